@@ -3,7 +3,7 @@
 // and fails the chosen kind of operation, optionally only for paths that contain a given text,
 // after a given number of such calls have gone through. A failing WriteNewFile writes the first
 // half of the content before it fails and leaves it on disk, as a full disk or a killed process
-// would.
+// would; a failing IsWritableDirectory answers false, as for a read-only folder.
 
 #include "platform/FileSystem.h"
 
@@ -15,7 +15,7 @@ class FaultyFileSystem : public FileSystem
 {
 public:
     enum class Op { None, KindOf, ReadFile, WriteNewFile, Rename, RenameNoReplace, RemoveFile,
-                    CreateDirectories };
+                    CreateDirectories, IsWritableDirectory };
 
     explicit FaultyFileSystem(FileSystem& base = RealFileSystem());
 
@@ -42,7 +42,7 @@ private:
     Op mFailOp = Op::None;
     std::string mPathPart;
     int mSkip = 0;
-    int mCalls[8] = {};
+    int mCalls[9] = {};
 };
 
 } // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/FileExists.h"
+
+#include "platform/FileSystem.h"
+#include "text/Text.h"
+
+namespace platform {
+
+bool FileExists(std::string sPath)
+{
+    try {
+        std::string_view path = text::TrimBlanks(sPath);
+        if (path.empty() || path[0] == ':' || path[0] == '\\')
+            return false;
+        // Linux marks hidden files by a leading dot in their own name.
+        size_t slash = path.rfind('/');
+        std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (name.empty() || name[0] == '.')
+            return false;
+        return Fs().KindOf(std::string(path)) == FileKind::Regular;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace platform

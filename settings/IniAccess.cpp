@@ -1,0 +1,18 @@
+#include "settings/IniAccess.h"
+
+namespace {
+// Every read and write goes through a transfer buffer of this many characters.
+constexpr size_t kBufferSize = 260;
+} // namespace
+
+IniAccess::IniAccess() : mBuffer(kBufferSize, ' ') {}
+
+const std::string& IniAccess::IniFile() const
+{
+    return mIniFile;
+}
+
+void IniAccess::IniFile(std::string sFile)
+{
+    mIniFile = std::move(sFile);
+}
