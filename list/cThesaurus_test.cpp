@@ -26,8 +26,10 @@ std::string Walk(const cThesaurus& t, bool bTags = false)
         if (i > 0)
             s += ',';
         s += t.Entry(i);
-        if (bTags)
-            s += "=" + t.Tag(i);
+        if (bTags) {
+            s += '=';
+            s += t.Tag(i);
+        }
     }
     return s;
 }
