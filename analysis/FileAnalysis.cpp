@@ -1,0 +1,206 @@
+#include "analysis/FileAnalysis.h"
+
+#include "analysis/CountingRule.h"
+#include "analysis/ReportWriter.h"
+#include "platform/FileExists.h"
+#include "platform/FileSystem.h"
+#include "platform/NumberFormat.h"
+#include "text/Text.h"
+
+#include <utility>
+
+namespace {
+
+// Files longer than this are not scanned; a file of exactly this length still is.
+constexpr int64_t kMaxScanned = 0x100000;
+
+// Resets the busy pointer however the run ends.
+class BusyPointer
+{
+public:
+    explicit BusyPointer(AnalysisHost& host) : mHost(host) { mHost.SetBusy(true); }
+    ~BusyPointer() { mHost.SetBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    AnalysisHost& mHost;
+};
+
+} // namespace
+
+FileAnalysis::FileAnalysis(AnalysisHost& host) : mHost(host) { }
+
+void FileAnalysis::InitLists()
+{
+    for (cThesaurus* list : { &mLinks, &mImages, &mScripts, &mCss }) {
+        list->Clear();
+        list->Sorted(true);
+        list->TextComp(false);
+        list->Unique(list == &mScripts);
+    }
+}
+
+void FileAnalysis::InitReportPath(const std::string& sProgramFolder)
+{
+    mProgramFolder = sProgramFolder;
+    mLogFile = sProgramFolder + "/log.txt";
+}
+
+void FileAnalysis::InFile(std::string sPath)
+{
+    mInFile = std::move(sPath);
+}
+
+const std::string& FileAnalysis::InFile() const
+{
+    return mInFile;
+}
+
+const std::string& FileAnalysis::LogFile() const
+{
+    return mLogFile;
+}
+
+platform::Status FileAnalysis::AnalyzeFile()
+{
+    BusyPointer busy(mHost);
+    std::string sReport;
+    ReportOutcome outcome;
+    platform::Status status = BuildReport(sReport, outcome);
+    if (!status.ok())
+        return status;
+    // Written whole beside the old report and renamed over it: a link in the report's place is
+    // replaced, not followed, and no reader ever sees half a report.
+    status = platform::ReplaceFile(mLogFile, sReport);
+    if (!status.ok())
+        return status;
+    mHost.OpenDocument(mProgramFolder, "log.txt");
+    return status;
+}
+
+platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& outcome)
+{
+    mLinks.Clear();
+    mImages.Clear();
+    mScripts.Clear();
+    mCss.Clear();
+
+    std::string sOut;
+    report::WriteHead(sOut, mInFile);
+    if (!platform::FileExists(mInFile)) {
+        sOut += "Nicht gefunden";
+        sReport = std::move(sOut);
+        outcome = ReportOutcome::NotFound;
+        return platform::Status::Ok();
+    }
+
+    // Read into a text of our own: mContent keeps the last scanned file until a run scans.
+    std::string sContent;
+    int64_t nLength = 0;
+    platform::Status status = platform::Fs().ReadFile(mInFile, kMaxScanned, sContent, nLength);
+    if (!status.ok())
+        return status;
+    mInLen = nLength;
+
+    sOut += "Länge: ";
+    sOut += platform::FormatThousands(mInLen);
+    sOut += " Byte";
+    if (mInLen == 0) {
+        sOut += "; kein Scan möglich, da leere Datei";
+    } else if (mInLen > kMaxScanned) {
+        sOut += "; kein Scan durchgeführt, da > 1 Mb";
+    } else {
+        sOut += report::kLineEnd;
+        BlankControlChars(sContent);
+        SetContent(std::move(sContent));
+        WalkTags();
+        report::WriteCountedSection(sOut, mLinks, "Links - HREF: ");
+        report::WriteCountedSection(sOut, mImages, "Bilder - IMG: ");
+        ScanStyles();
+        report::WriteCountedSection(sOut, mCss, "CSS - URL: ");
+        WriteScriptSection(sOut);
+        sReport = std::move(sOut);
+        outcome = ReportOutcome::Scanned;
+        return platform::Status::Ok();
+    }
+    sReport = std::move(sOut);
+    outcome = ReportOutcome::NotScanned;
+    return platform::Status::Ok();
+}
+
+void FileAnalysis::SetContent(std::string sContent)
+{
+    mContent = std::move(sContent);
+    mUpper.resize(mContent.size());
+    const char* from = mContent.data();
+    char* to = mUpper.data();
+    for (size_t i = 0, n = mContent.size(); i < n; ++i) {
+        char c = from[i];
+        to[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+    }
+}
+
+void FileAnalysis::WalkTags()
+{
+    std::string sLink;
+    std::string sImage;
+    mTagEnd = 0;
+    for (;;) {
+        mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
+        if (mTagStart == 0)
+            return;
+        mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
+        if (mTagEnd == 0)
+            return;
+        ParseTag(sLink, sImage);
+        if (!sLink.empty())
+            CountOccurrence(mLinks, sLink);
+        else if (!sImage.empty())
+            CountOccurrence(mImages, sImage);
+    }
+}
+
+void FileAnalysis::WriteScriptSection(std::string& sOut)
+{
+    sOut += report::kRuleEquals;
+    sOut += report::kLineEnd;
+    sOut += "Java - SCRIPT:";
+    if (!ScanScripts()) {
+        sOut += " 0";
+        return;
+    }
+    const int32_t n = mScripts.Count();
+    // Unsorted, the list gives its entries in the order they were found; the next scan sorts
+    // it again before it adds.
+    mScripts.Sorted(false);
+    sOut += report::kLineEnd;
+    sOut += report::kRuleDashes;
+    if (n == 0) {
+        sOut += report::kLineEnd;
+        sOut += "[Code]";
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        sOut += report::kLineEnd;
+        const std::string sEntry = mScripts.Entry(i);
+        if (text::Mid(sEntry, 1, 3) == "-> ") {
+            sOut += sEntry;
+        } else {
+            sOut += "   ";
+            sOut += sEntry;
+            sOut += "(";
+            sOut += mScripts.Tag(i);
+            sOut += ")";
+        }
+    }
+}
+
+void FileAnalysis::BlankControlChars(std::string& sText)
+{
+    // One pass does what replacing CR, then LF, then TAB does: each becomes a blank in place.
+    for (char& c : sText) {
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The analysis state of the main window and its run: one HTML file in, the statistics report
+// "log.txt" out. The window owns one FileAnalysis for its whole life; runs happen one after
+// another on the same state, each starting from empty lists.
+//
+// A run never shows anything itself: the busy pointer and the opening of the finished report go
+// through the AnalysisHost, and a failure (report not writable, input unreadable) comes back as
+// a Status for the caller to show. Malformed HTML or CSS is never a failure.
+
+#include "analysis/AnalysisHost.h"
+#include "list/cThesaurus.h"
+#include "platform/Status.h"
+#include "settings/IniAccess.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// How a report ends: "Nicht gefunden", one of the two notes on the length line, or the sections.
+enum class ReportOutcome { NotFound, NotScanned, Scanned };
+
+class FileAnalysis
+{
+public:
+    explicit FileAnalysis(AnalysisHost& host);
+
+    // Creates the four result lists with their switches (links, images, scripts, style sheets).
+    void InitLists();
+    // The report is sProgramFolder + "/log.txt"; no separator is added or removed.
+    void InitReportPath(const std::string& sProgramFolder);
+
+    void InFile(std::string sPath);
+    const std::string& InFile() const;
+    const std::string& LogFile() const;
+
+    // The whole run: busy pointer on, report of InFile() built and written over LogFile() (the
+    // old report is replaced at once, never left half-written), report handed to the host,
+    // pointer off. On failure nothing is opened, the old report stays, and the error (with the
+    // path and the system's reason) is returned; the pointer is reset in every case.
+    [[nodiscard]] platform::Status AnalyzeFile();
+
+    // The run without the report file: sReport receives exactly the bytes "log.txt" would hold
+    // for InFile(), and outcome how the report ends. Touches no report, opens nothing. Fails only
+    // when the input, found by FileExists, cannot be read.
+    [[nodiscard]] platform::Status BuildReport(std::string& sReport, ReportOutcome& outcome);
+
+    // The results of the last run.
+    const cThesaurus& Links() const { return mLinks; }
+    const cThesaurus& Images() const { return mImages; }
+    const cThesaurus& Scripts() const { return mScripts; }
+    const cThesaurus& Css() const { return mCss; }
+    // The content of the last scanned file, line breaks and tabs turned into blanks.
+    const std::string& Content() const { return mContent; }
+
+private:
+    friend class FileAnalysisProbe; // tests reach the operations below through it
+
+    // The current tag's text (between mTagStart and mTagEnd, blanks removed at both ends) and
+    // the same stretch of the upper-cased content.
+    struct TagView
+    {
+        std::string_view sText;
+        std::string_view sUpper;
+    };
+
+    void SetContent(std::string sContent);
+    TagView CurrentTag() const;
+    void WalkTags();
+    void WriteScriptSection(std::string& sOut);
+
+    static void BlankControlChars(std::string& sText);
+    void ParseTag(std::string& sLink, std::string& sImage);
+    static bool ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& nPos, int32_t& nEnd);
+    void ScanStyleDecls(std::string_view sDecls);
+    static std::string UnwrapUrl(std::string_view sArg);
+    void ScanStyles();
+    bool ScanScripts();
+
+    AnalysisHost& mHost;
+
+    int32_t mTagStart = 0;
+    int32_t mTagEnd = 0;
+    std::string mInFile;
+    int64_t mInLen = 0; // the true length, also of files of 2 GiB and more
+    std::string mContent;
+    std::string mLogFile;
+    cThesaurus mLinks;
+    cThesaurus mImages;
+    cThesaurus mScripts;
+    cThesaurus mCss;
+
+    std::string mProgramFolder;
+    // mContent with ASCII letters upper-cased, position for position: every case-insensitive
+    // search of the scan is an exact search in it.
+    std::string mUpper;
+    // Splits declaration lists and values (String2Array); it touches no settings file.
+    IniAccess mSplitter;
+};

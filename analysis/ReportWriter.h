@@ -1,0 +1,24 @@
+#pragma once
+// The fixed pieces of the report "log.txt": lines end in CR LF, and the report never ends with
+// one. Texts taken from the page are copied byte for byte; the report's own German texts are
+// UTF-8.
+
+#include <string>
+#include <string_view>
+
+class cThesaurus;
+
+namespace report {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr std::string_view kRuleEquals = "========================================"; // 40
+inline constexpr std::string_view kRuleDashes = "--------------------"; // 20
+
+// "== Linzor v1.01 Logfile ==", CR LF, an empty line, "Datei: " and the path, CR LF.
+void WriteHead(std::string& sOut, std::string_view sInFile);
+
+// One counted section: rule, title and count, and, when the list is not empty, a rule of
+// dashes and one line per entry in list order with the counts right-aligned.
+void WriteCountedSection(std::string& sOut, const cThesaurus& list, std::string_view sTitle);
+
+} // namespace report
