@@ -1,0 +1,52 @@
+#pragma once
+// Entries of a settings file of the INI kind, read and written one at a time.
+//
+// File form: lines end in CR LF when written (LF alone is read the same). A line whose content,
+// without blanks at its ends, begins with "[" is a section header; the name is what lies between
+// the "[" and the next "]". A line beginning with ";" is a comment. Any other line with an "="
+// is an entry: key before the first "=", value after it. Names compare ignoring ASCII case;
+// blanks (code 32) around names and values do not count. The first matching section, and within
+// it the first matching entry, is the one read and changed. Values are kept as they are: no
+// quotes are removed. Texts are taken whole, byte for byte; a NUL inside one is an ordinary byte.
+//
+// Writes rebuild the file in memory and put it in place with ReplaceFile, so the file holds
+// either its old or its new content, never a mix. A write that cannot be carried out (the file
+// cannot be read, a name or value that would break the line form, a failed write or rename)
+// returns an error and leaves the file as it was. Every file access goes through Fs().
+
+#include "platform/Status.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Copies the value of entry sKey of section sSection, or sDefault when the file, the section or
+// the entry is missing or the file cannot be read, into buffer, cut to buffer.size() - 1
+// characters and ended by a NUL. Bytes behind the NUL stay as they were. Returns the number of
+// characters copied before the NUL (0 for an empty buffer, which receives nothing).
+int32_t ReadProfileString(std::string_view sSection, std::string_view sKey,
+                          std::string_view sDefault, std::span<char> buffer,
+                          const std::string& sFile);
+
+// Replaces the value of the entry in place, or appends the entry at the end of its section, or
+// appends the section with the entry at the end of the file, creating the file when it is
+// missing. Refused when the section name holds "]", the key holds "=" or begins with ";" or "[",
+// or any of them holds a CR or LF.
+Status WriteProfileString(std::string_view sSection, std::string_view sKey, std::string_view sValue,
+                          const std::string& sFile);
+
+// Removes the first section of that name: its header and every line up to the next header.
+// A missing section or file is no error and changes nothing.
+Status DeleteProfileSection(std::string_view sSection, const std::string& sFile);
+
+// Replaces the entries of the first section of that name by those of sEntries, a sequence of
+// NUL-ended "key=value" texts closed by one more NUL (so "\0\0" is the empty list). The header,
+// comments and other lines of the section stay. A missing section is appended with the entries
+// at the end of the file; with the empty list a missing section changes nothing.
+Status WriteProfileSection(std::string_view sSection, std::string_view sEntries,
+                           const std::string& sFile);
+
+} // namespace platform
