@@ -4,9 +4,10 @@
 // of the INI kind, named by IniFile.
 //
 // Failures: reads and writes of entries report nothing (a write that cannot be carried out is
-// lost and the file keeps its old content); the listing operations return what they found.
-// Array2String, and the numbered-section operations on a suffix number beyond the 32-bit range,
-// throw standard exceptions that name the cause. One accessor serves one thread.
+// lost and the file keeps its old content); the listing operations return what they found;
+// RemNumSection either completes or leaves the file as it was. Array2String, and CutNumSections
+// on a suffix number beyond the 32-bit range, throw standard exceptions that name the cause.
+// One accessor serves one thread.
 
 #include <cstdint>
 #include <string>
