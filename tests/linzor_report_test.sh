@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Runs the built linzor-report and checks its exit status, its output bytes and its messages.
+#   linzor_report_test.sh PROGRAM SOURCE_DIR CASE
+set -uo pipefail
+program=$1
+source_dir=$2
+case_name=$3
+
+export LC_ALL=C
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    exit 1
+}
+
+# Runs the program with the given arguments; sets rc, and leaves stdout and stderr in files.
+run() {
+    "$program" "$@" >"$work/out" 2>"$work/err"
+    rc=$?
+}
+
+expect_rc() {
+    [[ $rc -eq $1 ]] || fail "exit status $rc, expected $1; stderr: $(cat "$work/err")"
+}
+
+expect_one_line_error() {
+    [[ $(wc -l <"$work/err") -eq 1 ]] || fail "expected one line on stderr, got: $(cat "$work/err")"
+    [[ ! -s "$work/out" ]] || fail "expected nothing on stdout, got: $(cat "$work/out")"
+}
+
+head_bytes() {
+    printf '== Linzor v1.01 Logfile ==\r\n\r\nDatei: %s\r\n' "$1"
+}
+
+case "$case_name" in
+example)
+    # The bundled example page, named relative to the source folder as the README runs it.
+    (cd "$source_dir" && "$program" examples/example.html >"$work/out" 2>"$work/err")
+    rc=$?
+    expect_rc 0
+    cmp "$work/out" "$source_dir/tests/expected/example.report" || fail "report differs"
+    [[ ! -s "$work/err" ]] || fail "unexpected stderr: $(cat "$work/err")"
+    ;;
+output-file)
+    run -o "$work/report.txt" "$source_dir/examples/example.html"
+    expect_rc 0
+    [[ ! -s "$work/out" ]] || fail "stdout not empty with -o"
+    run "$source_dir/examples/example.html"
+    cmp "$work/out" "$work/report.txt" || fail "-o wrote other bytes than stdout"
+    ;;
+missing)
+    run "$work/nothing.html"
+    expect_rc 1
+    { head_bytes "$work/nothing.html"; printf 'Nicht gefunden'; } >"$work/expected"
+    cmp "$work/out" "$work/expected" || fail "report differs"
+    ;;
+empty)
+    : >"$work/empty.html"
+    run "$work/empty.html"
+    expect_rc 1
+    { head_bytes "$work/empty.html"; printf 'L\xc3\xa4nge: 0 Byte; kein Scan m\xc3\xb6glich, da leere Datei'; } >"$work/expected"
+    cmp "$work/out" "$work/expected" || fail "report differs"
+    ;;
+too-long)
+    head -c 1048577 /dev/zero | tr '\0' x >"$work/big.html"
+    run "$work/big.html"
+    expect_rc 1
+    { head_bytes "$work/big.html"; printf 'L\xc3\xa4nge: 1,048,577 Byte; kein Scan durchgef\xc3\xbchrt, da > 1 Mb'; } >"$work/expected"
+    cmp "$work/out" "$work/expected" || fail "report differs"
+    ;;
+usage)
+    for args in "" "-x page.html" "a.html b.html" "-o" "-o '' a.html"; do
+        eval "run $args"
+        expect_rc 2
+        expect_one_line_error
+    done
+    ;;
+help-version)
+    run --help
+    expect_rc 0
+    grep -q -- '-o DATEI' "$work/out" || fail "--help does not describe -o"
+    run --version
+    expect_rc 0
+    [[ $(cat "$work/out") == "linzor-report (Linzor) 1.1" ]] || fail "--version: $(cat "$work/out")"
+    ;;
+write-failure)
+    run -o "$work/no/such/folder/report.txt" "$source_dir/examples/example.html"
+    expect_rc 3
+    expect_one_line_error
+    grep -q "no/such/folder" "$work/err" || fail "message does not name the path"
+    "$program" "$source_dir/examples/example.html" >/dev/full 2>"$work/err"
+    rc=$?
+    expect_rc 3
+    [[ $(wc -l <"$work/err") -eq 1 ]] || fail "expected one line on stderr"
+    ;;
+no-log-file)
+    # The command never writes "log.txt", not even beside itself.
+    cp "$program" "$work/linzor-report"
+    program="$work/linzor-report"
+    run "$source_dir/examples/example.html"
+    expect_rc 0
+    [[ ! -e "$work/log.txt" ]] || fail "log.txt was written"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+exit 0
