@@ -1,0 +1,21 @@
+#include "app/DroppedFiles.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+bool OffersLocalFiles(const QMimeData& Data)
+{
+    return !FirstLocalFile(Data).empty();
+}
+
+std::string FirstLocalFile(const QMimeData& Data)
+{
+    if (!Data.hasUrls())
+        return {};
+    for (const QUrl& url : Data.urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            return QFile::encodeName(url.toLocalFile()).toStdString();
+    }
+    return {};
+}

@@ -1,0 +1,60 @@
+#include "app/basMain.h"
+
+#include "app/CommandLine.h"
+#include "app/DocumentOpener.h"
+#include "app/MessageBox.h"
+#include "app/SingleInstance.h"
+#include "app/frmMain.h"
+#include "platform/ProgramInfo.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+std::unique_ptr<IniAccess> gIni;
+
+int Main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QString::fromStdString(platform::ProductName()));
+    app.setDesktopFileName("linzor");
+    DocumentOpener opener;
+    opener.Install();
+
+    // 1. Another instance runs: say so and end; no window, nothing written.
+    SingleInstance instance;
+    if (!instance.Acquire()) {
+        ShowMessage(nullptr, QMessageBox::Information,
+                    QString::fromUtf8("Anwendung ist bereits geöffnet."));
+        return 0;
+    }
+
+    const std::string sFolder = platform::ProgramFolder();
+    if (sFolder.empty()) {
+        // Without a folder the report and the settings would land in "/" or nowhere.
+        ShowMessage(nullptr, QMessageBox::Critical,
+                    QString::fromUtf8("Es gibt keinen Ordner, in den Linzor seinen Bericht und "
+                                      "seine Einstellungen schreiben kann.\n\nGeprüft: %1 und %2")
+                        .arg(QFile::decodeName(platform::ExecutableFolder().c_str()),
+                             QFile::decodeName(platform::UserDataFolder().c_str())));
+        return 1;
+    }
+
+    // 2.-3. The settings file lies next to the program and is named after the product.
+    gIni = std::make_unique<IniAccess>();
+    gIni->IniFile(sFolder + "/" + platform::ProductName() + ".ini");
+
+    // QApplication has taken its own options (-platform, ...) out of argv by now.
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int nExit = 0;
+    {
+        // 4. Show the window; the program lives as long as it is open.
+        frmMain form(sFolder, CommandLineText(args));
+        form.Form_Load();
+        nExit = app.exec();
+    }
+    gIni.reset();
+    return nExit;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The start-up module: Main refuses a second instance, creates the one settings accessor gIni
+// with the settings file next to the program, shows the main window and runs the program until
+// the window is closed.
+
+#include "settings/IniAccess.h"
+
+#include <memory>
+
+// The program's one settings accessor; it lives from Main's second step to the program's end.
+extern std::unique_ptr<IniAccess> gIni;
+
+// The program's start; argc and argv as main receives them. Returns the exit code.
+int Main(int argc, char** argv);

@@ -1,0 +1,136 @@
+// The built program started as a process (offscreen): one instance per user, a lock left by a
+// killed instance, and the second instance's message. Each program runs from its own copy in a
+// temporary folder, so its report and settings land there; the runtime folder, home and the
+// desktop's opener (a script that records what it was asked to open) are the test's own.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+class basMain_test : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        mDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(mDir->isValid());
+        QVERIFY(QDir(mDir->path()).mkpath("run"));
+        // The runtime folder must belong to the user alone, or Qt will not use it.
+        QVERIFY(::chmod(QFile::encodeName(Path("run")).constData(), 0700) == 0);
+        QVERIFY(QDir(mDir->path()).mkpath("bin"));
+        const QString sOpener = Path("bin/xdg-open");
+        QFile opener(sOpener);
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"$1\" >>\"" + QFile::encodeName(Path("opened.txt"))
+                     + "\"\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile page(Path("page.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<a href=\"x.html\">x</a>");
+    }
+    void cleanup()
+    {
+        for (QProcess* p : mStarted) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+            delete p;
+        }
+        mStarted.clear();
+        mDir.reset();
+    }
+
+    void SecondInstanceIsRefused()
+    {
+        QProcess* first = Start("a", {});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(LockPath()), 10000);
+
+        QProcess* second = Start("b", { Path("page.html") });
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        const QString sErr = QString::fromUtf8(second->readAllStandardError());
+        QVERIFY2(sErr.contains(QString::fromUtf8("Linzor: Anwendung ist bereits geöffnet.")),
+                 qPrintable(sErr));
+        QVERIFY(QDir(Path("b")).entryList(QDir::Files) == QStringList { "linzor" });
+        QVERIFY(!QFile::exists(Path("opened.txt")));
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(QFile::exists(LockPath()));
+    }
+
+    // A lock that is older than QLockFile's stale time still belongs to a running instance.
+    void OldLockOfRunningInstanceStillRefuses()
+    {
+        Start("a", {});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(LockPath()), 10000);
+        const timeval anHourAgo[2] = { { time(nullptr) - 3600, 0 }, { time(nullptr) - 3600, 0 } };
+        QVERIFY(::utimes(QFile::encodeName(LockPath()).constData(), anHourAgo) == 0);
+
+        QProcess* second = Start("b", {});
+        QVERIFY(second->waitForFinished(10000));
+        QVERIFY(second->readAllStandardError().contains("bereits"));
+    }
+
+    void LockOfKilledInstanceDoesNotBlock()
+    {
+        QProcess* first = Start("a", {});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(LockPath()), 10000);
+        first->kill();
+        QVERIFY(first->waitForFinished(10000));
+        QVERIFY(QFile::exists(LockPath())); // left behind
+
+        QProcess* second = Start("b", { Path("page.html") });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("opened.txt")), 10000);
+        QCOMPARE(second->state(), QProcess::Running);
+        QVERIFY(!second->readAllStandardError().contains("bereits"));
+        QFile log(Path("b/log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().startsWith("== Linzor v1.01 Logfile ==\r\n\r\nDatei: "
+                                         + QFile::encodeName(Path("page.html")) + "\r\n"));
+        QFile opened(Path("opened.txt"));
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(opened.readAll(), QFile::encodeName(Path("b/log.txt")) + "\n");
+    }
+
+private:
+    QString Path(const QString& sName) const { return mDir->path() + "/" + sName; }
+    QString LockPath() const { return Path("run/Linzor.lock"); }
+
+    // Starts a copy of the program in the folder sName with the arguments args.
+    QProcess* Start(const QString& sName, const QStringList& args)
+    {
+        QDir(mDir->path()).mkpath(sName);
+        const QString sExe = Path(sName + "/linzor");
+        if (!QFile::exists(sExe) && !QFile::copy(LINZOR_EXE, sExe))
+            qFatal("cannot copy the program to %s", qPrintable(sExe));
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", Path("run"));
+        env.insert("HOME", mDir->path());
+        env.insert("XDG_DATA_HOME", Path("data"));
+        env.insert("PATH", Path("bin") + ":" + env.value("PATH"));
+        env.insert("LINZOR_TEST_CLOSE_MESSAGES", "1");
+        p->setProcessEnvironment(env);
+        p->start(sExe, args);
+        if (!p->waitForStarted(10000))
+            qFatal("cannot start %s", qPrintable(sExe));
+        mStarted << p;
+        return p;
+    }
+
+    std::unique_ptr<QTemporaryDir> mDir;
+    QList<QProcess*> mStarted;
+};
+
+QTEST_GUILESS_MAIN(basMain_test)
+#include "basMain_test.moc"

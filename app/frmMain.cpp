@@ -1,0 +1,247 @@
+#include "app/frmMain.h"
+
+#include "app/DropLabel.h"
+#include "app/DroppedFiles.h"
+#include "app/MessageBox.h"
+#include "app/Twips.h"
+#include "app/basMain.h"
+#include "platform/FileExists.h"
+#include "platform/ProgramInfo.h"
+#include "text/Text.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Sizes and places of the window's design, in twips.
+constexpr double kClientWidth = 3330;
+constexpr double kClientHeight = 840;
+constexpr double kLabelLeft = 0, kLabelTop = 600, kLabelWidth = 2595, kLabelHeight = 165;
+constexpr double kIconLeft = 0, kIconTop = 360, kIconSize = 240;
+
+const char* const kSection = "common";
+const char* const kPositionKey = "wp_main";
+
+QString FromBytes(const std::string& s)
+{
+    return QFile::decodeName(QByteArray::fromStdString(s));
+}
+
+} // namespace
+
+frmMain::frmMain(std::string sProgramFolder, std::string sCommandLine, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      mProgramFolder(std::move(sProgramFolder)), mCommandLine(std::move(sCommandLine)),
+      mAnalysis(*this)
+{
+    setWindowTitle(QString::fromStdString(platform::ProductName()));
+    setAcceptDrops(true);
+    const double nDpi = Dpi();
+    auto px = [nDpi](double nTwips) { return twips::ToPixels(nTwips, nDpi); };
+    // A fixed size leaves nothing to resize or maximise.
+    setFixedSize(px(kClientWidth), px(kClientHeight));
+
+    labDrag = new DropLabel(
+        QString::fromUtf8("Datei per Drag'n'Drop auf Fenster ziehen..."),
+        [this](const QMimeData& Data) { labDrag_OLEDragDrop(Data); }, this);
+    labDrag->setObjectName("labDrag");
+    labDrag->setTextFormat(Qt::PlainText);
+    labDrag->setAlignment(Qt::AlignCenter);
+    // The design's small bitmap font does not exist here; a sans font of the same size does.
+    QFont font("Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(6.75);
+    labDrag->setFont(font);
+    labDrag->setGeometry(px(kLabelLeft), px(kLabelTop), px(kLabelWidth), px(kLabelHeight));
+
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName("imgIcon");
+    imgIcon->setPixmap(QPixmap(":/icons/linzor.xpm"));
+    imgIcon->setGeometry(px(kIconLeft), px(kIconTop), px(kIconSize), px(kIconSize));
+    imgIcon->hide();
+}
+
+double frmMain::Dpi() const
+{
+    // Twips map onto device-independent pixels at 1440 per logical inch of the window's screen.
+    const QScreen* pScreen = screen();
+    return pScreen ? pScreen->logicalDotsPerInch() : 96.0;
+}
+
+bool frmMain::WindowSystemPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
+void frmMain::Form_Load()
+{
+    const double nDpi = Dpi();
+
+    // 1. The window's icon from imgIcon.
+    setWindowIcon(QIcon(imgIcon->pixmap()));
+
+    // 2. The four result lists.
+    mAnalysis.InitLists();
+
+    // 3. The label across the whole client width at its bottom edge.
+    labDrag->setGeometry(labDrag->x(), height() - labDrag->height(), width(), labDrag->height());
+
+    // 4. The report path.
+    mAnalysis.InitReportPath(mProgramFolder);
+
+    // 5.-7. The stored position, as exactly two elements.
+    const std::string sEntry = gIni->ReadEntry(kSection, kPositionKey, "");
+    std::vector<std::string> position;
+    gIni->String2Array(position, ",", sEntry, 94, false);
+    position.resize(2);
+
+    // 8. Place the window, keeping its size. Under Wayland a client cannot place its windows:
+    // the compositor does, so the stored position is not applied there.
+    if (!WindowSystemPlacesWindows()) {
+        if (!sEntry.empty()) {
+            // Used unchanged, without any test against the screen.
+            move(twips::ToPixels(text::LeadingNumber(position[0]), nDpi),
+                 twips::ToPixels(text::LeadingNumber(position[1]), nDpi));
+        } else {
+            // Centred on the screen the window is on. Before the window is shown the window
+            // system has not told us its frame yet, so the outer size is the client size here
+            // (exact where there is no frame, a few pixels off under a window manager).
+            const QRect screenArea = screen()->geometry();
+            const QSize outer = frameGeometry().size();
+            const int32_t nLeft = twips::CentredStart(twips::FromPixels(screenArea.width(), nDpi),
+                                                      twips::FromPixels(outer.width(), nDpi));
+            const int32_t nTop = twips::CentredStart(twips::FromPixels(screenArea.height(), nDpi),
+                                                     twips::FromPixels(outer.height(), nDpi));
+            move(screenArea.x() + twips::ToPixels(nLeft, nDpi),
+                 screenArea.y() + twips::ToPixels(nTop, nDpi));
+        }
+    }
+
+    // 9. Visible from now on, also while the command-line file is analysed.
+    show();
+
+    // 10. The first argument, when it names an existing file.
+    if (!mCommandLine.empty()) {
+        std::vector<std::string> args;
+        gIni->String2Array(args, " ", mCommandLine, 34, false);
+        if (platform::FileExists(args[0])) {
+            mAnalysis.InFile(args[0]);
+            AnalyzeFile();
+        }
+    }
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (OffersLocalFiles(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (OffersLocalFiles(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    Form_OLEDragDrop(*event->mimeData());
+}
+
+void frmMain::Form_OLEDragDrop(const QMimeData& Data)
+{
+    // 1. A list of files: the first one is analysed, the others are ignored. 2. Else nothing.
+    const std::string sFile = FirstLocalFile(Data);
+    if (sFile.empty())
+        return;
+    mAnalysis.InFile(sFile);
+    AnalyzeFile();
+}
+
+void frmMain::labDrag_OLEDragDrop(const QMimeData& Data)
+{
+    // The same two steps as a drop on the window.
+    const std::string sFile = FirstLocalFile(Data);
+    if (sFile.empty())
+        return;
+    mAnalysis.InFile(sFile);
+    AnalyzeFile();
+}
+
+void frmMain::AnalyzeFile()
+{
+    const platform::Status status = mAnalysis.AnalyzeFile();
+    if (status.ok())
+        return;
+    unsetCursor();
+    // Every failure that is not the input's is the report's; its path is the report's own, not
+    // that of the temporary file it is written through.
+    const bool bInput = status.Path() == mAnalysis.InFile();
+    const QString sText
+        = QString::fromUtf8(bInput ? "Die Datei kann nicht gelesen werden:\n%1\n\nGrund: %2"
+                                   : "Der Bericht kann nicht geschrieben werden:\n%1\n\nGrund: %2")
+              .arg(FromBytes(bInput ? mAnalysis.InFile() : mAnalysis.LogFile()),
+                   QString::fromLocal8Bit(status.Reason().c_str()));
+    // Shown once the drop (or the load) has finished, so that a drag source is not kept
+    // waiting for the end of its drop while the box is open.
+    QTimer::singleShot(0, this, [this, sText] { ShowMessage(this, QMessageBox::Critical, sText); });
+}
+
+void frmMain::SetBusy(bool bBusy)
+{
+    if (bBusy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void frmMain::OpenDocument(const std::string& sFolder, const std::string& sFile)
+{
+    // The result is not examined: when no viewer opens the report, nothing is said.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(FromBytes(sFolder + "/" + sFile)));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::Form_Unload()
+{
+    // Under Wayland the window never learns where the compositor put it (its position reads as
+    // 0,0), so storing it would only overwrite a real position stored under X11.
+    if (WindowSystemPlacesWindows())
+        return;
+    const double nDpi = Dpi();
+
+    // 1. A minimised window yields its normal position.
+    setWindowState(windowState()
+                   & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+
+    // 2.-4. Left and top of the frame, in whole twips, joined and stored.
+    const std::vector<std::string> position
+        = { text::DecimalText(static_cast<int64_t>(twips::FromPixels(x(), nDpi))),
+            text::DecimalText(static_cast<int64_t>(twips::FromPixels(y(), nDpi))) };
+    gIni->WriteEntry(kSection, kPositionKey, gIni->Array2String(position, ",", 94));
+}

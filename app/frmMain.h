@@ -1,0 +1,59 @@
+#pragma once
+// frmMain: the program's small main window. It shows a one-line hint, takes files dropped on
+// it or on its label, and owns the analysis state; each drop, and the file named on the command
+// line, runs one analysis that writes the report and opens it. The window keeps its position in
+// the settings file through gIni (section "common", key "wp_main", left and top in twips).
+//
+// The Qt handlers turn their events into the window's own handlers (Form_Load,
+// Form_OLEDragDrop, labDrag_OLEDragDrop, Form_Unload), which do their steps in order.
+// An analysis that fails (report not writable, input unreadable) shows a message box in German
+// with the path and the reason once the handler that started it has returned.
+
+#include "analysis/AnalysisHost.h"
+#include "analysis/FileAnalysis.h"
+
+#include <QWidget>
+
+#include <string>
+
+class DropLabel;
+class QLabel;
+class QMimeData;
+
+class frmMain : public QWidget, public AnalysisHost
+{
+    Q_OBJECT
+public:
+    // sProgramFolder: where the report is written; sCommandLine: the argument text (see
+    // CommandLineText). gIni must exist and name the settings file.
+    frmMain(std::string sProgramFolder, std::string sCommandLine, QWidget* parent = nullptr);
+
+    // Loads the window: lays it out, places and shows it, and analyses the command-line file.
+    void Form_Load();
+
+    void SetBusy(bool bBusy) override;
+    void OpenDocument(const std::string& sFolder, const std::string& sFile) override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_OLEDragDrop(const QMimeData& Data);
+    void labDrag_OLEDragDrop(const QMimeData& Data);
+    void Form_Unload();
+
+    // AnalyzeFile on the file set in the analysis state, with its error shown afterwards.
+    void AnalyzeFile();
+    // Under Wayland the compositor places windows and keeps their position to itself.
+    static bool WindowSystemPlacesWindows();
+    double Dpi() const;
+
+    std::string mProgramFolder;
+    std::string mCommandLine;
+    FileAnalysis mAnalysis;
+    DropLabel* labDrag = nullptr;
+    QLabel* imgIcon = nullptr;
+};

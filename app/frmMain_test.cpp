@@ -1,0 +1,360 @@
+// The main window on the offscreen platform: placement and the stored position, file intake by
+// drop and by command line, the busy pointer and the opening of the report, failures shown.
+
+#include "app/MessageBox.h"
+#include "app/basMain.h"
+#include "app/frmMain.h"
+#include "platform/FaultyFileSystem.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadFile(const QString& sPath)
+{
+    QFile file(sPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void WriteFile(const QString& sPath, const QByteArray& content)
+{
+    QFile file(sPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// The head of every report about sPath.
+QByteArray ReportHead(const QString& sPath)
+{
+    return "== Linzor v1.01 Logfile ==\r\n\r\nDatei: " + QFile::encodeName(sPath) + "\r\n";
+}
+
+} // namespace
+
+class frmMain_test : public QObject
+{
+    Q_OBJECT
+public slots:
+    // The seam for the desktop's opener: "file" URLs end here instead of in a viewer.
+    void Opened(const QUrl& url)
+    {
+        mOpened << url.toLocalFile();
+        mCursorWhenOpened = mForm ? mForm->cursor().shape() : Qt::BlankCursor;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The expected pixels below assume twips at 96 dots per inch on an 800 by 800 screen,
+        // the offscreen platform's defaults.
+        QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96.0);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+    }
+
+    void init()
+    {
+        mDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(mDir->isValid());
+        mFolder = mDir->path();
+        gIni = std::make_unique<IniAccess>();
+        gIni->IniFile(QFile::encodeName(IniPath()).toStdString());
+        mOpened.clear();
+        mMessages.clear();
+        SetMessageSink([this](QMessageBox::Icon icon, const QString& sText) {
+            mMessages << qMakePair(icon, sText);
+        });
+        QDesktopServices::setUrlHandler("file", this, "Opened");
+    }
+
+    void cleanup()
+    {
+        mForm.reset();
+        QDesktopServices::unsetUrlHandler("file");
+        SetMessageSink({});
+        gIni.reset();
+        mDir.reset();
+    }
+
+    void Layout()
+    {
+        Open();
+        QCOMPARE(mForm->windowTitle(), QString("Linzor"));
+        QCOMPARE(mForm->size(), QSize(222, 56)); // 3330 by 840 twips
+        QVERIFY(mForm->minimumSize() == mForm->maximumSize());
+        QVERIFY(!(mForm->windowFlags() & Qt::WindowMaximizeButtonHint));
+        auto* label = mForm->findChild<QLabel*>("labDrag");
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("Datei per Drag'n'Drop auf Fenster ziehen..."));
+        QCOMPARE(label->geometry(), QRect(0, 56 - 11, 222, 11));
+        QVERIFY(label->alignment() & Qt::AlignHCenter);
+        QVERIFY(!mForm->findChild<QLabel*>("imgIcon")->isVisible());
+        QVERIFY(!mForm->windowIcon().isNull());
+        QVERIFY(mForm->isVisible());
+    }
+
+    void FirstStartCentresNextStartRestores()
+    {
+        Open();
+        // (12000 - 3330) / 2 = 4335 twips = 289 px; (12000 - 840) / 2 = 5580 twips = 372 px.
+        QCOMPARE(mForm->pos(), QPoint(289, 372));
+        mForm->move(100, 50);
+        mForm->close();
+        QCOMPARE(StoredValue(), QString("1500,750"));
+
+        Open();
+        QCOMPARE(mForm->pos(), QPoint(100, 50));
+    }
+
+    void StoredPosition_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QPoint>("expected");
+        auto row = [](const char* name, const QByteArray& sValue, QPoint pos) {
+            QTest::newRow(name) << "[common]\r\nwp_main=" + sValue + "\r\n" << pos;
+        };
+        row("positive", "1500,750", { 100, 50 });
+        row("negative", "1200,-45", { 80, -3 });
+        row("both negative", "-1500,-750", { -100, -50 });
+        row("three numbers use the first two", "1200,-45,300", { 80, -3 });
+        row("one number gives top 0", "300", { 20, 0 });
+        row("no numbers give 0,0", "abc,def", { 0, 0 });
+        row("blanks around the numbers", " 1200 , 45 ", { 80, 3 });
+        row("caret-enclosed numbers", "^1200^,^45^", { 80, 3 });
+        row("far off screen is used unchanged", "150000,-30000", { 10000, -2000 });
+        QTest::newRow("no entry centres")
+            << QByteArray("[other]\r\nwp_main=15,15\r\n") << QPoint(289, 372);
+        QTest::newRow("empty value centres")
+            << QByteArray("[common]\r\nwp_main=\r\n") << QPoint(289, 372);
+    }
+    void StoredPosition()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QPoint, expected);
+        WriteFile(IniPath(), ini);
+        Open();
+        QCOMPARE(mForm->pos(), expected);
+    }
+
+    void NegativePositionIsStoredAndRestored()
+    {
+        Open();
+        mForm->move(-30, -3);
+        mForm->close();
+        QCOMPARE(StoredValue(), QString("-450,-45"));
+        Open();
+        QCOMPARE(mForm->pos(), QPoint(-30, -3));
+    }
+
+    void ClosingMinimisedStoresNormalPosition()
+    {
+        Open();
+        mForm->move(60, 40);
+        mForm->showMinimized();
+        QTRY_VERIFY(mForm->isMinimized());
+        mForm->close();
+        QCOMPARE(StoredValue(), QString("900,600"));
+        QVERIFY(!mForm->isMinimized());
+    }
+
+    void Drop_data()
+    {
+        QTest::addColumn<bool>("bOnLabel");
+        QTest::addColumn<QString>("sKind");
+        QTest::addColumn<bool>("bAccepted");
+        QTest::addColumn<QString>("sReportedName"); // empty: no report at all
+        QTest::addColumn<QByteArray>("sReportTail");
+        for (bool bOnLabel : { false, true }) {
+            const char* where = bOnLabel ? "label" : "window";
+            auto name = [where](const char* what) { return QByteArray(what) + " on " + where; };
+            QTest::newRow(name("three files"))
+                << bOnLabel << "three files" << true << "a.html" << QByteArray("Links - HREF: 1");
+            QTest::newRow(name("text")) << bOnLabel << "text" << false << "" << QByteArray();
+            QTest::newRow(name("web address"))
+                << bOnLabel << "web address" << false << "" << QByteArray();
+            QTest::newRow(name("folder"))
+                << bOnLabel << "folder" << true << "sub" << QByteArray("\r\nNicht gefunden");
+        }
+    }
+    void Drop()
+    {
+        QFETCH(bool, bOnLabel);
+        QFETCH(QString, sKind);
+        QFETCH(bool, bAccepted);
+        QFETCH(QString, sReportedName);
+        QFETCH(QByteArray, sReportTail);
+        const QString sPages = mFolder + "/pages";
+        QVERIFY(QDir().mkpath(sPages + "/sub"));
+        WriteFile(sPages + "/a.html", "<a href=\"x.html\">x</a>");
+        WriteFile(sPages + "/b.html", "<img src=\"b.png\">");
+        WriteFile(sPages + "/c.html", "<img src=\"c.png\">");
+        Open();
+
+        QMimeData data;
+        if (sKind == "three files")
+            data.setUrls({ QUrl::fromLocalFile(sPages + "/a.html"),
+                           QUrl::fromLocalFile(sPages + "/b.html"),
+                           QUrl::fromLocalFile(sPages + "/c.html") });
+        else if (sKind == "text")
+            data.setText(sPages + "/a.html");
+        else if (sKind == "web address")
+            data.setUrls({ QUrl("https://example.org/a.html") });
+        else if (sKind == "folder")
+            data.setUrls({ QUrl::fromLocalFile(sPages + "/sub") });
+
+        QWidget* target
+            = bOnLabel ? static_cast<QWidget*>(mForm->findChild<QLabel*>("labDrag")) : mForm.get();
+        QCOMPARE(SendDrop(target, data), bAccepted);
+
+        if (sReportedName.isEmpty()) {
+            QVERIFY(!QFile::exists(LogPath()));
+            QVERIFY(mOpened.isEmpty());
+            return;
+        }
+        const QByteArray report = ReadFile(LogPath());
+        QVERIFY2(report.startsWith(ReportHead(sPages + "/" + sReportedName)), report);
+        QVERIFY2(report.contains(sReportTail), report);
+        QVERIFY(!report.contains("b.png") && !report.contains("c.png"));
+        QCOMPARE(mOpened, QStringList { LogPath() });
+        QVERIFY(mMessages.isEmpty());
+    }
+
+    void BusyPointerDuringRun()
+    {
+        const QString sPage = mFolder + "/a.html";
+        WriteFile(sPage, "<p>");
+        Open(sPage.toStdString());
+        QCOMPARE(mOpened, QStringList { LogPath() });
+        QCOMPARE(mCursorWhenOpened, Qt::WaitCursor);
+        QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void CommandLine_data()
+    {
+        QTest::addColumn<QString>("sFolderName");
+        QTest::addColumn<QString>("sArgs"); // %1 is the folder of the pages
+        QTest::addColumn<QString>("sReported"); // empty: no report
+        QTest::newRow("quoted path with blanks") << "my pages"
+                                                 << "\"%1/a b.html\""
+                                                 << "%1/a b.html";
+        QTest::newRow("two paths, only the first") << "pages"
+                                                   << "%1/a.html %1/b.html"
+                                                   << "%1/a.html";
+        QTest::newRow("missing file, no report") << "pages"
+                                                 << "%1/none.html"
+                                                 << "";
+        QTest::newRow("missing first, existing second") << "pages"
+                                                        << "%1/none.html %1/a.html"
+                                                        << "";
+    }
+    void CommandLine()
+    {
+        QFETCH(QString, sFolderName);
+        QFETCH(QString, sArgs);
+        QFETCH(QString, sReported);
+        const QString sPages = mFolder + "/" + sFolderName;
+        QVERIFY(QDir().mkpath(sPages));
+        for (const char* name : { "a b.html", "a.html", "b.html" })
+            WriteFile(sPages + "/" + name, "<a href=\"" + QByteArray(name) + "\">");
+        Open(QFile::encodeName(sArgs.arg(sPages)).toStdString());
+        QVERIFY(mForm->isVisible());
+        if (sReported.isEmpty()) {
+            QVERIFY(!QFile::exists(LogPath()));
+            QVERIFY(mOpened.isEmpty());
+            QVERIFY(mMessages.isEmpty());
+            return;
+        }
+        const QString sPath = sReported.arg(sPages);
+        const QByteArray report = ReadFile(LogPath());
+        QVERIFY2(report.startsWith(ReportHead(sPath)), report);
+        QVERIFY2(report.contains("1x " + QFile::encodeName(QFileInfo(sPath).fileName())), report);
+        QCOMPARE(mOpened, QStringList { LogPath() });
+    }
+
+    // A failed run: a German message box with the path and the reason, and no viewer is asked
+    // to open anything.
+    void FailureIsShown_data()
+    {
+        QTest::addColumn<bool>("bInput");
+        QTest::newRow("report not writable") << false;
+        QTest::newRow("input unreadable") << true;
+    }
+    void FailureIsShown()
+    {
+        QFETCH(bool, bInput);
+        const QString sPage = mFolder + "/a.html";
+        WriteFile(sPage, "<p>");
+        if (!bInput)
+            mFolder = mDir->path() + "/missing";
+        platform::FaultyFileSystem faulty;
+        if (bInput)
+            faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "a.html");
+        platform::ScopedFileSystem scoped(faulty);
+        Open();
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(sPage) });
+        QVERIFY(SendDrop(mForm.get(), data));
+        QTRY_COMPARE(mMessages.size(), 1);
+        QCOMPARE(mMessages[0].first, QMessageBox::Critical);
+        const QString sExpected = bInput
+            ? "Die Datei kann nicht gelesen werden:\n" + sPage + "\n\nGrund: "
+            : "Der Bericht kann nicht geschrieben werden:\n" + LogPath() + "\n\nGrund: ";
+        const QString sText = mMessages[0].second;
+        QVERIFY2(sText.startsWith(sExpected) && sText.size() > sExpected.size(), qPrintable(sText));
+        QVERIFY(mOpened.isEmpty());
+        QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
+    }
+
+private:
+    QString IniPath() const { return mDir->path() + "/Linzor.ini"; }
+    QString LogPath() const { return mFolder + "/log.txt"; }
+
+    void Open(const std::string& sCommandLine = {})
+    {
+        mForm.reset();
+        mForm = std::make_unique<frmMain>(QFile::encodeName(mFolder).toStdString(), sCommandLine);
+        mForm->Form_Load();
+    }
+
+    // Enters the target with data and drops it there; true when the enter was accepted. The
+    // drop follows also when it was refused, as a careless drag source may do.
+    static bool SendDrop(QWidget* target, QMimeData& data)
+    {
+        const QPoint at(target->width() / 2, target->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return enter.isAccepted();
+    }
+
+    QString StoredValue() const
+    {
+        return QString::fromStdString(gIni->ReadEntry("common", "wp_main", "<none>"));
+    }
+
+    std::unique_ptr<QTemporaryDir> mDir;
+    QString mFolder;
+    std::unique_ptr<frmMain> mForm;
+    QStringList mOpened;
+    Qt::CursorShape mCursorWhenOpened = Qt::BlankCursor;
+    QList<QPair<QMessageBox::Icon, QString>> mMessages;
+};
+
+QTEST_MAIN(frmMain_test)
+#include "frmMain_test.moc"
