@@ -7,73 +7,20 @@
 
 #include "analysis/FileAnalysis.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/MemoryFileSystem.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Files held in memory: enough of a file system for one analysis run.
-class MemoryFileSystem : public platform::FileSystem
-{
-public:
-    std::map<std::string, std::string> mFiles;
-
-    platform::FileKind KindOf(const std::string& sPath) override
-    {
-        if (mFiles.count(sPath))
-            return platform::FileKind::Regular;
-        return sPath == "/fuzz" ? platform::FileKind::Directory : platform::FileKind::Missing;
-    }
-    platform::Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
-                              int64_t& nLength) override
-    {
-        sContent.clear();
-        auto it = mFiles.find(sPath);
-        if (it == mFiles.end())
-            return platform::Status::NotFound("open", sPath, "No such file");
-        nLength = static_cast<int64_t>(it->second.size());
-        if (nLength <= nMaxBytes)
-            sContent = it->second;
-        return platform::Status::Ok();
-    }
-    platform::Status WriteNewFile(const std::string& sPath, std::string_view sContent) override
-    {
-        if (!mFiles.emplace(sPath, std::string(sContent)).second)
-            return platform::Status::Error("create", sPath, "File exists");
-        return platform::Status::Ok();
-    }
-    platform::Status Rename(const std::string& sFrom, const std::string& sTo) override
-    {
-        auto it = mFiles.find(sFrom);
-        if (it == mFiles.end())
-            return platform::Status::NotFound("rename", sFrom, "No such file");
-        std::string s = std::move(it->second);
-        mFiles.erase(it);
-        mFiles[sTo] = std::move(s);
-        return platform::Status::Ok();
-    }
-    platform::Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override
-    {
-        if (mFiles.count(sTo))
-            return platform::Status::Error("rename", sFrom, "File exists");
-        return Rename(sFrom, sTo);
-    }
-    platform::Status RemoveFile(const std::string& sPath) override
-    {
-        return mFiles.erase(sPath) ? platform::Status::Ok()
-                                   : platform::Status::NotFound("delete", sPath, "No such file");
-    }
-    platform::Status CreateDirectories(const std::string&) override { return {}; }
-    bool IsWritableDirectory(const std::string& sPath) override { return sPath == "/fuzz"; }
-};
+using fuzzing::MemoryFileSystem;
 
 class CountingHost : public AnalysisHost
 {
