@@ -1,0 +1,45 @@
+// The floor for a whole-process scan of a page: read the file, count its "<" and ">" with
+// memchr, print the two counts. Nothing is parsed.
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+static long Count(const char* p, const char* end, char c)
+{
+    long n = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p))))) {
+        ++n;
+        ++p;
+    }
+    return n;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: memchr_scan FILE\n");
+        return 2;
+    }
+    int fd = ::open(argv[1], O_RDONLY);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    std::vector<char> buf(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < buf.size()) {
+        ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    const char* end = buf.data() + got;
+    std::printf("< %ld\n> %ld\n", Count(buf.data(), end, '<'), Count(buf.data(), end, '>'));
+    return 0;
+}
