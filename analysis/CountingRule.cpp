@@ -3,15 +3,31 @@
 #include "list/cThesaurus.h"
 #include "text/Text.h"
 
-void CountOccurrence(cThesaurus& list, const std::string& sText)
+OccurrenceCounter::OccurrenceCounter(cThesaurus& list) : mList(list) { }
+
+void OccurrenceCounter::Count(const std::string& sText)
 {
-    int32_t i = list.Index(sText);
-    if (i >= 0) {
+    if (auto it = mStoragePos.find(sText); it != mStoragePos.end()) {
+        // The entry Index would find. With Sorted false an index is a storage position; the
+        // switch reorders nothing and is set back at once.
+        const bool bSorted = mList.Sorted();
+        mList.Sorted(false);
         // Tags are our own decimal counts; a tag without a number counts as 0.
-        auto n = static_cast<int64_t>(text::LeadingNumber(list.Tag(i)));
-        list.Tag(i, text::DecimalText(n + 1));
-    } else {
-        i = list.Add(sText);
-        list.Tag(i, "1");
+        auto n = static_cast<int64_t>(text::LeadingNumber(mList.Tag(it->second)));
+        mList.Tag(it->second, text::DecimalText(n + 1));
+        mList.Sorted(bSorted);
+        return;
     }
+    const int32_t i = mList.Add(sText);
+    if (i < 0)
+        return;
+    mList.Tag(i, "1");
+    // A new entry always takes the last storage position.
+    mStoragePos.emplace(sText, mList.Count() - 1);
+}
+
+void OccurrenceCounter::Clear()
+{
+    mList.Clear();
+    mStoragePos.clear();
 }

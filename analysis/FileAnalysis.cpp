@@ -33,8 +33,11 @@ FileAnalysis::FileAnalysis(AnalysisHost& host) : mHost(host) { }
 
 void FileAnalysis::InitLists()
 {
+    mLinkCounter.Clear();
+    mImageCounter.Clear();
+    mCssCounter.Clear();
+    mScripts.Clear();
     for (cThesaurus* list : { &mLinks, &mImages, &mScripts, &mCss }) {
-        list->Clear();
         list->Sorted(true);
         list->TextComp(false);
         list->Unique(list == &mScripts);
@@ -81,10 +84,10 @@ platform::Status FileAnalysis::AnalyzeFile()
 
 platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& outcome)
 {
-    mLinks.Clear();
-    mImages.Clear();
+    mLinkCounter.Clear();
+    mImageCounter.Clear();
     mScripts.Clear();
-    mCss.Clear();
+    mCssCounter.Clear();
 
     std::string sOut;
     report::WriteHead(sOut, mInFile);
@@ -132,6 +135,8 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
 void FileAnalysis::SetContent(std::string sContent)
 {
     mContent = std::move(sContent);
+    mBlockTags.clear();
+    mBlockTagsKnown = false;
     mUpper.resize(mContent.size());
     const char* from = mContent.data();
     char* to = mUpper.data();
@@ -145,20 +150,58 @@ void FileAnalysis::WalkTags()
 {
     std::string sLink;
     std::string sImage;
+    mBlockTags.clear();
     mTagEnd = 0;
     for (;;) {
         mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
         if (mTagStart == 0)
-            return;
+            break;
         mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
         if (mTagEnd == 0)
-            return;
+            break;
+        NoteBlockTag();
         ParseTag(sLink, sImage);
         if (!sLink.empty())
-            CountOccurrence(mLinks, sLink);
+            mLinkCounter.Count(sLink);
         else if (!sImage.empty())
-            CountOccurrence(mImages, sImage);
+            mImageCounter.Count(sImage);
     }
+    mWalkEndStart = mTagStart;
+    mWalkEndEnd = mTagEnd;
+    mBlockTagsKnown = true;
+}
+
+void FileAnalysis::NoteBlockTag()
+{
+    // Only the start of the tag text matters: leading blanks skipped, no full trim.
+    int32_t nFirst = mTagStart; // 0-based index of the character after "<"
+    while (nFirst < mTagEnd - 1 && mUpper[nFirst] == ' ')
+        ++nFirst;
+    const std::string_view t = std::string_view(mUpper).substr(nFirst, mTagEnd - 1 - nFirst);
+    if (t.starts_with("STYLE") || t.starts_with("SCRIPT"))
+        mBlockTags.push_back({ mTagStart, mTagEnd });
+}
+
+const std::vector<FileAnalysis::BlockTag>& FileAnalysis::BlockTags()
+{
+    if (mBlockTagsKnown)
+        return mBlockTags;
+    // Content set without the main walk (tests): the same walk, without reading the tags.
+    mBlockTags.clear();
+    mTagEnd = 0;
+    for (;;) {
+        mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
+        if (mTagStart == 0)
+            break;
+        mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
+        if (mTagEnd == 0)
+            break;
+        NoteBlockTag();
+    }
+    mWalkEndStart = mTagStart;
+    mWalkEndEnd = mTagEnd;
+    mBlockTagsKnown = true;
+    return mBlockTags;
 }
 
 void FileAnalysis::WriteScriptSection(std::string& sOut)
@@ -199,8 +242,7 @@ void FileAnalysis::WriteScriptSection(std::string& sOut)
 void FileAnalysis::BlankControlChars(std::string& sText)
 {
     // One pass does what replacing CR, then LF, then TAB does: each becomes a blank in place.
-    for (char& c : sText) {
-        if (c == '\r' || c == '\n' || c == '\t')
-            c = ' ';
-    }
+    // Written without a branch, so that the compiler can do many characters at a time.
+    for (char& c : sText)
+        c = (c == '\r') | (c == '\n') | (c == '\t') ? ' ' : c;
 }

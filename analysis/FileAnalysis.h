@@ -8,6 +8,7 @@
 // a Status for the caller to show. Malformed HTML or CSS is never a failure.
 
 #include "analysis/AnalysisHost.h"
+#include "analysis/CountingRule.h"
 #include "list/cThesaurus.h"
 #include "platform/Status.h"
 #include "settings/IniAccess.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How a report ends: "Nicht gefunden", one of the two notes on the length line, or the sections.
 enum class ReportOutcome { NotFound, NotScanned, Scanned };
@@ -63,9 +65,19 @@ private:
         std::string_view sUpper;
     };
 
+    // A tag of the content whose text begins with STYLE or SCRIPT (in any case): the only tags
+    // at which the style and script walks do anything.
+    struct BlockTag
+    {
+        int32_t nStart;
+        int32_t nEnd;
+    };
+
     void SetContent(std::string sContent);
     TagView CurrentTag() const;
     void WalkTags();
+    void NoteBlockTag();
+    const std::vector<BlockTag>& BlockTags();
     void WriteScriptSection(std::string& sOut);
 
     static void BlankControlChars(std::string& sText);
@@ -88,11 +100,23 @@ private:
     cThesaurus mImages;
     cThesaurus mScripts;
     cThesaurus mCss;
+    // The counting rule on mLinks, mImages and mCss; all counting goes through them.
+    OccurrenceCounter mLinkCounter { mLinks };
+    OccurrenceCounter mImageCounter { mImages };
+    OccurrenceCounter mCssCounter { mCss };
 
     std::string mProgramFolder;
     // mContent with ASCII letters upper-cased, position for position: every case-insensitive
     // search of the scan is an exact search in it.
     std::string mUpper;
+    // Every tag walk visits the tags of the main walk, or a part of them: a walk that jumps to
+    // the end of a block lands on the ">" that ends one of them. So the main walk notes the
+    // STYLE and SCRIPT tags once, with the cursor where every walk ends, and the later walks go
+    // through that short list instead of searching every tag again.
+    std::vector<BlockTag> mBlockTags;
+    int32_t mWalkEndStart = 0;
+    int32_t mWalkEndEnd = 0;
+    bool mBlockTagsKnown = false;
     // Splits declaration lists and values (String2Array); it touches no settings file.
     IniAccess mSplitter;
 };

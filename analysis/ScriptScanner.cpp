@@ -1,6 +1,9 @@
 // The script scanner: a tag walk of its own that lists the source of every SCRIPT tag and the
 // functions defined with "function name(...) {...}" inside SCRIPT blocks, in the order found.
 //
+// The walk goes through the STYLE and SCRIPT tags the main walk noted (BlockTags), which are
+// the only tags at which it stops; it ends with the cursor where a walk of all tags ends.
+//
 // Only the word FUNCTION followed by a blank is recognised, wherever it stands in a block, and a
 // body ends at the first "}" after its "{". Searches that run on past the block end are
 // remembered between calls (ForwardFind), so many small blocks before one far match cost one
@@ -28,22 +31,19 @@ bool FileAnalysis::ScanScripts()
     ForwardFind openBrace(mContent, "{");
     ForwardFind closeBrace(mContent, "}");
 
+    const std::vector<BlockTag>& tags = BlockTags();
     mTagEnd = 0;
     mScripts.Sorted(true);
     bool bFound = false;
-    for (;;) {
-        mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
-        if (mTagStart == 0)
-            return bFound;
-        mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
-        if (mTagEnd == 0)
-            return bFound;
-        if (mTagEnd - mTagStart - 1 == 0)
-            continue;
+    for (const BlockTag& next : tags) {
+        if (next.nStart <= mTagEnd)
+            continue; // inside a block already read
+        mTagStart = next.nStart;
+        mTagEnd = next.nEnd;
         const TagView tag = CurrentTag();
         const std::string_view t = tag.sText;
         const auto L = static_cast<int32_t>(t.size());
-        if (L == 0 || t[0] == '/' || !tag.sUpper.starts_with("SCRIPT"))
+        if (!tag.sUpper.starts_with("SCRIPT"))
             continue;
         bFound = true;
 
@@ -97,4 +97,7 @@ bool FileAnalysis::ScanScripts()
             k = r;
         }
     }
+    mTagStart = mWalkEndStart;
+    mTagEnd = mWalkEndEnd;
+    return bFound;
 }

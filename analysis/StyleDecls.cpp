@@ -27,7 +27,7 @@ void FileAnalysis::ScanStyleDecls(std::string_view sDecls)
                 continue;
             const std::string sUrl = UnwrapUrl(text::TrimBlanks(text::MidToEnd(sWord, u + 3)));
             if (!sUrl.empty())
-                CountOccurrence(mCss, sUrl);
+                mCssCounter.Count(sUrl);
         }
     }
 }

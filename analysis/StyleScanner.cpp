@@ -1,6 +1,9 @@
 // The style block scanner: a tag walk of its own that reads every STYLE block, counting the
 // url(...) values of its rules and of its @import rules in mCss.
 //
+// The walk goes through the STYLE and SCRIPT tags the main walk noted (BlockTags), which are
+// the only tags at which it stops; it ends with the cursor where a walk of all tags ends.
+//
 // Braces are not matched: a rule runs from a "{" to the first "}" after it, even when that "}"
 // lies far behind the block. Searches whose result counts as "none" beyond the block end are
 // remembered between calls (ForwardFind), so that thousands of blocks sharing one far "}" or
@@ -22,18 +25,14 @@ void FileAnalysis::ScanStyles()
     ForwardFind blankUrl(mUpper, " URL");
     ForwardFind closeParen(mContent, ")");
 
+    const std::vector<BlockTag>& tags = BlockTags();
     mTagEnd = 0;
-    for (;;) {
-        mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
-        if (mTagStart == 0)
-            return;
-        mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
-        if (mTagEnd == 0)
-            return;
-        if (mTagEnd - mTagStart - 1 == 0)
-            continue;
-        const TagView tag = CurrentTag();
-        if (tag.sText.empty() || tag.sText[0] == '/' || !tag.sUpper.starts_with("STYLE"))
+    for (const BlockTag& next : tags) {
+        if (next.nStart <= mTagEnd)
+            continue; // inside a block already read
+        mTagStart = next.nStart;
+        mTagEnd = next.nEnd;
+        if (!CurrentTag().sUpper.starts_with("STYLE"))
             continue;
         const int32_t c = closeTag.From(mTagEnd + 1);
         if (c == 0)
@@ -77,8 +76,10 @@ void FileAnalysis::ScanStyles()
                 break;
             const std::string sUrl = UnwrapUrl(text::TrimBlanks(text::Span(mContent, e + 4, f)));
             if (!sUrl.empty())
-                CountOccurrence(mCss, sUrl);
+                mCssCounter.Count(sUrl);
             s = d + 7;
         }
     }
+    mTagStart = mWalkEndStart;
+    mTagEnd = mWalkEndEnd;
 }

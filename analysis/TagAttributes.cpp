@@ -7,6 +7,7 @@
 
 #include "analysis/FileAnalysis.h"
 
+#include "analysis/TagSearch.h"
 #include "text/Text.h"
 
 namespace {
@@ -76,7 +77,7 @@ void FileAnalysis::ParseTag(std::string& sLink, std::string& sImage)
         = [&](int32_t q, int32_t e) { return text::TrimBlanks(text::Mid(t, q + 1, e - q - 1)); };
 
     int32_t e = 0;
-    if (int32_t p = text::InStr(2, tag.sUpper, " STYLE"); p != 0) {
+    if (int32_t p = FindInTag(tag.sUpper, 2, " STYLE"); p != 0) {
         if (int32_t q = text::InChr(p + 6, t, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
                 return;
@@ -84,7 +85,7 @@ void FileAnalysis::ParseTag(std::string& sLink, std::string& sImage)
                 ScanStyleDecls(value(q, e));
         }
     }
-    if (int32_t p = text::InStr(2, tag.sUpper, " BACKGROUND"); p != 0) {
+    if (int32_t p = FindInTag(tag.sUpper, 2, " BACKGROUND"); p != 0) {
         if (int32_t q = text::InChr(p + 11, t, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
                 return;
@@ -96,7 +97,7 @@ void FileAnalysis::ParseTag(std::string& sLink, std::string& sImage)
         if (!tag.sUpper.starts_with(kind.sName))
             continue;
         const auto nStart = static_cast<int32_t>(kind.sName.size());
-        const int32_t p = text::InStr(nStart, tag.sUpper, kind.sAttr);
+        const int32_t p = FindInTag(tag.sUpper, nStart, kind.sAttr);
         if (p == 0)
             return;
         int32_t q = text::InChr(p + static_cast<int32_t>(kind.sAttr.size()), t, '=');
