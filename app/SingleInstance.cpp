@@ -18,8 +18,9 @@ QString SingleInstance::LockPath()
 SingleInstance::SingleInstance() : mLock(LockPath())
 {
     // QLockFile also counts a lock as stale once it is older than the stale time, even when its
-    // owner still runs; an instance kept open for an hour must still be found. With 0 only a
-    // lock whose process is gone counts as stale.
+    // owner still runs; only the owner's flock() then keeps it from being taken over, and not
+    // every file system has one. An instance kept open for an hour must still be found, so with
+    // 0 only a lock whose process is gone counts as stale.
     mLock.setStaleLockTime(0);
 }
 
