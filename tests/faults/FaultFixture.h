@@ -1,0 +1,71 @@
+#pragma once
+// A program folder of its own and one analysis state, as the window holds them, with a host that
+// records what a run asks of it.
+
+#include "analysis/FileAnalysis.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace faults {
+
+class RecordingHost : public AnalysisHost
+{
+public:
+    void SetBusy(bool bBusy) override { mCalls.push_back(bBusy ? "busy" : "idle"); }
+    void OpenDocument(const std::string& sFolder, const std::string& sFile) override
+    {
+        mCalls.push_back("open " + sFolder + "/" + sFile);
+    }
+    std::vector<std::string> mCalls;
+};
+
+inline std::string Head(const std::string& sInFile)
+{
+    return "== Linzor v1.01 Logfile ==\r\n\r\nDatei: " + sInFile + "\r\n";
+}
+
+class FaultTest : public ::testing::Test
+{
+protected:
+    FaultTest() : mAnalysis(mHost)
+    {
+        mAnalysis.InitLists();
+        mAnalysis.InitReportPath(mFolder.Path());
+    }
+
+    std::string LogFile() const { return mFolder.File("log.txt"); }
+
+    // A run on a good page after a fault: the window is usable for the next drop.
+    void ExpectNextRunWorks()
+    {
+        const std::string sPage = mFolder.Write("next.html", "<a href=\"weiter.html\">");
+        mHost.mCalls.clear();
+        mAnalysis.InFile(sPage);
+        platform::Status status = mAnalysis.AnalyzeFile();
+        ASSERT_TRUE(status.ok()) << status.ToString();
+        EXPECT_NE(testing_support::ReadAll(LogFile()).find("1x weiter.html"), std::string::npos);
+        EXPECT_EQ(
+            mHost.mCalls,
+            (std::vector<std::string> { "busy", "open " + mFolder.Path() + "/log.txt", "idle" }));
+    }
+
+    // The folder holds exactly these names (no temporary file left behind).
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(mFolder.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testing_support::TempDir mFolder;
+    RecordingHost mHost;
+    FileAnalysis mAnalysis;
+};
+
+} // namespace faults
