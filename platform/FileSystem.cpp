@@ -44,15 +44,15 @@ Status ReplaceFile(const std::string& sPath, std::string_view sContent)
     std::string sTemp = (sDir == "/" ? "" : sDir) + "/." + sName + ".tmp-"
         + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     FileSystem& fs = Fs();
-    Status written = fs.WriteNewFile(sTemp, sContent);
-    if (!written.ok()) {
-        (void)fs.RemoveFile(sTemp);
-        return written;
-    }
-    Status renamed = fs.Rename(sTemp, sPath);
-    if (!renamed.ok())
-        (void)fs.RemoveFile(sTemp);
-    return renamed;
+    Status st = fs.WriteNewFile(sTemp, sContent);
+    if (st.ok())
+        st = fs.Rename(sTemp, sPath);
+    if (st.ok())
+        return st;
+    (void)fs.RemoveFile(sTemp);
+    // The caller knows the file by its own name, not by the temporary one.
+    return st.IsNotFound() ? Status::NotFound(st.Operation(), sPath, st.Reason())
+                           : Status::Error(st.Operation(), sPath, st.Reason());
 }
 
 } // namespace platform

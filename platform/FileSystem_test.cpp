@@ -56,6 +56,7 @@ TEST(ReplaceFile, AFailureAtAnyStepKeepsTheOldFileWhole)
         Status st = ReplaceFile(path, "new content that is longer");
         EXPECT_FALSE(st.ok()) << c.name;
         EXPECT_EQ(st.Reason(), "injected failure") << c.name;
+        EXPECT_EQ(st.Path(), path) << c.name << ": the error names the file, not the temporary";
         EXPECT_EQ(ReadAll(path), "old content") << c.name;
         EXPECT_EQ(FilesIn(dir.Path()), 1u) << c.name << ": the temporary file must go";
     }
