@@ -13,18 +13,12 @@ DropLabel::DropLabel(const QString& sText, DropHandler onDrop, QWidget* parent)
 
 void DropLabel::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (OffersLocalFiles(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AnswerDrag(*event);
 }
 
 void DropLabel::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (OffersLocalFiles(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AnswerDrag(*event);
 }
 
 void DropLabel::dropEvent(QDropEvent* event)

@@ -1,5 +1,6 @@
 #include "app/DroppedFiles.h"
 
+#include <QDragMoveEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
@@ -7,6 +8,14 @@
 bool OffersLocalFiles(const QMimeData& Data)
 {
     return !FirstLocalFile(Data).empty();
+}
+
+void AnswerDrag(QDragMoveEvent& event)
+{
+    if (OffersLocalFiles(*event.mimeData()))
+        event.acceptProposedAction();
+    else
+        event.ignore();
 }
 
 std::string FirstLocalFile(const QMimeData& Data)

@@ -4,11 +4,16 @@
 
 #include <string>
 
+class QDragMoveEvent;
 class QMimeData;
 
 // True when the data holds at least one local file (or folder); text, web addresses and the
 // like give false, so that the pointer shows refusal for them.
 bool OffersLocalFiles(const QMimeData& Data);
+
+// Accepts a drag that enters or moves over a drop target when it offers local files, and
+// refuses it otherwise (a drag-enter event is a drag-move event too).
+void AnswerDrag(QDragMoveEvent& event);
 
 // The path of the first local file in the data, as the file system's bytes; empty when none.
 std::string FirstLocalFile(const QMimeData& Data);

@@ -148,18 +148,12 @@ void frmMain::Form_Load()
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (OffersLocalFiles(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AnswerDrag(*event);
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (OffersLocalFiles(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AnswerDrag(*event);
 }
 
 void frmMain::dropEvent(QDropEvent* event)
@@ -170,17 +164,17 @@ void frmMain::dropEvent(QDropEvent* event)
 
 void frmMain::Form_OLEDragDrop(const QMimeData& Data)
 {
-    // 1. A list of files: the first one is analysed, the others are ignored. 2. Else nothing.
-    const std::string sFile = FirstLocalFile(Data);
-    if (sFile.empty())
-        return;
-    mAnalysis.InFile(sFile);
-    AnalyzeFile();
+    AnalyzeDroppedFile(Data);
 }
 
 void frmMain::labDrag_OLEDragDrop(const QMimeData& Data)
 {
-    // The same two steps as a drop on the window.
+    AnalyzeDroppedFile(Data);
+}
+
+void frmMain::AnalyzeDroppedFile(const QMimeData& Data)
+{
+    // 1. A list of files: the first one is analysed, the others are ignored. 2. Else nothing.
     const std::string sFile = FirstLocalFile(Data);
     if (sFile.empty())
         return;

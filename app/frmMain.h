@@ -44,6 +44,8 @@ private:
     void Form_OLEDragDrop(const QMimeData& Data);
     void labDrag_OLEDragDrop(const QMimeData& Data);
     void Form_Unload();
+    // The two steps both drop handlers take.
+    void AnalyzeDroppedFile(const QMimeData& Data);
 
     // AnalyzeFile on the file set in the analysis state, with its error shown afterwards.
     void AnalyzeFile();
