@@ -2,11 +2,11 @@
 // memchr, print the two counts. Nothing is parsed.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 static long Count(const char* p, const char* end, char c)
 {
@@ -30,16 +30,19 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    std::vector<char> buf(static_cast<size_t>(st.st_size));
+    // Not zeroed first: the buffer is only ever read where the file was read into it.
+    const size_t size = static_cast<size_t>(st.st_size);
+    char* buf = static_cast<char*>(std::malloc(size ? size : 1));
     size_t got = 0;
-    while (got < buf.size()) {
-        ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+    while (got < size) {
+        ssize_t n = ::read(fd, buf + got, size - got);
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
-    const char* end = buf.data() + got;
-    std::printf("< %ld\n> %ld\n", Count(buf.data(), end, '<'), Count(buf.data(), end, '>'));
+    const char* end = buf + got;
+    std::printf("< %ld\n> %ld\n", Count(buf, end, '<'), Count(buf, end, '>'));
+    std::free(buf);
     return 0;
 }
