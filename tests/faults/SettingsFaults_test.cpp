@@ -83,6 +83,30 @@ TEST_F(SettingsFault, DISABLED_RemNumSectionWithFailingRenamesKeepsTheSettingsFi
     EXPECT_EQ(Names(), (std::vector<std::string> { "Linzor.ini" }));
 }
 
+// A process that dies while RemNumSection writes the new file (here: at the moment it creates
+// it) must leave the old or the new settings file under its own name.
+TEST_F(SettingsFault, DISABLED_RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
+{
+    class DyingFileSystem : public platform::FaultyFileSystem
+    {
+    public:
+        platform::Status WriteNewFile(const std::string&, std::string_view) override { ::_exit(9); }
+    };
+    mFolder.Write("Linzor.ini", kOld);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DyingFileSystem dying;
+        platform::ScopedFileSystem scoped(dying);
+        mIni.RemNumSection("comm", 0);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(ReadAll(mIni.IniFile()), kOld);
+}
+
 TEST_F(SettingsFault, UnreadableFileIsNeitherReadNorOverwritten)
 {
     mFolder.Write("Linzor.ini", kOld);
