@@ -5,29 +5,30 @@
 
 OccurrenceCounter::OccurrenceCounter(cThesaurus& list) : mList(list) { }
 
-void OccurrenceCounter::Count(const std::string& sText)
+void OccurrenceCounter::Count(std::string_view sText)
 {
-    if (auto it = mStoragePos.find(sText); it != mStoragePos.end()) {
+    if (auto it = mSeen.find(sText); it != mSeen.end()) {
         // The entry Index would find. With Sorted false an index is a storage position; the
-        // switch reorders nothing and is set back at once.
+        // switch reorders nothing and is set back at once. The tag is the count we wrote last.
+        Seen& seen = it->second;
+        ++seen.nCount;
         const bool bSorted = mList.Sorted();
         mList.Sorted(false);
-        // Tags are our own decimal counts; a tag without a number counts as 0.
-        auto n = static_cast<int64_t>(text::LeadingNumber(mList.Tag(it->second)));
-        mList.Tag(it->second, text::DecimalText(n + 1));
+        mList.Tag(seen.nStoragePos, text::DecimalText(seen.nCount));
         mList.Sorted(bSorted);
         return;
     }
-    const int32_t i = mList.Add(sText);
+    std::string sNew(sText);
+    const int32_t i = mList.Add(sNew);
     if (i < 0)
         return;
     mList.Tag(i, "1");
     // A new entry always takes the last storage position.
-    mStoragePos.emplace(sText, mList.Count() - 1);
+    mSeen.emplace(std::move(sNew), Seen { mList.Count() - 1, 1 });
 }
 
 void OccurrenceCounter::Clear()
 {
     mList.Clear();
-    mStoragePos.clear();
+    mSeen.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/CountingRule.h"
 #include "analysis/ReportWriter.h"
+#include "analysis/TagSearch.h"
 #include "platform/FileExists.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberFormat.h"
@@ -159,8 +160,11 @@ void FileAnalysis::WalkTags()
         mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
         if (mTagEnd == 0)
             break;
-        NoteBlockTag();
-        ParseTag(sLink, sImage);
+        sLink.clear();
+        sImage.clear();
+        const std::string_view t = CurrentTag().sText;
+        NoteBlockTag(t);
+        ParseTagText(t, sLink, sImage);
         if (!sLink.empty())
             mLinkCounter.Count(sLink);
         else if (!sImage.empty())
@@ -171,14 +175,11 @@ void FileAnalysis::WalkTags()
     mBlockTagsKnown = true;
 }
 
-void FileAnalysis::NoteBlockTag()
+void FileAnalysis::NoteBlockTag(std::string_view sTagText)
 {
-    // Only the start of the tag text matters: leading blanks skipped, no full trim.
-    int32_t nFirst = mTagStart; // 0-based index of the character after "<"
-    while (nFirst < mTagEnd - 1 && mUpper[nFirst] == ' ')
-        ++nFirst;
-    const std::string_view t = std::string_view(mUpper).substr(nFirst, mTagEnd - 1 - nFirst);
-    if (t.starts_with("STYLE") || t.starts_with("SCRIPT"))
+    // Only the start of the tag text matters.
+    if (!sTagText.empty() && (sTagText[0] | 0x20) == 's'
+        && (LettersAt(sTagText, 0, "STYLE") || LettersAt(sTagText, 0, "SCRIPT")))
         mBlockTags.push_back({ mTagStart, mTagEnd });
 }
 
@@ -196,7 +197,7 @@ const std::vector<FileAnalysis::BlockTag>& FileAnalysis::BlockTags()
         mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
         if (mTagEnd == 0)
             break;
-        NoteBlockTag();
+        NoteBlockTag(CurrentTag().sText);
     }
     mWalkEndStart = mTagStart;
     mWalkEndEnd = mTagEnd;

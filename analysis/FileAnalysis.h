@@ -11,7 +11,6 @@
 #include "analysis/CountingRule.h"
 #include "list/cThesaurus.h"
 #include "platform/Status.h"
-#include "settings/IniAccess.h"
 
 #include <cstdint>
 #include <string>
@@ -76,15 +75,18 @@ private:
     void SetContent(std::string sContent);
     TagView CurrentTag() const;
     void WalkTags();
-    void NoteBlockTag();
+    void NoteBlockTag(std::string_view sTagText);
     const std::vector<BlockTag>& BlockTags();
     void WriteScriptSection(std::string& sOut);
 
     static void BlankControlChars(std::string& sText);
     void ParseTag(std::string& sLink, std::string& sImage);
+    // ParseTag on the current tag's text, once the outputs are empty and the tag not.
+    void ParseTagText(std::string_view t, std::string& sLink, std::string& sImage);
     static bool ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& nPos, int32_t& nEnd);
     void ScanStyleDecls(std::string_view sDecls);
     static std::string UnwrapUrl(std::string_view sArg);
+    static std::string_view UnwrapUrlView(std::string_view sArg);
     void ScanStyles();
     bool ScanScripts();
 
@@ -117,6 +119,4 @@ private:
     int32_t mWalkEndStart = 0;
     int32_t mWalkEndEnd = 0;
     bool mBlockTagsKnown = false;
-    // Splits declaration lists and values (String2Array); it touches no settings file.
-    IniAccess mSplitter;
 };

@@ -7,37 +7,75 @@
 #include "analysis/FileAnalysis.h"
 
 #include "analysis/CountingRule.h"
+#include "analysis/TagSearch.h"
 #include "text/Text.h"
 
-#include <vector>
+namespace {
 
-void FileAnalysis::ScanStyleDecls(std::string_view sDecls)
+// The pieces of sText between the separator sep, in order, each with the characters of codes 0
+// to 32 removed at both ends; adjacent separators give an empty piece, and an empty text one
+// empty piece. The list split without quotes (String2Array with txtLim -1), read in place.
+template<typename Visit> void ForEachPiece(std::string_view sText, char sep, Visit visit)
 {
-    std::vector<std::string> decls;
-    std::vector<std::string> words;
-    mSplitter.String2Array(decls, ";", std::string(sDecls), -1, false);
-    for (const std::string& sDecl : decls) {
-        const int32_t c = text::InChr(1, sDecl, ':');
-        if (c == 0)
-            continue;
-        mSplitter.String2Array(words, " ", std::string(text::MidToEnd(sDecl, c + 1)), -1, false);
-        for (const std::string& sWord : words) {
-            const int32_t u = text::InStrCase(1, sWord, "URL");
-            if (u == 0)
-                continue;
-            const std::string sUrl = UnwrapUrl(text::TrimBlanks(text::MidToEnd(sWord, u + 3)));
-            if (!sUrl.empty())
-                mCssCounter.Count(sUrl);
-        }
+    auto visible = [](char c) { return static_cast<unsigned char>(c) > 32; };
+    size_t nFrom = 0;
+    for (;;) {
+        const size_t nSep = sText.find(sep, nFrom);
+        const size_t nStop = nSep == std::string_view::npos ? sText.size() : nSep;
+        size_t a = nFrom;
+        size_t b = nStop;
+        while (a < b && !visible(sText[a]))
+            ++a;
+        while (b > a && !visible(sText[b - 1]))
+            --b;
+        visit(sText.substr(a, b - a));
+        if (nSep == std::string_view::npos)
+            return;
+        nFrom = nSep + 1;
     }
 }
 
+// 1-based position of the first "URL" in any case, 0 for none.
+int32_t FindUrl(std::string_view sWord)
+{
+    for (size_t i = 0; i + 3 <= sWord.size(); ++i) {
+        if ((sWord[i] | 0x20) == 'u' && LettersAt(sWord, i, "URL"))
+            return static_cast<int32_t>(i) + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void FileAnalysis::ScanStyleDecls(std::string_view sDecls)
+{
+    ForEachPiece(sDecls, ';', [&](std::string_view sDecl) {
+        const int32_t c = text::InChr(1, sDecl, ':');
+        if (c == 0)
+            return;
+        ForEachPiece(text::MidToEnd(sDecl, c + 1), ' ', [&](std::string_view sWord) {
+            const int32_t u = FindUrl(sWord);
+            if (u == 0)
+                return;
+            const std::string_view sUrl
+                = UnwrapUrlView(text::TrimBlanks(text::MidToEnd(sWord, u + 3)));
+            if (!sUrl.empty())
+                mCssCounter.Count(sUrl);
+        });
+    });
+}
+
 std::string FileAnalysis::UnwrapUrl(std::string_view sArg)
+{
+    return std::string(UnwrapUrlView(sArg));
+}
+
+std::string_view FileAnalysis::UnwrapUrlView(std::string_view sArg)
 {
     if (sArg.size() < 2 || sArg.front() != '(' || sArg.back() != ')')
         return {};
     std::string_view inner = text::TrimBlanks(sArg.substr(1, sArg.size() - 2));
     if (inner.size() >= 2 && inner.front() == '\'' && inner.back() == '\'')
         inner = inner.substr(1, inner.size() - 2);
-    return std::string(inner);
+    return inner;
 }

@@ -12,18 +12,79 @@
 
 namespace {
 
-struct TagKind
+enum class TagKind { Other, Link, Image };
+
+// The kind by the tag text's first characters: "A ", "LINK ", "AREA ", "BASE " name a link
+// target, "IMG ", "INPUT " an image source (any case, the blank exact).
+TagKind KindOf(std::string_view t)
 {
-    std::string_view sName; // the tag text's first characters, with the blank after the name
-    std::string_view sAttr; // attribute text searched for
-    bool bLink; // true: sLink receives the value; false: sImage
+    auto named = [&](std::string_view sName) {
+        return t.size() > sName.size() && t[sName.size()] == ' ' && LettersAt(t, 0, sName);
+    };
+    switch (t[0] | 0x20) {
+    case 'a':
+        return named("A") || named("AREA") ? TagKind::Link : TagKind::Other;
+    case 'l':
+        return named("LINK") ? TagKind::Link : TagKind::Other;
+    case 'b':
+        return named("BASE") ? TagKind::Link : TagKind::Other;
+    case 'i':
+        return named("IMG") || named("INPUT") ? TagKind::Image : TagKind::Other;
+    default:
+        return TagKind::Other;
+    }
+}
+
+// 1-based positions of the first " STYLE", " BACKGROUND", " HREF" and " SRC" of a tag text (any
+// case), 0 for none. Every search of the attribute reader starts at or before the first blank
+// of the tag text (its first character is never a blank), so the first occurrence anywhere is
+// the one each search finds. One walk over the blanks finds all of them.
+struct AttrPositions
+{
+    int32_t nStyle = 0;
+    int32_t nBackground = 0;
+    int32_t nHref = 0;
+    int32_t nSrc = 0;
 };
 
-// Tested in this order; the attribute search starts at the blank that ends the tag name.
-constexpr TagKind kKinds[] = {
-    { "A ", " HREF", true },    { "LINK ", " HREF", true }, { "AREA ", " HREF", true },
-    { "BASE ", " HREF", true }, { "IMG ", " SRC", false },  { "INPUT ", " SRC", false },
-};
+AttrPositions FindAttributes(std::string_view t, bool bHref, bool bSrc)
+{
+    AttrPositions at;
+    int nMissing = 2 + (bHref ? 1 : 0) + (bSrc ? 1 : 0);
+    const char* p = t.data();
+    const size_t n = t.size();
+    for (size_t i = 0; i + 1 < n && nMissing > 0; ++i) {
+        if (p[i] != ' ')
+            continue;
+        const auto nPos = static_cast<int32_t>(i) + 1;
+        switch (p[i + 1] | 0x20) {
+        case 's':
+            if (at.nStyle == 0 && LettersAt(t, i + 1, "STYLE")) {
+                at.nStyle = nPos;
+                --nMissing;
+            } else if (bSrc && at.nSrc == 0 && LettersAt(t, i + 1, "SRC")) {
+                at.nSrc = nPos;
+                --nMissing;
+            }
+            break;
+        case 'b':
+            if (at.nBackground == 0 && LettersAt(t, i + 1, "BACKGROUND")) {
+                at.nBackground = nPos;
+                --nMissing;
+            }
+            break;
+        case 'h':
+            if (bHref && at.nHref == 0 && LettersAt(t, i + 1, "HREF")) {
+                at.nHref = nPos;
+                --nMissing;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return at;
+}
 
 } // namespace
 
@@ -68,42 +129,44 @@ void FileAnalysis::ParseTag(std::string& sLink, std::string& sImage)
     sImage.clear();
     if (mTagEnd - mTagStart - 1 == 0)
         return;
-    const TagView tag = CurrentTag();
-    const std::string_view t = tag.sText;
+    ParseTagText(CurrentTag().sText, sLink, sImage);
+}
+
+void FileAnalysis::ParseTagText(std::string_view t, std::string& sLink, std::string& sImage)
+{
     const auto L = static_cast<int32_t>(t.size());
     if (L == 0 || t[0] == '/')
         return;
     auto value
         = [&](int32_t q, int32_t e) { return text::TrimBlanks(text::Mid(t, q + 1, e - q - 1)); };
 
+    const TagKind kind = KindOf(t);
+    const AttrPositions at = FindAttributes(t, kind == TagKind::Link, kind == TagKind::Image);
     int32_t e = 0;
-    if (int32_t p = FindInTag(tag.sUpper, 2, " STYLE"); p != 0) {
-        if (int32_t q = text::InChr(p + 6, t, '='); q != 0) {
+    if (at.nStyle != 0) {
+        if (int32_t q = text::InChr(at.nStyle + 6, t, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
                 return;
             if (e - q - 1 != 0)
                 ScanStyleDecls(value(q, e));
         }
     }
-    if (int32_t p = FindInTag(tag.sUpper, 2, " BACKGROUND"); p != 0) {
-        if (int32_t q = text::InChr(p + 11, t, '='); q != 0) {
+    if (at.nBackground != 0) {
+        if (int32_t q = text::InChr(at.nBackground + 11, t, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
                 return;
             if (e - q - 1 != 0)
                 sImage = value(q, e);
         }
     }
-    for (const TagKind& kind : kKinds) {
-        if (!tag.sUpper.starts_with(kind.sName))
-            continue;
-        const auto nStart = static_cast<int32_t>(kind.sName.size());
-        const int32_t p = FindInTag(tag.sUpper, nStart, kind.sAttr);
-        if (p == 0)
-            return;
-        int32_t q = text::InChr(p + static_cast<int32_t>(kind.sAttr.size()), t, '=');
-        if (q == 0 || !ReadAttrValue(t, L, q, e) || e - q - 1 == 0)
-            return;
-        (kind.bLink ? sLink : sImage) = value(q, e);
+    if (kind == TagKind::Other)
         return;
-    }
+    const bool bLink = kind == TagKind::Link;
+    const int32_t p = bLink ? at.nHref : at.nSrc;
+    if (p == 0)
+        return;
+    int32_t q = text::InChr(p + (bLink ? 5 : 4), t, '=');
+    if (q == 0 || !ReadAttrValue(t, L, q, e) || e - q - 1 == 0)
+        return;
+    (bLink ? sLink : sImage) = value(q, e);
 }
