@@ -20,18 +20,21 @@ namespace {
 
 constexpr int64_t kMaxSettingsBytes = 16 * 1024 * 1024;
 
-// The lines of the file without their line ends; false when it cannot be read. A path with a NUL
-// in it names no file.
-bool ReadLines(const std::string& sPath, std::vector<std::string>& lines)
+// The whole file; false when it cannot be read. A path with a NUL in it names no file.
+bool ReadContent(const std::string& sPath, std::string& sContent)
 {
-    lines.clear();
+    sContent.clear();
     if (sPath.find('\0') != std::string::npos)
         return false;
-    std::string sContent;
     int64_t nLength = 0;
-    if (!platform::Fs().ReadFile(sPath, kMaxSettingsBytes, sContent, nLength).ok()
-        || nLength > kMaxSettingsBytes)
-        return false;
+    return platform::Fs().ReadFile(sPath, kMaxSettingsBytes, sContent, nLength).ok()
+        && nLength <= kMaxSettingsBytes;
+}
+
+// The lines of a text without their line ends, CR LF or LF alone.
+std::vector<std::string> SplitLines(const std::string& sContent)
+{
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < sContent.size()) {
         size_t lf = sContent.find('\n', start);
@@ -42,6 +45,18 @@ bool ReadLines(const std::string& sPath, std::vector<std::string>& lines)
         lines.push_back(sContent.substr(start, len));
         start = end + 1;
     }
+    return lines;
+}
+
+// The lines of the file; false when it cannot be read.
+bool ReadLines(const std::string& sPath, std::vector<std::string>& lines)
+{
+    std::string sContent;
+    if (!ReadContent(sPath, sContent)) {
+        lines.clear();
+        return false;
+    }
+    lines = SplitLines(sContent);
     return true;
 }
 
@@ -135,27 +150,25 @@ void IniAccess::CutNumSections(std::string sHead, int32_t nStart)
 
 void IniAccess::RemNumSection(std::string sHead, int32_t nNum)
 {
-    if (mIniFile.find('\0') != std::string::npos)
-        return;
+    // The settings file keeps its name throughout: the backup is a copy written beside it, and
+    // the new content replaces the file in one rename (ReplaceFile). So whatever fails, and
+    // wherever the process dies, the file holds its old or its new content.
     platform::FileSystem& fs = platform::Fs();
     const std::string sBackup = mIniFile + ".old";
-    // A missing settings file or a backup left from before: nothing is changed.
-    if (!fs.RenameNoReplace(mIniFile, sBackup).ok())
+    std::string sOld;
+    // A missing settings file, or a backup left from before: nothing is changed.
+    if (!ReadContent(mIniFile, sOld) || fs.KindOf(sBackup) != platform::FileKind::Missing)
         return;
-
-    // The new file goes in place whole or not at all (ReplaceFile); on any failure the backup
-    // is renamed back, so the operation either completes or leaves the file as it was.
-    bool bDone = false;
-    try {
-        std::vector<std::string> lines;
-        if (ReadLines(sBackup, lines)
-            && platform::ReplaceFile(mIniFile, RenumberedContent(lines, sHead, nNum)).ok())
-            bDone = fs.RemoveFile(sBackup).ok();
-    } catch (const std::exception&) {
-        bDone = false;
+    if (fs.WriteNewFile(sBackup, sOld).ok()) {
+        try {
+            (void)platform::ReplaceFile(mIniFile, RenumberedContent(SplitLines(sOld), sHead, nNum));
+        } catch (const std::exception&) {
+            // An invalid pattern made from sHead, or a number beyond 32 bits: nothing changes.
+        }
     }
-    if (!bDone)
-        (void)fs.Rename(sBackup, mIniFile);
+    // Done or failed, the file is whole, and the backup is no longer needed. One that cannot
+    // be deleted stays, and keeps later calls from changing anything until it is removed.
+    (void)fs.RemoveFile(sBackup);
 }
 
 int32_t IniAccess::GetSections(std::string pattern, std::vector<std::string>& secname)

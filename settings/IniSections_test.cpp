@@ -270,9 +270,9 @@ TEST(IniAccessRemNumSection, ABackupAlreadyPresentOrAMissingFileChangesNothing)
     EXPECT_EQ(FilesIn(dir), (Names { "Linzor.ini", "Linzor.ini.old" }));
 }
 
-// A failure at any step after the settings file became the backup puts the backup back, so the
-// settings file keeps its content byte for byte and no backup blocks the next call.
-TEST(IniAccessRemNumSection, AFailureAfterTheRenameRestoresTheFile)
+// A failure at any step, however far the operation got, leaves the settings file byte for byte
+// as it was, and no backup behind to block the next call.
+TEST(IniAccessRemNumSection, AFailureAtAnyStepKeepsTheFileAsItWas)
 {
     const std::string kBefore = "[item1]\r\nk=1\r\n  [item2]  \r\nk=2\r\n[item3]\r\nk=3";
     struct Case
@@ -284,9 +284,10 @@ TEST(IniAccessRemNumSection, AFailureAfterTheRenameRestoresTheFile)
         std::string content;
     };
     const Case cases[] = {
-        { "reading the backup", Op::ReadFile, ".old", "item", kBefore },
-        { "writing the new file", Op::WriteNewFile, "", "item", kBefore },
-        { "deleting the backup", Op::RemoveFile, ".old", "item", kBefore },
+        { "reading the settings file", Op::ReadFile, "Linzor.ini", "item", kBefore },
+        { "writing the backup", Op::WriteNewFile, ".old", "item", kBefore },
+        { "writing the new file", Op::WriteNewFile, ".tmp-", "item", kBefore },
+        { "renaming the new file into place", Op::Rename, "", "item", kBefore },
         { "an invalid pattern made from the head", Op::None, "", "it[em", kBefore },
         { "a number beyond 32 bits", Op::None, "", "item", kBefore + "\r\n[item99999999999]\r\n" },
     };
@@ -300,29 +301,29 @@ TEST(IniAccessRemNumSection, AFailureAfterTheRenameRestoresTheFile)
             platform::ScopedFileSystem scope(faulty);
             EXPECT_NO_THROW(ini.RemNumSection(c.head, 2)) << c.name;
         }
-        EXPECT_EQ(faulty.Calls(Op::RenameNoReplace), 1) << c.name;
         EXPECT_EQ(ReadAll(ini.IniFile()), c.content) << c.name;
         EXPECT_EQ(FilesIn(dir), Names { "Linzor.ini" }) << c.name;
     }
 }
 
-// When renaming fails as well, the new file cannot go in place and the backup cannot come back:
-// the backup then keeps the complete previous content.
-TEST(IniAccessRemNumSection, WhenNothingCanBeRenamedTheBackupKeepsEverything)
+// A backup that cannot be deleted after the rewrite stays beside the new file, with the complete
+// previous content, and keeps later calls from changing anything.
+TEST(IniAccessRemNumSection, ABackupThatCannotBeDeletedKeepsThePreviousContent)
 {
     const std::string kBefore = "[item1]\r\n[item2]\r\n[item3]\r\n";
     TempDir dir;
     IniAccess ini;
     ini.IniFile(dir.Write("Linzor.ini", kBefore));
     platform::FaultyFileSystem faulty;
-    faulty.FailOn(Op::Rename);
+    faulty.FailOn(Op::RemoveFile, ".old");
     {
         platform::ScopedFileSystem scope(faulty);
         ini.RemNumSection("item", 2);
     }
-    EXPECT_EQ(faulty.Calls(Op::Rename), 2);
-    EXPECT_EQ(FilesIn(dir), Names { "Linzor.ini.old" });
+    EXPECT_EQ(ReadAll(ini.IniFile()), "[item1]\r\n[item2]\r\n");
     EXPECT_EQ(ReadAll(dir.File("Linzor.ini.old")), kBefore);
+    ini.RemNumSection("item", 1);
+    EXPECT_EQ(ReadAll(ini.IniFile()), "[item1]\r\n[item2]\r\n");
 }
 
 } // namespace

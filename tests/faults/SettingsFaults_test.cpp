@@ -67,10 +67,9 @@ TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
     }
 }
 
-// RemNumSection moves the settings file to its backup before it writes the new one; when every
-// rename fails from then on (a file system turned read-only), the move back fails too and the
-// settings are left under the backup's name only.
-TEST_F(SettingsFault, DISABLED_RemNumSectionWithFailingRenamesKeepsTheSettingsFile)
+// When every rename fails (a file system turned read-only), RemNumSection cannot put its new
+// file in place; the settings file stays under its own name with its old content.
+TEST_F(SettingsFault, RemNumSectionWithFailingRenamesKeepsTheSettingsFile)
 {
     mFolder.Write("Linzor.ini", kOld);
     {
@@ -85,7 +84,7 @@ TEST_F(SettingsFault, DISABLED_RemNumSectionWithFailingRenamesKeepsTheSettingsFi
 
 // A process that dies while RemNumSection writes the new file (here: at the moment it creates
 // it) must leave the old or the new settings file under its own name.
-TEST_F(SettingsFault, DISABLED_RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
+TEST_F(SettingsFault, RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
 {
     class DyingFileSystem : public platform::FaultyFileSystem
     {
