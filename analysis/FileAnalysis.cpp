@@ -138,13 +138,6 @@ void FileAnalysis::SetContent(std::string sContent)
     mContent = std::move(sContent);
     mBlockTags.clear();
     mBlockTagsKnown = false;
-    mUpper.resize(mContent.size());
-    const char* from = mContent.data();
-    char* to = mUpper.data();
-    for (size_t i = 0, n = mContent.size(); i < n; ++i) {
-        char c = from[i];
-        to[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-    }
 }
 
 void FileAnalysis::WalkTags()
@@ -162,7 +155,7 @@ void FileAnalysis::WalkTags()
             break;
         sLink.clear();
         sImage.clear();
-        const std::string_view t = CurrentTag().sText;
+        const std::string_view t = CurrentTag();
         NoteBlockTag(t);
         ParseTagText(t, sLink, sImage);
         if (!sLink.empty())
@@ -197,7 +190,7 @@ const std::vector<FileAnalysis::BlockTag>& FileAnalysis::BlockTags()
         mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
         if (mTagEnd == 0)
             break;
-        NoteBlockTag(CurrentTag().sText);
+        NoteBlockTag(CurrentTag());
     }
     mWalkEndStart = mTagStart;
     mWalkEndEnd = mTagEnd;

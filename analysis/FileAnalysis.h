@@ -56,14 +56,6 @@ public:
 private:
     friend class FileAnalysisProbe; // tests reach the operations below through it
 
-    // The current tag's text (between mTagStart and mTagEnd, blanks removed at both ends) and
-    // the same stretch of the upper-cased content.
-    struct TagView
-    {
-        std::string_view sText;
-        std::string_view sUpper;
-    };
-
     // A tag of the content whose text begins with STYLE or SCRIPT (in any case): the only tags
     // at which the style and script walks do anything.
     struct BlockTag
@@ -73,7 +65,8 @@ private:
     };
 
     void SetContent(std::string sContent);
-    TagView CurrentTag() const;
+    // The current tag's text: between mTagStart and mTagEnd, blanks removed at both ends.
+    std::string_view CurrentTag() const;
     void WalkTags();
     void NoteBlockTag(std::string_view sTagText);
     const std::vector<BlockTag>& BlockTags();
@@ -108,9 +101,6 @@ private:
     OccurrenceCounter mCssCounter { mCss };
 
     std::string mProgramFolder;
-    // mContent with ASCII letters upper-cased, position for position: every case-insensitive
-    // search of the scan is an exact search in it.
-    std::string mUpper;
     // Every tag walk visits the tags of the main walk, or a part of them: a walk that jumps to
     // the end of a block lands on the ">" that ends one of them. So the main walk notes the
     // STYLE and SCRIPT tags once, with the cursor where every walk ends, and the later walks go

@@ -1,9 +1,12 @@
 #include "analysis/ForwardFind.h"
 
+#include "analysis/CaseFind.h"
 #include "text/Text.h"
 
-ForwardFind::ForwardFind(std::string_view sText, std::string_view sFind)
-    : mText(sText), mFind(sFind)
+#include <cstring>
+
+ForwardFind::ForwardFind(std::string_view sText, std::string_view sFind, bool bAnyCase)
+    : mText(sText), mFind(sFind), mAnyCase(bAnyCase)
 { }
 
 int32_t ForwardFind::From(int32_t iStart)
@@ -14,8 +17,12 @@ int32_t ForwardFind::From(int32_t iStart)
     // the last search found nothing, no later start can find anything either.
     if (mFrom > 0 && iStart >= mFrom && (mFound == 0 || iStart <= mFound))
         return mFound;
-    mFound = mFind.size() == 1 ? text::InChr(iStart, mText, mFind[0])
-                               : text::InStr(iStart, mText, mFind);
+    if (mAnyCase)
+        mFound = FindCase(mText, iStart, mFind);
+    else if (mFind.size() == 1)
+        mFound = text::InChr(iStart, mText, mFind[0]);
+    else
+        mFound = text::InStr(iStart, mText, mFind);
     mFrom = iStart;
     return mFound;
 }

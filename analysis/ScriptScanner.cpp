@@ -11,7 +11,9 @@
 
 #include "analysis/FileAnalysis.h"
 
+#include "analysis/CaseFind.h"
 #include "analysis/ForwardFind.h"
+#include "analysis/TagSearch.h"
 #include "text/Text.h"
 
 namespace {
@@ -24,8 +26,8 @@ constexpr int32_t kMaxParams = 80;
 
 bool FileAnalysis::ScanScripts()
 {
-    ForwardFind closeTag(mUpper, "</SCRIPT>");
-    ForwardFind function(mUpper, "FUNCTION ");
+    ForwardFind closeTag(mContent, "</SCRIPT>", true);
+    ForwardFind function(mContent, "FUNCTION ", true);
     ForwardFind openParen(mContent, "(");
     ForwardFind closeParen(mContent, ")");
     ForwardFind openBrace(mContent, "{");
@@ -40,14 +42,13 @@ bool FileAnalysis::ScanScripts()
             continue; // inside a block already read
         mTagStart = next.nStart;
         mTagEnd = next.nEnd;
-        const TagView tag = CurrentTag();
-        const std::string_view t = tag.sText;
+        const std::string_view t = CurrentTag();
         const auto L = static_cast<int32_t>(t.size());
-        if (!tag.sUpper.starts_with("SCRIPT"))
+        if (!LettersAt(t, 0, "SCRIPT"))
             continue;
         bFound = true;
 
-        if (int32_t p = text::InStr(6, tag.sUpper, " SRC"); p != 0) {
+        if (int32_t p = FindCase(t, 6, " SRC"); p != 0) {
             int32_t q = text::InChr(p + 4, t, '=');
             int32_t e = 0;
             if (q != 0 && ReadAttrValue(t, L, q, e) && e - q - 1 != 0)

@@ -13,16 +13,17 @@
 
 #include "analysis/CountingRule.h"
 #include "analysis/ForwardFind.h"
+#include "analysis/TagSearch.h"
 #include "text/Text.h"
 
 void FileAnalysis::ScanStyles()
 {
-    ForwardFind closeTag(mUpper, "</STYLE>");
+    ForwardFind closeTag(mContent, "</STYLE>", true);
     ForwardFind openBrace(mContent, "{");
     ForwardFind closeBrace(mContent, "}");
-    ForwardFind url(mUpper, "URL");
-    ForwardFind import(mUpper, "@IMPORT ");
-    ForwardFind blankUrl(mUpper, " URL");
+    ForwardFind url(mContent, "URL", true);
+    ForwardFind import(mContent, "@IMPORT ", true);
+    ForwardFind blankUrl(mContent, " URL", true);
     ForwardFind closeParen(mContent, ")");
 
     const std::vector<BlockTag>& tags = BlockTags();
@@ -32,7 +33,7 @@ void FileAnalysis::ScanStyles()
             continue; // inside a block already read
         mTagStart = next.nStart;
         mTagEnd = next.nEnd;
-        if (!CurrentTag().sUpper.starts_with("STYLE"))
+        if (!LettersAt(CurrentTag(), 0, "STYLE"))
             continue;
         const int32_t c = closeTag.From(mTagEnd + 1);
         if (c == 0)

@@ -88,7 +88,7 @@ AttrPositions FindAttributes(std::string_view t, bool bHref, bool bSrc)
 
 } // namespace
 
-FileAnalysis::TagView FileAnalysis::CurrentTag() const
+std::string_view FileAnalysis::CurrentTag() const
 {
     // The characters strictly between "<" and ">": 0-based indexes mTagStart to mTagEnd - 2.
     int32_t nFirst = mTagStart;
@@ -100,8 +100,7 @@ FileAnalysis::TagView FileAnalysis::CurrentTag() const
     if (nFirst > nLast)
         return {};
     const auto nLen = static_cast<size_t>(nLast - nFirst + 1);
-    return { std::string_view(mContent).substr(nFirst, nLen),
-             std::string_view(mUpper).substr(nFirst, nLen) };
+    return std::string_view(mContent).substr(nFirst, nLen);
 }
 
 bool FileAnalysis::ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& nPos, int32_t& nEnd)
@@ -129,7 +128,7 @@ void FileAnalysis::ParseTag(std::string& sLink, std::string& sImage)
     sImage.clear();
     if (mTagEnd - mTagStart - 1 == 0)
         return;
-    ParseTagText(CurrentTag().sText, sLink, sImage);
+    ParseTagText(CurrentTag(), sLink, sImage);
 }
 
 void FileAnalysis::ParseTagText(std::string_view t, std::string& sLink, std::string& sImage)
