@@ -3,10 +3,9 @@
 // count) raised by one, a new text is added with the tag "1".
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class cThesaurus;
 
@@ -24,18 +23,23 @@ public:
     void Clear();
 
 private:
-    // Lets a text view look up a stored text without being copied first.
-    struct TextHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
+    // A text added to the list, in the order added: its index is its storage position.
     struct Seen
     {
-        int32_t nStoragePos;
+        std::string sText;
         int64_t nCount; // the number the entry's tag shows
     };
+    // Open addressing with linear probing; a slot holds 1 + the index in mSeen, or 0 when free.
+    struct Slot
+    {
+        uint32_t nHash;
+        int32_t nSeen;
+    };
+
+    static uint32_t HashOf(std::string_view sText);
+    void Grow();
 
     cThesaurus& mList;
-    std::unordered_map<std::string, Seen, TextHash, std::equal_to<>> mSeen;
+    std::vector<Seen> mSeen;
+    std::vector<Slot> mSlots; // a power of two long, at most half full
 };
