@@ -147,10 +147,10 @@ void FileAnalysis::WalkTags()
     mBlockTags.clear();
     mTagEnd = 0;
     for (;;) {
-        mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
+        mTagStart = FindChar(mContent, mTagEnd + 1, '<');
         if (mTagStart == 0)
             break;
-        mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
+        mTagEnd = FindChar(mContent, mTagStart + 1, '>');
         if (mTagEnd == 0)
             break;
         sLink.clear();
@@ -184,10 +184,10 @@ const std::vector<FileAnalysis::BlockTag>& FileAnalysis::BlockTags()
     mBlockTags.clear();
     mTagEnd = 0;
     for (;;) {
-        mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
+        mTagStart = FindChar(mContent, mTagEnd + 1, '<');
         if (mTagStart == 0)
             break;
-        mTagEnd = text::InChr(mTagStart + 1, mContent, '>');
+        mTagEnd = FindChar(mContent, mTagStart + 1, '>');
         if (mTagEnd == 0)
             break;
         NoteBlockTag(CurrentTag());

@@ -1,4 +1,5 @@
 #include "analysis/ForwardFind.h"
+#include "analysis/TagSearch.h"
 
 #include "analysis/CaseFind.h"
 #include "text/Text.h"
@@ -20,7 +21,7 @@ int32_t ForwardFind::From(int32_t iStart)
     if (mAnyCase)
         mFound = FindCase(mText, iStart, mFind);
     else if (mFind.size() == 1)
-        mFound = text::InChr(iStart, mText, mFind[0]);
+        mFound = FindChar(mText, iStart, mFind[0]);
     else
         mFound = text::InStr(iStart, mText, mFind);
     mFrom = iStart;

@@ -49,7 +49,7 @@ bool FileAnalysis::ScanScripts()
         bFound = true;
 
         if (int32_t p = FindCase(t, 6, " SRC"); p != 0) {
-            int32_t q = text::InChr(p + 4, t, '=');
+            int32_t q = FindChar(t, p + 4, '=');
             int32_t e = 0;
             if (q != 0 && ReadAttrValue(t, L, q, e) && e - q - 1 != 0)
                 mScripts.Add("-> " + std::string(text::TrimBlanks(text::Mid(t, q + 1, e - q - 1))));

@@ -50,7 +50,7 @@ int32_t FindUrl(std::string_view sWord)
 void FileAnalysis::ScanStyleDecls(std::string_view sDecls)
 {
     ForEachPiece(sDecls, ';', [&](std::string_view sDecl) {
-        const int32_t c = text::InChr(1, sDecl, ':');
+        const int32_t c = FindChar(sDecl, 1, ':');
         if (c == 0)
             return;
         ForEachPiece(text::MidToEnd(sDecl, c + 1), ' ', [&](std::string_view sWord) {

@@ -147,11 +147,11 @@ bool FileAnalysis::ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& n
     } while (sTag[nPos - 1] == ' ');
     const char c = sTag[nPos - 1];
     if (c == '"' || c == '\'') {
-        nEnd = text::InChr(nPos + 1, sTag, c);
+        nEnd = FindChar(sTag, nPos + 1, c);
         return nEnd != 0;
     }
     --nPos;
-    nEnd = text::InChr(nPos + 1, sTag, ' ');
+    nEnd = FindChar(sTag, nPos + 1, ' ');
     if (nEnd == 0)
         nEnd = nLen + 1;
     return true;
@@ -178,7 +178,7 @@ void FileAnalysis::ParseTagText(std::string_view t, std::string& sLink, std::str
     const AttrPositions at = FindAttributes(t, kind == TagKind::Link, kind == TagKind::Image);
     int32_t e = 0;
     if (at.nStyle != 0) {
-        if (int32_t q = text::InChr(at.nStyle + 6, t, '='); q != 0) {
+        if (int32_t q = FindChar(t, at.nStyle + 6, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
                 return;
             if (e - q - 1 != 0)
@@ -186,7 +186,7 @@ void FileAnalysis::ParseTagText(std::string_view t, std::string& sLink, std::str
         }
     }
     if (at.nBackground != 0) {
-        if (int32_t q = text::InChr(at.nBackground + 11, t, '='); q != 0) {
+        if (int32_t q = FindChar(t, at.nBackground + 11, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
                 return;
             if (e - q - 1 != 0)
@@ -199,7 +199,7 @@ void FileAnalysis::ParseTagText(std::string_view t, std::string& sLink, std::str
     const int32_t p = bLink ? at.nHref : at.nSrc;
     if (p == 0)
         return;
-    int32_t q = text::InChr(p + (bLink ? 5 : 4), t, '=');
+    int32_t q = FindChar(t, p + (bLink ? 5 : 4), '=');
     if (q == 0 || !ReadAttrValue(t, L, q, e) || e - q - 1 == 0)
         return;
     (bLink ? sLink : sImage) = value(q, e);
