@@ -8,6 +8,7 @@
 // searches costs one pass over the text. The answers are exactly those of text::InStr, or with
 // bAnyCase those of FindCase.
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -18,13 +19,19 @@ public:
     // With bAnyCase, sFind is given in upper case and matches in any case (FindCase).
     ForwardFind(std::string_view sText, std::string_view sFind, bool bAnyCase = false);
 
-    // 1-based position of the first occurrence at or after iStart, 0 when there is none.
-    int32_t From(int32_t iStart);
+    // 1-based position of the first occurrence at or after iStart, 0 when there is none. With
+    // iLastStart, an occurrence that begins after it counts as none, and the search stops there.
+    int32_t From(int32_t iStart, int32_t iLastStart = INT32_MAX);
 
 private:
+    int32_t Search(int32_t iStart, int32_t iLastStart) const;
+
     std::string_view mText;
     std::string_view mFind;
     bool mAnyCase;
-    int32_t mFrom = 0; // start of the remembered search; 0 when nothing is remembered
-    int32_t mFound = 0; // its answer
+    // What the searches so far have shown: no occurrence begins from mFrom up to mFound - 1, and
+    // one begins at mFound; or, with mFound 0, none begins from mFrom to mSearchedTo.
+    int32_t mFrom = 0; // 0 when nothing is known
+    int32_t mFound = 0;
+    int32_t mSearchedTo = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 
@@ -23,6 +24,37 @@ TEST(ForwardFind, AnswersLikeAFreshSearchForAnyOrderOfStarts)
             const int32_t iStart = static_cast<int32_t>(rng() % 310) - 5;
             ASSERT_EQ(find.From(iStart), text::InStr(iStart, sText, sFind))
                 << "find " << sFind << " from " << iStart;
+        }
+    }
+}
+
+// The same with a last start for every search, in any case, as the block scanners use it: an
+// occurrence that begins after the last start is none.
+TEST(ForwardFind, LimitedSearchesAnswerLikeAFreshSearch)
+{
+    std::mt19937 rng(9);
+    for (const bool bAnyCase : { false, true }) {
+        for (const std::string sFind : { "}", "AB", "ABA" }) {
+            std::string sText;
+            for (int i = 0; i < 300; ++i)
+                sText += "abAB}x"[rng() % 6];
+            std::string sSearched = sText;
+            if (bAnyCase) {
+                for (char& c : sSearched)
+                    c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            }
+            ForwardFind find(sText, sFind, bAnyCase);
+            for (int k = 0; k < 3000; ++k) {
+                const int32_t iStart = static_cast<int32_t>(rng() % 310) - 5;
+                const int32_t iLast
+                    = rng() % 4 == 0 ? INT32_MAX : iStart + static_cast<int32_t>(rng() % 40) - 5;
+                int32_t nExpected = text::InStr(iStart, sSearched, sFind);
+                if (nExpected > iLast)
+                    nExpected = 0;
+                ASSERT_EQ(find.From(iStart, iLast), nExpected)
+                    << "find " << sFind << " from " << iStart << " to " << iLast
+                    << (bAnyCase ? " in any case" : "");
+            }
         }
     }
 }

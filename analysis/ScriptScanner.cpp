@@ -5,9 +5,10 @@
 // the only tags at which it stops; it ends with the cursor where a walk of all tags ends.
 //
 // Only the word FUNCTION followed by a blank is recognised, wherever it stands in a block, and a
-// body ends at the first "}" after its "{". Searches that run on past the block end are
-// remembered between calls (ForwardFind), so many small blocks before one far match cost one
-// pass; the answers are those of a fresh search every time.
+// body ends at the first "}" after its "{". A search whose result counts as "none" beyond the
+// block end stops there; the others, which run on past it, are remembered between calls
+// (ForwardFind), so many small blocks before one far match cost one pass; the answers are
+// those of a fresh search every time.
 
 #include "analysis/FileAnalysis.h"
 
@@ -63,7 +64,7 @@ bool FileAnalysis::ScanScripts()
         mTagEnd = nBlockEnd;
 
         for (;;) {
-            const int32_t f = function.From(k + 1);
+            const int32_t f = function.From(k + 1, nBlockEnd);
             if (f == 0 || f > nBlockEnd)
                 break;
             const int32_t o = openParen.From(f + 10);
@@ -78,16 +79,16 @@ bool FileAnalysis::ScanScripts()
                     continue;
                 }
             }
-            const int32_t z = closeParen.From(o + 1);
+            const int32_t z = closeParen.From(o + 1, nBlockEnd);
             if (z == 0 || z > nBlockEnd)
                 break;
             const int32_t m = z - o - 1;
             const std::string_view sParams
                 = m > kMaxParams ? "..." : text::TrimBlanks(text::Mid(mContent, o + 1, m));
-            const int32_t l = openBrace.From(z + 1);
+            const int32_t l = openBrace.From(z + 1, nBlockEnd);
             if (l == 0 || l > nBlockEnd)
                 break;
-            const int32_t r = closeBrace.From(l + 1);
+            const int32_t r = closeBrace.From(l + 1, nBlockEnd);
             if (r == 0 || r > nBlockEnd)
                 break;
             if (!sName.empty()) {

@@ -5,9 +5,10 @@
 // the only tags at which it stops; it ends with the cursor where a walk of all tags ends.
 //
 // Braces are not matched: a rule runs from a "{" to the first "}" after it, even when that "}"
-// lies far behind the block. Searches whose result counts as "none" beyond the block end are
-// remembered between calls (ForwardFind), so that thousands of blocks sharing one far "}" or
-// " URL" cost one pass; the answers are those of a fresh search every time.
+// lies far behind the block. A search whose result counts as "none" beyond the block end (or
+// the rule's end) stops there; all searches remember what they found between calls
+// (ForwardFind), so that thousands of blocks sharing one far "}" or " URL" cost one pass; the
+// answers are those of a fresh search every time.
 
 #include "analysis/FileAnalysis.h"
 
@@ -43,7 +44,7 @@ void FileAnalysis::ScanStyles()
         mTagEnd = nBlockEnd;
 
         for (int32_t s = b;;) {
-            const int32_t l = openBrace.From(s + 1);
+            const int32_t l = openBrace.From(s + 1, nBlockEnd);
             if (l == 0 || l > nBlockEnd)
                 break;
             const int32_t r = closeBrace.From(l + 1);
@@ -51,14 +52,14 @@ void FileAnalysis::ScanStyles()
                 break;
             // Only a word holding "URL" (in any case) can count anything, so a rule without
             // one need not be read.
-            const int32_t u = url.From(l + 1);
-            if (u != 0 && u + 2 <= r - 1)
+            const int32_t u = url.From(l + 1, r - 3);
+            if (u != 0)
                 ScanStyleDecls(text::Mid(mContent, l + 1, r - l - 1));
             s = r;
         }
 
         for (int32_t s = b;;) {
-            const int32_t d = import.From(s + 1);
+            const int32_t d = import.From(s + 1, nBlockEnd);
             if (d == 0 || d > nBlockEnd)
                 break;
             const int32_t e = blankUrl.From(d + 7);
