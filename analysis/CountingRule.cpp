@@ -53,7 +53,7 @@ void OccurrenceCounter::Count(std::string_view sText)
         if (mSlots[k].nHash != nHash)
             continue;
         Seen& seen = mSeen[static_cast<size_t>(mSlots[k].nSeen - 1)];
-        if (seen.sText != sText)
+        if (std::string_view(mTexts).substr(seen.nOffset, seen.nLength) != sText)
             continue;
         // The entry Index would find. With Sorted false an index is a storage position; the
         // switch reorders nothing and is set back at once. The tag is the count we wrote last.
@@ -64,13 +64,13 @@ void OccurrenceCounter::Count(std::string_view sText)
         mList.Sorted(bSorted);
         return;
     }
-    std::string sNew(sText);
-    const int32_t i = mList.Add(sNew);
+    const int32_t i = mList.Add(std::string(sText));
     if (i < 0)
         return;
     mList.Tag(i, "1");
     // A new entry always takes the last storage position, the index it gets in mSeen.
-    mSeen.push_back({ std::move(sNew), 1 });
+    mSeen.push_back({ mTexts.size(), sText.size(), 1 });
+    mTexts += sText;
     mSlots[k] = { nHash, static_cast<int32_t>(mSeen.size()) };
 }
 
@@ -79,4 +79,5 @@ void OccurrenceCounter::Clear()
     mList.Clear();
     mSeen.clear();
     mSlots.clear();
+    mTexts.clear();
 }

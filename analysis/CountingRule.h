@@ -23,10 +23,12 @@ public:
     void Clear();
 
 private:
-    // A text added to the list, in the order added: its index is its storage position.
+    // A text added to the list, in the order added: its index is its storage position. The
+    // texts stand one after another in mTexts, so that they cost no allocation each.
     struct Seen
     {
-        std::string sText;
+        size_t nOffset;
+        size_t nLength;
         int64_t nCount; // the number the entry's tag shows
     };
     // Open addressing with linear probing; a slot holds 1 + the index in mSeen, or 0 when free.
@@ -41,5 +43,6 @@ private:
 
     cThesaurus& mList;
     std::vector<Seen> mSeen;
+    std::string mTexts;
     std::vector<Slot> mSlots; // a power of two long, at most half full
 };
