@@ -1,7 +1,6 @@
 #include "analysis/CaseFind.h"
 
 #include <cstddef>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
