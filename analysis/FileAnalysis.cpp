@@ -102,9 +102,12 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
     // Read into a text of our own: mContent keeps the last scanned file until a run scans.
     std::string sContent;
     int64_t nLength = 0;
-    platform::Status status = platform::Fs().ReadFile(mInFile, kMaxScanned, sContent, nLength);
+    // The file read is the one FileExists found: blanks around the path count for neither (the
+    // "Datei: " line still names the path as given, and so does an error).
+    const std::string sPath(text::TrimBlanks(mInFile));
+    platform::Status status = platform::Fs().ReadFile(sPath, kMaxScanned, sContent, nLength);
     if (!status.ok())
-        return status;
+        return status.WithPath(mInFile);
     mInLen = nLength;
 
     sOut += "Länge: ";
@@ -238,5 +241,5 @@ void FileAnalysis::BlankControlChars(std::string& sText)
     // One pass does what replacing CR, then LF, then TAB does: each becomes a blank in place.
     // Written without a branch, so that the compiler can do many characters at a time.
     for (char& c : sText)
-        c = (c == '\r') | (c == '\n') | (c == '\t') ? ' ' : c;
+        c = ((c == '\r') | (c == '\n') | (c == '\t')) ? ' ' : c;
 }

@@ -51,8 +51,7 @@ Status ReplaceFile(const std::string& sPath, std::string_view sContent)
         return st;
     (void)fs.RemoveFile(sTemp);
     // The caller knows the file by its own name, not by the temporary one.
-    return st.IsNotFound() ? Status::NotFound(st.Operation(), sPath, st.Reason())
-                           : Status::Error(st.Operation(), sPath, st.Reason());
+    return st.WithPath(sPath);
 }
 
 } // namespace platform

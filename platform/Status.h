@@ -32,6 +32,15 @@ public:
     const std::string& Path() const { return mPath; }
     const std::string& Reason() const { return mReason; }
 
+    // The same result, naming another path (ok stays ok).
+    Status WithPath(std::string sPath) const
+    {
+        Status st = *this;
+        if (!st.ok())
+            st.mPath = std::move(sPath);
+        return st;
+    }
+
     // "operation 'path': reason", or "OK".
     std::string ToString() const;
 

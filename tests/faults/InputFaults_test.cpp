@@ -142,8 +142,14 @@ TEST_F(FaultTest, FileNamesAreTakenByteForByte)
         EXPECT_EQ(sReport.rfind(Head(sPath) + "Länge: 20 Byte\r\n", 0), 0u) << sReport;
         EXPECT_NE(sReport.find("1x ziel.html"), std::string::npos);
     }
-    // Blanks around the whole path do not count: a name that ends in a blank is looked for
-    // without it, as the existence check says, and is not found.
+    // Blanks around the whole path do not count, for the existence check and the read alike: a
+    // path given with a blank before it is read, and a name that ends in a blank is looked for
+    // without it and is not found. The report names the path as given.
+    const std::string sPage = mFolder.Write("page.html", "<a href=\"ziel.html\">");
+    mAnalysis.InFile(" " + sPage + " ");
+    ASSERT_TRUE(mAnalysis.AnalyzeFile().ok());
+    const std::string sReport = testing_support::ReadAll(LogFile());
+    EXPECT_EQ(sReport.rfind(Head(" " + sPage + " ") + "Länge: 20 Byte\r\n", 0), 0u) << sReport;
     const std::string sTrailing = mFolder.Write("hinten.html ", "<a href=\"ziel.html\">");
     mAnalysis.InFile(sTrailing);
     ASSERT_TRUE(mAnalysis.AnalyzeFile().ok());
