@@ -143,19 +143,24 @@ void FileAnalysis::SetContent(std::string sContent)
     mBlockTagsKnown = false;
 }
 
+bool FileAnalysis::NextTag()
+{
+    // The "<" from the cursor on, then the first ">" after it: a further "<" between belongs to
+    // the tag.
+    mTagStart = FindChar(mContent, mTagEnd + 1, '<');
+    if (mTagStart == 0)
+        return false;
+    mTagEnd = FindChar(mContent, mTagStart + 1, '>');
+    return mTagEnd != 0;
+}
+
 void FileAnalysis::WalkTags()
 {
     std::string sLink;
     std::string sImage;
     mBlockTags.clear();
     mTagEnd = 0;
-    for (;;) {
-        mTagStart = FindChar(mContent, mTagEnd + 1, '<');
-        if (mTagStart == 0)
-            break;
-        mTagEnd = FindChar(mContent, mTagStart + 1, '>');
-        if (mTagEnd == 0)
-            break;
+    while (NextTag()) {
         sLink.clear();
         sImage.clear();
         const std::string_view t = CurrentTag();
@@ -186,15 +191,8 @@ const std::vector<FileAnalysis::BlockTag>& FileAnalysis::BlockTags()
     // Content set without the main walk (tests): the same walk, without reading the tags.
     mBlockTags.clear();
     mTagEnd = 0;
-    for (;;) {
-        mTagStart = FindChar(mContent, mTagEnd + 1, '<');
-        if (mTagStart == 0)
-            break;
-        mTagEnd = FindChar(mContent, mTagStart + 1, '>');
-        if (mTagEnd == 0)
-            break;
+    while (NextTag())
         NoteBlockTag(CurrentTag());
-    }
     mWalkEndStart = mTagStart;
     mWalkEndEnd = mTagEnd;
     mBlockTagsKnown = true;

@@ -67,6 +67,9 @@ private:
     void SetContent(std::string sContent);
     // The current tag's text: between mTagStart and mTagEnd, blanks removed at both ends.
     std::string_view CurrentTag() const;
+    // Moves mTagStart and mTagEnd to the next tag from the cursor mTagEnd on; false when the
+    // walk ends (no "<", or no ">" after it).
+    bool NextTag();
     void WalkTags();
     void NoteBlockTag(std::string_view sTagText);
     const std::vector<BlockTag>& BlockTags();

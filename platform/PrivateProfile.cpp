@@ -98,11 +98,32 @@ Status Load(const std::string& sFile, std::string& sContent)
     return st;
 }
 
-Status Store(const std::string& sFile, const std::string& sOld, bool bExisted,
-             const std::vector<std::string>& lines)
+// A settings file read for a change: its lines, and what it held before (a missing file is an
+// empty one that does not exist yet).
+struct Loaded
 {
-    std::string sNew = JoinLines(lines);
-    if (bExisted && sNew == sOld)
+    std::string sOld;
+    bool bExisted = false;
+    std::vector<std::string> lines;
+};
+
+Status LoadForChange(const std::string& sFile, Loaded& file)
+{
+    Status st = Load(sFile, file.sOld);
+    file.bExisted = !st.IsNotFound();
+    if (!file.bExisted)
+        file.sOld.clear();
+    else if (!st.ok())
+        return st;
+    file.lines = SplitLines(file.sOld);
+    return Status::Ok();
+}
+
+// Puts the changed lines in place; a file that would not change is not rewritten.
+Status Store(const std::string& sFile, const Loaded& file)
+{
+    std::string sNew = JoinLines(file.lines);
+    if (file.bExisted && sNew == file.sOld)
         return Status::Ok();
     return ReplaceFile(sFile, sNew);
 }
@@ -225,52 +246,43 @@ Status WriteProfileString(std::string_view sSection, std::string_view sKey, std:
     if (HasLineBreak(sValue))
         return Refused(sFile, "the value holds a line break");
 
-    std::string sOld;
-    std::vector<std::string> lines;
-    Status st = Load(sFile, sOld);
-    bool bExisted = !st.IsNotFound();
-    if (!bExisted)
-        sOld.clear();
-    else if (!st.ok())
+    Loaded file;
+    if (Status st = LoadForChange(sFile, file); !st.ok())
         return st;
-    lines = SplitLines(sOld);
+    std::vector<std::string>& lines = file.lines;
 
     std::string_view key = text::TrimBlanks(sKey);
     std::optional<SectionRange> range = FindSection(lines, sSection);
     if (!range) {
         lines.push_back(HeaderLine(sSection));
         lines.push_back(std::string(key) + "=" + std::string(sValue));
-        return Store(sFile, sOld, bExisted, lines);
+        return Store(sFile, file);
     }
     for (size_t i = range->header + 1; i < range->end; ++i) {
         ParsedLine p = Parse(lines[i]);
         if (p.kind == LineKind::Entry && text::EqualsIgnoringCase(p.name, key)) {
             // The key keeps the spelling it has in the file.
             lines[i] = std::string(p.name) + "=" + std::string(sValue);
-            return Store(sFile, sOld, bExisted, lines);
+            return Store(sFile, file);
         }
     }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(AppendPosition(lines, *range)),
                  std::string(key) + "=" + std::string(sValue));
-    return Store(sFile, sOld, bExisted, lines);
+    return Store(sFile, file);
 }
 
 Status DeleteProfileSection(std::string_view sSection, const std::string& sFile)
 {
-    std::string sOld;
-    std::vector<std::string> lines;
-    Status st = Load(sFile, sOld);
-    if (st.IsNotFound())
-        return Status::Ok();
-    if (!st.ok())
+    Loaded file;
+    if (Status st = LoadForChange(sFile, file); !st.ok())
         return st;
-    lines = SplitLines(sOld);
+    std::vector<std::string>& lines = file.lines;
     std::optional<SectionRange> range = FindSection(lines, sSection);
     if (!range)
-        return Status::Ok();
+        return Status::Ok(); // a missing file has no section either, and is not created
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
                 lines.begin() + static_cast<std::ptrdiff_t>(range->end));
-    return Store(sFile, sOld, true, lines);
+    return Store(sFile, file);
 }
 
 Status WriteProfileSection(std::string_view sSection, std::string_view sEntries,
@@ -289,15 +301,10 @@ Status WriteProfileSection(std::string_view sSection, std::string_view sEntries,
         pos = nul == std::string_view::npos ? sEntries.size() : nul + 1;
     }
 
-    std::string sOld;
-    std::vector<std::string> lines;
-    Status st = Load(sFile, sOld);
-    bool bExisted = !st.IsNotFound();
-    if (!bExisted)
-        sOld.clear();
-    else if (!st.ok())
+    Loaded file;
+    if (Status st = LoadForChange(sFile, file); !st.ok())
         return st;
-    lines = SplitLines(sOld);
+    std::vector<std::string>& lines = file.lines;
 
     std::optional<SectionRange> range = FindSection(lines, sSection);
     if (!range) {
@@ -307,7 +314,7 @@ Status WriteProfileSection(std::string_view sSection, std::string_view sEntries,
             return Refused(sFile, problem);
         lines.push_back(HeaderLine(sSection));
         lines.insert(lines.end(), entries.begin(), entries.end());
-        return Store(sFile, sOld, bExisted, lines);
+        return Store(sFile, file);
     }
     auto first = lines.begin() + static_cast<std::ptrdiff_t>(range->header + 1);
     auto last = lines.begin() + static_cast<std::ptrdiff_t>(range->end);
@@ -316,7 +323,7 @@ Status WriteProfileSection(std::string_view sSection, std::string_view sEntries,
     lines.erase(kept, last);
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(range->header + 1), entries.begin(),
                  entries.end());
-    return Store(sFile, sOld, bExisted, lines);
+    return Store(sFile, file);
 }
 
 } // namespace platform

@@ -17,14 +17,9 @@ using testing_support::TempDir;
 using Op = platform::FaultyFileSystem::Op;
 using Names = std::vector<std::string>;
 
-// The names in the folder, to show that no backup or temporary file is left behind.
 Names FilesIn(const TempDir& dir)
 {
-    Names names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return dir.Names();
 }
 
 const std::string kSections = "[common]\r\n"

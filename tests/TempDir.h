@@ -1,11 +1,13 @@
 #pragma once
 // A fresh folder under the system's temporary folder for one test, removed with its content.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -29,6 +31,16 @@ public:
 
     const std::string& Path() const { return mPath; }
     std::string File(const std::string& sName) const { return mPath + "/" + sName; }
+
+    // The names in this folder, sorted: shows that no temporary file or backup is left behind.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(mPath))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Writes sContent as the file sName in this folder and returns its path.
     std::string Write(const std::string& sName, const std::string& sContent) const

@@ -53,15 +53,7 @@ protected:
             (std::vector<std::string> { "busy", "open " + mFolder.Path() + "/log.txt", "idle" }));
     }
 
-    // The folder holds exactly these names (no temporary file left behind).
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(mFolder.Path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return mFolder.Names(); }
 
     testing_support::TempDir mFolder;
     RecordingHost mHost;

@@ -24,14 +24,7 @@ class SettingsFault : public ::testing::Test
 {
 protected:
     SettingsFault() { mIni.IniFile(mFolder.File("Linzor.ini")); }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(mFolder.Path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return mFolder.Names(); }
 
     testing_support::TempDir mFolder;
     IniAccess mIni;
