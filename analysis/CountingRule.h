@@ -22,6 +22,9 @@ public:
     void Count(std::string_view sText);
     void Clear();
 
+    // The length of the texts in the list together.
+    size_t TextBytes() const { return mTexts.size(); }
+
 private:
     // A text added to the list, in the order added: its index is its storage position. The
     // texts stand one after another in mTexts, so that they cost no allocation each.

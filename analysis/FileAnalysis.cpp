@@ -15,6 +15,10 @@ namespace {
 // Files longer than this are not scanned; a file of exactly this length still is.
 constexpr int64_t kMaxScanned = 0x100000;
 
+// Room in the report for the style-sheet and script sections, whose size is known only once
+// they are scanned; a larger one makes the report grow as it would anyway.
+constexpr size_t kLateSectionsRoom = 16384;
+
 // Resets the busy pointer however the run ends.
 class BusyPointer
 {
@@ -122,6 +126,12 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
         BlankControlChars(sContent);
         SetContent(std::move(sContent));
         WalkTags();
+        // The report in one block: grown by doubling, it would be copied several times and touch
+        // about twice its size, each new page a fault in a fresh process.
+        sOut.reserve(sOut.size()
+                     + report::CountedSectionRoom(mLinks.Count(), mLinkCounter.TextBytes())
+                     + report::CountedSectionRoom(mImages.Count(), mImageCounter.TextBytes())
+                     + kLateSectionsRoom);
         report::WriteCountedSection(sOut, mLinks, "Links - HREF: ");
         report::WriteCountedSection(sOut, mImages, "Bilder - IMG: ");
         ScanStyles();

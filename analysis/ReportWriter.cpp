@@ -50,4 +50,14 @@ void WriteCountedSection(std::string& sOut, const cThesaurus& list, std::string_
     }
 }
 
+size_t CountedSectionRoom(int32_t nEntries, size_t nTextBytes)
+{
+    constexpr size_t kTitle = 32;
+    constexpr size_t kCount = 10; // a count of tags fits 32 bits
+    const size_t nHead
+        = kRuleEquals.size() + kTitle + kCount + kRuleDashes.size() + 3 * kLineEnd.size();
+    const size_t nLine = kCount + 2 + kLineEnd.size(); // blanks and tag, "x ", line end
+    return nHead + static_cast<size_t>(std::max(nEntries, 0)) * nLine + nTextBytes;
+}
+
 } // namespace report

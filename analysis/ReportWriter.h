@@ -3,6 +3,8 @@
 // one. Texts taken from the page are copied byte for byte; the report's own German texts are
 // UTF-8.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,5 +22,10 @@ void WriteHead(std::string& sOut, std::string_view sInFile);
 // One counted section: rule, title and count, and, when the list is not empty, a rule of
 // dashes and one line per entry in list order with the counts right-aligned.
 void WriteCountedSection(std::string& sOut, const cThesaurus& list, std::string_view sTitle);
+
+// At least the length of the counted section of a list of nEntries entries whose texts are
+// nTextBytes long together, when each tag is a count of at most 10 digits and the title at
+// most 32 bytes long: room to reserve before the section is written.
+size_t CountedSectionRoom(int32_t nEntries, size_t nTextBytes);
 
 } // namespace report
