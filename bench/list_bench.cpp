@@ -48,9 +48,9 @@ void BM_Add(benchmark::State& state)
         for (const std::string& s : texts)
             benchmark::DoNotOptimize(t.Add(s));
     }
-    state.counters["ns/op"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kTexts,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/op"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kTexts,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Index(benchmark::State& state)
@@ -62,9 +62,9 @@ void BM_Index(benchmark::State& state)
     for (auto _ : state)
         for (const std::string& s : texts)
             benchmark::DoNotOptimize(t.Index(s));
-    state.counters["ns/op"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kTexts,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/op"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kTexts,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Splits 1 MiB: declarations at ";" without a delimiter, and a command line at " " with the
@@ -72,7 +72,8 @@ void BM_Index(benchmark::State& state)
 void BM_String2Array(benchmark::State& state)
 {
     std::string s;
-    const char* piece = state.range(0) == 0 ? "color:red;" : (state.range(0) == 1 ? "\"a b\" c " : "word ");
+    const char* piece
+        = state.range(0) == 0 ? "color:red;" : (state.range(0) == 1 ? "\"a b\" c " : "word ");
     while (s.size() < (1 << 20))
         s += piece;
     const std::string sep = state.range(0) == 0 ? ";" : " ";
@@ -81,7 +82,8 @@ void BM_String2Array(benchmark::State& state)
     std::vector<std::string> ss;
     for (auto _ : state)
         ini.String2Array(ss, sep, s, txtLim, false);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations())
+                            * static_cast<int64_t>(s.size()));
     state.counters["pieces"] = static_cast<double>(ss.size());
 }
 

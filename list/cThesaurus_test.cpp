@@ -70,9 +70,15 @@ TEST(cThesaurus, AddKeepsSortedOrderWhileTextsStayInStorageOrder)
 
 TEST(cThesaurus, EqualTextsLandWhereTheBinarySearchPutsThem)
 {
-    struct Case { std::initializer_list<const char*> list; int32_t want; };
+    struct Case
+    {
+        std::initializer_list<const char*> list;
+        int32_t want;
+    };
     const Case cases[] = {
-        { { "b" }, 0 }, { { "b", "b" }, 0 }, { { "a", "b", "b", "b", "c" }, 3 },
+        { { "b" }, 0 },
+        { { "b", "b" }, 0 },
+        { { "a", "b", "b", "b", "c" }, 3 },
     };
     for (const Case& c : cases) {
         cThesaurus t = Binary(c.list);
@@ -145,9 +151,13 @@ TEST(cThesaurus, RemoveFillsTheHoleWithTheLastStoredEntry)
 TEST(cThesaurus, FindBestAndSearchInBothModes)
 {
     cThesaurus t = Binary({ "abd", "abc" });
-    struct Case { const char* text; int32_t sorted, storage; };
-    const Case cases[] = { { "ab", 0, 1 }, { "abd", 1, 0 }, { "b", -1, -1 }, { "abcd", -1, -1 },
-                           { "", 0, 1 } };
+    struct Case
+    {
+        const char* text;
+        int32_t sorted, storage;
+    };
+    const Case cases[]
+        = { { "ab", 0, 1 }, { "abd", 1, 0 }, { "b", -1, -1 }, { "abcd", -1, -1 }, { "", 0, 1 } };
     for (const Case& c : cases) {
         t.Sorted(true);
         EXPECT_EQ(t.FindBest(c.text), c.sorted) << c.text;

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-FaultyFileSystem::FaultyFileSystem(FileSystem& base) : mBase(base) {}
+FaultyFileSystem::FaultyFileSystem(FileSystem& base) : mBase(base) { }
 
 void FaultyFileSystem::FailOn(Op op, std::string sPathPart, int nSkip)
 {

@@ -14,8 +14,17 @@ namespace platform {
 class FaultyFileSystem : public FileSystem
 {
 public:
-    enum class Op { None, KindOf, ReadFile, WriteNewFile, Rename, RenameNoReplace, RemoveFile,
-                    CreateDirectories, IsWritableDirectory };
+    enum class Op {
+        None,
+        KindOf,
+        ReadFile,
+        WriteNewFile,
+        Rename,
+        RenameNoReplace,
+        RemoveFile,
+        CreateDirectories,
+        IsWritableDirectory
+    };
 
     explicit FaultyFileSystem(FileSystem& base = RealFileSystem());
 

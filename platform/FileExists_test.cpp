@@ -22,19 +22,23 @@ TEST(FileExists, AnswersOnlyForVisibleRegularFiles)
     ::symlink(page.c_str(), dir.File("link.html").c_str());
     ::symlink(dir.Path().c_str(), dir.File("dirlink").c_str());
 
-    struct Case { std::string path; bool want; };
+    struct Case
+    {
+        std::string path;
+        bool want;
+    };
     const Case cases[] = {
         { page, true },
-        { "  " + page + "  ", true },          // blanks around the path are ignored
+        { "  " + page + "  ", true }, // blanks around the path are ignored
         { blanks, true },
-        { wild, true },                        // a star is part of the name
-        { dir.File("a?.html"), false },        // and no wildcard
+        { wild, true }, // a star is part of the name
+        { dir.File("a?.html"), false }, // and no wildcard
         { dir.File(".hidden.html"), false },
         { dir.File("missing.html"), false },
-        { dir.Path(), false },                 // a folder
+        { dir.Path(), false }, // a folder
         { dir.Path() + "/", false },
-        { dir.File("dirlink"), false },        // a link to a folder
-        { dir.File("link.html"), true },       // a link to a file is followed
+        { dir.File("dirlink"), false }, // a link to a folder
+        { dir.File("link.html"), true }, // a link to a file is followed
         { dir.File("pipe"), false },
         { "/dev/null", false },
         { "", false },

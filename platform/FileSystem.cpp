@@ -40,7 +40,8 @@ Status ReplaceFile(const std::string& sPath, std::string_view sContent)
     // hidden, so that a file manager does not show it for the moment it exists.
     static std::atomic<unsigned> counter { 0 };
     std::string sDir = DirectoryOf(sPath);
-    std::string sName = sPath.substr(sPath.rfind('/') == std::string::npos ? 0 : sPath.rfind('/') + 1);
+    std::string sName
+        = sPath.substr(sPath.rfind('/') == std::string::npos ? 0 : sPath.rfind('/') + 1);
     std::string sTemp = (sDir == "/" ? "" : sDir) + "/." + sName + ".tmp-"
         + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     FileSystem& fs = Fs();

@@ -18,7 +18,7 @@ namespace {
 class Fd
 {
 public:
-    explicit Fd(int fd) : mFd(fd) {}
+    explicit Fd(int fd) : mFd(fd) { }
     ~Fd()
     {
         if (mFd >= 0)

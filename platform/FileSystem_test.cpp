@@ -42,7 +42,11 @@ TEST(ReplaceFile, ReplacesALinkInsteadOfWritingThroughIt)
 
 TEST(ReplaceFile, AFailureAtAnyStepKeepsTheOldFileWhole)
 {
-    struct Case { const char* name; FaultyFileSystem::Op op; };
+    struct Case
+    {
+        const char* name;
+        FaultyFileSystem::Op op;
+    };
     const Case cases[] = {
         { "write of the temporary file", FaultyFileSystem::Op::WriteNewFile },
         { "rename over the old file", FaultyFileSystem::Op::Rename },

@@ -13,10 +13,19 @@ using namespace platform;
 
 TEST(NumberFormat, GroupsDigitsInThrees)
 {
-    struct Case { int64_t n; const char* want; };
+    struct Case
+    {
+        int64_t n;
+        const char* want;
+    };
     const Case cases[] = {
-        { 0, "0" }, { 7, "7" }, { 999, "999" }, { 1000, "1.000" }, { 1048576, "1.048.576" },
-        { 2147483648LL, "2.147.483.648" }, { -1234, "-1.234" },
+        { 0, "0" },
+        { 7, "7" },
+        { 999, "999" },
+        { 1000, "1.000" },
+        { 1048576, "1.048.576" },
+        { 2147483648LL, "2.147.483.648" },
+        { -1234, "-1.234" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatGrouped(c.n, "."), c.want) << c.n;

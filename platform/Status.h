@@ -48,8 +48,7 @@ private:
     Status(Code code, std::string sOperation, std::string sPath, std::string sReason)
         : mCode(code), mOperation(std::move(sOperation)), mPath(std::move(sPath)),
           mReason(std::move(sReason))
-    {
-    }
+    { }
 
     Code mCode = Code::Ok;
     std::string mOperation;

@@ -35,8 +35,8 @@ public:
     // Splits s at sep into trimmed pieces (at least one); with txtLim >= 0 a stretch enclosed in
     // the character txtLim & 255 is not split, and its enclosing pair is removed unless
     // bPreserveQuotes.
-    void String2Array(std::vector<std::string>& ss, std::string sep, std::string s,
-                      int16_t txtLim, bool bPreserveQuotes);
+    void String2Array(std::vector<std::string>& ss, std::string sep, std::string s, int16_t txtLim,
+                      bool bPreserveQuotes);
 
     int32_t GetSections(std::string pattern, std::vector<std::string>& secname);
     int32_t GetKeys(std::string secname, std::vector<std::string>& keyname);

@@ -80,7 +80,8 @@ PatternResult MatchPattern(std::string_view sText, std::string_view sPattern)
     size_t t = 0, k = 0;
     size_t star = std::string_view::npos, mark = 0;
     while (t < sText.size()) {
-        if (k < p.size() && !p[k].bStar && p[k].accepts.test(static_cast<unsigned char>(sText[t]))) {
+        if (k < p.size() && !p[k].bStar
+            && p[k].accepts.test(static_cast<unsigned char>(sText[t]))) {
             ++t;
             ++k;
         } else if (k < p.size() && p[k].bStar) {

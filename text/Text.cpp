@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 namespace text {
 

@@ -8,7 +8,13 @@ using namespace text;
 
 TEST(Text, SearchesAreOneBasedWithZeroForNotFound)
 {
-    struct Case { const char* name; int32_t start; std::string_view text, find; int32_t exact, folded; };
+    struct Case
+    {
+        const char* name;
+        int32_t start;
+        std::string_view text, find;
+        int32_t exact, folded;
+    };
     const Case cases[] = {
         { "first", 1, "abcabc", "bc", 2, 2 },
         { "from later start", 3, "abcabc", "bc", 5, 5 },
@@ -60,11 +66,15 @@ TEST(Text, ComparesBinaryAndIgnoringCase)
 
 TEST(Text, LeadingNumberReadsTheNumberAtTheStart)
 {
-    struct Case { std::string_view text; double value; };
+    struct Case
+    {
+        std::string_view text;
+        double value;
+    };
     const Case cases[] = {
-        { "12", 12 }, { "12x", 12 }, { "-45", -45 }, { "  7", 7 }, { "+3", 3 },
-        { "1.5", 1.5 }, { ".5", 0.5 }, { "2e3", 2000 }, { "2e", 2 }, { "1E-2", 0.01 },
-        { "", 0 }, { "x1", 0 }, { "-", 0 }, { ".", 0 }, { "- 4", 0 },
+        { "12", 12 },   { "12x", 12 }, { "-45", -45 },  { "  7", 7 }, { "+3", 3 },
+        { "1.5", 1.5 }, { ".5", 0.5 }, { "2e3", 2000 }, { "2e", 2 },  { "1E-2", 0.01 },
+        { "", 0 },      { "x1", 0 },   { "-", 0 },      { ".", 0 },   { "- 4", 0 },
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << "'" << c.text << "'";
