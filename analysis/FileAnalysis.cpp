@@ -94,6 +94,7 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
     mScripts.Clear();
     mCssCounter.Clear();
 
+    mScriptTagsFound = false;
     std::string sOut;
     report::WriteHead(sOut, mInFile);
     if (!platform::FileExists(mInFile)) {
@@ -214,7 +215,8 @@ void FileAnalysis::WriteScriptSection(std::string& sOut)
     sOut += report::kRuleEquals;
     sOut += report::kLineEnd;
     sOut += "Java - SCRIPT:";
-    if (!ScanScripts()) {
+    mScriptTagsFound = ScanScripts();
+    if (!mScriptTagsFound) {
         sOut += " 0";
         return;
     }

@@ -50,6 +50,9 @@ public:
     const cThesaurus& Images() const { return mImages; }
     const cThesaurus& Scripts() const { return mScripts; }
     const cThesaurus& Css() const { return mCss; }
+    // The length of the last file read, and whether the last scan met a SCRIPT tag.
+    int64_t InLen() const { return mInLen; }
+    bool ScriptTagsFound() const { return mScriptTagsFound; }
     // The content of the last scanned file, line breaks and tabs turned into blanks.
     const std::string& Content() const { return mContent; }
 
@@ -112,4 +115,5 @@ private:
     int32_t mWalkEndStart = 0;
     int32_t mWalkEndEnd = 0;
     bool mBlockTagsKnown = false;
+    bool mScriptTagsFound = false;
 };

@@ -9,8 +9,12 @@
 #include <string_view>
 
 class cThesaurus;
+struct Findings;
 
 namespace report {
+
+// The whole report of a page from its findings: exactly the bytes "log.txt" holds.
+void WriteReport(const Findings& findings, std::string& sOut);
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::string_view kRuleEquals = "========================================"; // 40

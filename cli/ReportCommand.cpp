@@ -1,6 +1,7 @@
 #include "cli/ReportCommand.h"
 
-#include "analysis/FileAnalysis.h"
+#include "analysis/PageScan.h"
+#include "analysis/ReportWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramInfo.h"
 
@@ -9,14 +10,6 @@
 namespace {
 
 constexpr const char* kName = "linzor-report";
-
-// The command has no window: nothing to point at and nothing to open.
-class NoWindow : public AnalysisHost
-{
-public:
-    void SetBusy(bool) override { }
-    void OpenDocument(const std::string&, const std::string&) override { }
-};
 
 void PrintHelp(std::ostream& out)
 {
@@ -80,16 +73,13 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (bHaveOutput && sOutput.empty())
         return Usage(err, "-o braucht einen Dateinamen");
 
-    NoWindow host;
-    FileAnalysis analysis(host);
-    analysis.InitLists();
-    analysis.InFile(sFile);
-    std::string sReport;
-    ReportOutcome outcome = ReportOutcome::NotFound;
-    if (platform::Status status = analysis.BuildReport(sReport, outcome); !status.ok()) {
+    Findings findings;
+    if (platform::Status status = ScanPage(sFile, findings); !status.ok()) {
         err << kName << ": Datei nicht lesbar: " << status.ToString() << "\n";
         return kExitFailed;
     }
+    std::string sReport;
+    report::WriteReport(findings, sReport);
 
     if (bHaveOutput) {
         if (platform::Status status = platform::ReplaceFile(sOutput, sReport); !status.ok()) {
@@ -101,5 +91,5 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << kName << ": Bericht nicht geschrieben: Fehler beim Schreiben der Standardausgabe\n";
         return kExitFailed;
     }
-    return outcome == ReportOutcome::Scanned ? kExitScanned : kExitNotScanned;
+    return findings.outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
 }
