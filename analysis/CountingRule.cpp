@@ -42,7 +42,7 @@ void OccurrenceCounter::Grow()
     mSlots.swap(slots);
 }
 
-void OccurrenceCounter::Count(std::string_view sText)
+void OccurrenceCounter::Count(std::string_view sText, int64_t nTimes)
 {
     if ((mSeen.size() + 1) * 2 > mSlots.size())
         Grow();
@@ -57,7 +57,7 @@ void OccurrenceCounter::Count(std::string_view sText)
             continue;
         // The entry Index would find. With Sorted false an index is a storage position; the
         // switch reorders nothing and is set back at once. The tag is the count we wrote last.
-        ++seen.nCount;
+        seen.nCount += nTimes;
         const bool bSorted = mList.Sorted();
         mList.Sorted(false);
         mList.Tag(mSlots[k].nSeen - 1, text::DecimalText(seen.nCount));
@@ -67,9 +67,9 @@ void OccurrenceCounter::Count(std::string_view sText)
     const int32_t i = mList.Add(std::string(sText));
     if (i < 0)
         return;
-    mList.Tag(i, "1");
+    mList.Tag(i, text::DecimalText(nTimes));
     // A new entry always takes the last storage position, the index it gets in mSeen.
-    mSeen.push_back({ mTexts.size(), sText.size(), 1 });
+    mSeen.push_back({ mTexts.size(), sText.size(), nTimes });
     mTexts += sText;
     mSlots[k] = { nHash, static_cast<int32_t>(mSeen.size()) };
 }
@@ -80,4 +80,13 @@ void OccurrenceCounter::Clear()
     mSeen.clear();
     mSlots.clear();
     mTexts.clear();
+}
+
+std::vector<CountedTarget> OccurrenceCounter::Targets() const
+{
+    std::vector<CountedTarget> out;
+    out.reserve(static_cast<size_t>(mList.Count()));
+    for (int32_t i = 0; i < mList.Count(); ++i)
+        out.push_back({ mList.Entry(i), static_cast<int64_t>(text::LeadingNumber(mList.Tag(i))) });
+    return out;
 }

@@ -2,6 +2,8 @@
 // The counting rule of the result lists: a text already in the list gets its tag (a decimal
 // count) raised by one, a new text is added with the tag "1".
 
+#include "analysis/Findings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +21,13 @@ class OccurrenceCounter
 public:
     explicit OccurrenceCounter(cThesaurus& list);
 
-    void Count(std::string_view sText);
+    // Counts nTimes occurrences of sText at once, as nTimes calls of the rule would.
+    void Count(std::string_view sText, int64_t nTimes = 1);
     void Clear();
+
+    // The texts counted so far with their counts, in the report's order (ascending by exact
+    // byte comparison).
+    std::vector<CountedTarget> Targets() const;
 
     // The length of the texts in the list together.
     size_t TextBytes() const { return mTexts.size(); }
