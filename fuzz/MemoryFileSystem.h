@@ -36,7 +36,8 @@ public:
             sContent = it->second;
         return platform::Status::Ok();
     }
-    platform::Status WriteNewFile(const std::string& sPath, std::string_view sContent) override
+    platform::Status WriteNewFile(const std::string& sPath, std::string_view sContent,
+                                  std::optional<uint32_t>) override
     {
         if (mFiles.count(sPath))
             return platform::Status::Error("create", sPath, "File exists");

@@ -13,8 +13,8 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/MemoryFileSystem.h"
-#include "platform/PrivateProfile.h"
 #include "settings/IniAccess.h"
+#include "settings/PrivateProfile.h"
 #include "text/Pattern.h"
 #include "text/Text.h"
 
@@ -344,7 +344,7 @@ struct Run
         }
         case 'D': {
             std::string S(UpToNul(arg(0)));
-            (void)platform::DeleteProfileSection(S, kIni);
+            (void)settings::WritePrivateProfileString(S, std::nullopt, {}, kIni);
             if (failing || !old)
                 break;
             if (auto r = FirstSection(*old, S)) {

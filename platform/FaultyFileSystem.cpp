@@ -51,14 +51,15 @@ Status FaultyFileSystem::ReadFile(const std::string& sPath, int64_t nMaxBytes,
     return mBase.ReadFile(sPath, nMaxBytes, sContent, nLength);
 }
 
-Status FaultyFileSystem::WriteNewFile(const std::string& sPath, std::string_view sContent)
+Status FaultyFileSystem::WriteNewFile(const std::string& sPath, std::string_view sContent,
+                                      std::optional<uint32_t> nMode)
 {
     if (ShouldFail(Op::WriteNewFile, sPath)) {
         // Leave a torn file behind, as a full disk or a killed writer would.
-        (void)mBase.WriteNewFile(sPath, sContent.substr(0, sContent.size() / 2));
+        (void)mBase.WriteNewFile(sPath, sContent.substr(0, sContent.size() / 2), nMode);
         return Injected("write", sPath);
     }
-    return mBase.WriteNewFile(sPath, sContent);
+    return mBase.WriteNewFile(sPath, sContent, nMode);
 }
 
 Status FaultyFileSystem::Rename(const std::string& sFrom, const std::string& sTo)

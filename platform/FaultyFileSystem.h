@@ -37,7 +37,8 @@ public:
     FileKind KindOf(const std::string& sPath) override;
     Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
                     int64_t& nLength) override;
-    Status WriteNewFile(const std::string& sPath, std::string_view sContent) override;
+    Status WriteNewFile(const std::string& sPath, std::string_view sContent,
+                        std::optional<uint32_t> nMode) override;
     Status Rename(const std::string& sFrom, const std::string& sTo) override;
     Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override;
     Status RemoveFile(const std::string& sPath) override;

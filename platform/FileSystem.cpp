@@ -34,7 +34,8 @@ std::string DirectoryOf(const std::string& sPath)
     return sPath.substr(0, slash);
 }
 
-Status ReplaceFile(const std::string& sPath, std::string_view sContent)
+Status ReplaceFile(const std::string& sPath, std::string_view sContent,
+                   std::optional<uint32_t> nMode)
 {
     // The temporary name is unique within this process and across processes (the pid), and
     // hidden, so that a file manager does not show it for the moment it exists.
@@ -45,7 +46,7 @@ Status ReplaceFile(const std::string& sPath, std::string_view sContent)
     std::string sTemp = (sDir == "/" ? "" : sDir) + "/." + sName + ".tmp-"
         + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     FileSystem& fs = Fs();
-    Status st = fs.WriteNewFile(sTemp, sContent);
+    Status st = fs.WriteNewFile(sTemp, sContent, nMode);
     if (st.ok())
         st = fs.Rename(sTemp, sPath);
     if (st.ok())

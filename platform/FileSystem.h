@@ -7,6 +7,7 @@
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,12 @@ public:
         = 0;
 
     // Creates sPath, which must not exist yet (no link is followed), writes sContent, flushes it
-    // to the disk and closes it. On failure the partly written file is removed.
-    virtual Status WriteNewFile(const std::string& sPath, std::string_view sContent) = 0;
+    // to the disk and closes it. On failure the partly written file is removed. The file gets
+    // the permission bits nMode when given (exactly, whatever the umask; taken before anything
+    // is written), else 0644 less the umask.
+    virtual Status WriteNewFile(const std::string& sPath, std::string_view sContent,
+                                std::optional<uint32_t> nMode = std::nullopt)
+        = 0;
 
     // Renames sFrom to sTo, replacing sTo (a link at sTo is replaced, not followed).
     virtual Status Rename(const std::string& sFrom, const std::string& sTo) = 0;
@@ -71,8 +76,9 @@ private:
 
 // Never loses a file: writes sContent to a new temporary file beside sPath, flushes and closes
 // it, then renames it over sPath. On any failure the temporary file is removed and the old file
-// at sPath stays as it was.
-Status ReplaceFile(const std::string& sPath, std::string_view sContent);
+// at sPath stays as it was. nMode: the permission bits of the new file, as for WriteNewFile.
+Status ReplaceFile(const std::string& sPath, std::string_view sContent,
+                   std::optional<uint32_t> nMode = std::nullopt);
 
 // The folder part of a path ("." when it has none).
 std::string DirectoryOf(const std::string& sPath);

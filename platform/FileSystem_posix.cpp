@@ -88,14 +88,20 @@ public:
         return Status::Ok();
     }
 
-    Status WriteNewFile(const std::string& sPath, std::string_view sContent) override
+    Status WriteNewFile(const std::string& sPath, std::string_view sContent,
+                        std::optional<uint32_t> nMode) override
     {
-        Fd fd(::open(sPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        // Created with at most the asked bits (the umask only takes bits away), then given
+        // exactly those before any content is in it: the file is never more open than asked.
+        Fd fd(::open(sPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     nMode ? static_cast<mode_t>(*nMode & 0777) : 0644));
         if (fd.get() < 0)
             return Status::FromErrno(errno, "create", sPath);
         Status result = Status::Ok();
+        if (nMode && ::fchmod(fd.get(), static_cast<mode_t>(*nMode & 0777)) != 0)
+            result = Status::FromErrno(errno, "set the mode of", sPath);
         size_t put = 0;
-        while (put < sContent.size()) {
+        while (result.ok() && put < sContent.size()) {
             ssize_t n = ::write(fd.get(), sContent.data() + put, sContent.size() - put);
             if (n < 0 && errno == EINTR)
                 continue;

@@ -1,16 +1,21 @@
 // The accessor's own line readers of the settings file, and the operations on a family of
 // numbered sections (head item: members item1, item2, ...).
 //
-// Lines are read with CR LF or LF alone as their end. A section header here is stricter than the
-// private-profile layer's: the whole line, without blanks at its ends, must be "[name]".
+// Lines are read by the settings file's one line reader (SettingsLines.h), whose strict header
+// the listings and the rewrite use: the whole line, without blanks at its ends, must be
+// "[name]". GetKeys stops at any line that begins with "[", as it always has.
 
 #include "settings/IniAccess.h"
 
 #include "platform/FileSystem.h"
-#include "platform/PrivateProfile.h"
+#include "platform/PathFacts.h"
+#include "settings/PrivateProfile.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLines.h"
 #include "text/Pattern.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -18,56 +23,10 @@
 
 namespace {
 
-constexpr int64_t kMaxSettingsBytes = 16 * 1024 * 1024;
-
-// The whole file; false when it cannot be read. A path with a NUL in it names no file.
-bool ReadContent(const std::string& sPath, std::string& sContent)
+// The content of the settings file; false when it is missing or cannot be read.
+bool ReadContent(const std::string& sPath, settings::SettingsFile& file)
 {
-    sContent.clear();
-    if (sPath.find('\0') != std::string::npos)
-        return false;
-    int64_t nLength = 0;
-    return platform::Fs().ReadFile(sPath, kMaxSettingsBytes, sContent, nLength).ok()
-        && nLength <= kMaxSettingsBytes;
-}
-
-// The lines of a text without their line ends, CR LF or LF alone.
-std::vector<std::string> SplitLines(const std::string& sContent)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < sContent.size()) {
-        size_t lf = sContent.find('\n', start);
-        size_t end = lf == std::string::npos ? sContent.size() : lf;
-        size_t len = end - start;
-        if (lf != std::string::npos && len > 0 && sContent[end - 1] == '\r')
-            --len;
-        lines.push_back(sContent.substr(start, len));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The lines of the file; false when it cannot be read.
-bool ReadLines(const std::string& sPath, std::vector<std::string>& lines)
-{
-    std::string sContent;
-    if (!ReadContent(sPath, sContent)) {
-        lines.clear();
-        return false;
-    }
-    lines = SplitLines(sContent);
-    return true;
-}
-
-bool IsSectionHeader(std::string_view sTrimmed)
-{
-    return sTrimmed.size() >= 3 && sTrimmed.front() == '[' && sTrimmed.back() == ']';
-}
-
-std::string_view SectionName(std::string_view sHeader)
-{
-    return sHeader.substr(1, sHeader.size() - 2);
+    return settings::LoadSettingsFile(sPath, file).ok() && file.bExists;
 }
 
 // What the suffix of a section name says about its membership in a numbered family.
@@ -99,17 +58,19 @@ std::string_view Suffix(std::string_view sName, const std::string& sHead)
 // The content of the settings file after removing member nNum of the family sHead from the
 // lines of the backup. Throws on an invalid pattern made from sHead and on a number beyond the
 // 32-bit range.
-std::string RenumberedContent(const std::vector<std::string>& lines, const std::string& sHead,
-                              int32_t nNum)
+std::string RenumberedContent(std::string_view sOld, const std::string& sHead, int32_t nNum)
 {
     const std::string sPattern = text::UpperAscii(sHead) + "*";
     std::string sOut;
+    sOut.reserve(std::min(sOld.size(), static_cast<size_t>(settings::kMaxSettingsBytes)));
     bool bKeep = true;
-    for (const std::string& line : lines) {
-        std::string sLine(text::TrimBlanks(line));
-        if (IsSectionHeader(sLine)) {
+    settings::LineReader reader(sOld);
+    for (settings::Line line; reader.Next(line);) {
+        std::string_view sLine = text::TrimBlanks(line.text);
+        std::string sRenamed;
+        if (std::optional<std::string_view> name = settings::StrictHeaderName(sLine)) {
             bKeep = true;
-            std::string sUpper = text::UpperAscii(SectionName(sLine));
+            std::string sUpper = text::UpperAscii(*name);
             text::PatternResult r = text::MatchPattern(sUpper, sPattern);
             if (r == text::PatternResult::Invalid)
                 throw std::invalid_argument("the head \"" + sHead + "\" is no valid pattern");
@@ -118,13 +79,12 @@ std::string RenumberedContent(const std::vector<std::string>& lines, const std::
                 if (m.qualifies && m.number == nNum)
                     bKeep = false;
                 else if (m.qualifies && m.number > nNum)
-                    sLine = "[" + sHead + text::DecimalText(int64_t { m.number } - 1) + "]";
+                    sLine = sRenamed
+                        = "[" + sHead + text::DecimalText(int64_t { m.number } - 1) + "]";
             }
         }
-        if (bKeep) {
-            sOut += sLine;
-            sOut += "\r\n";
-        }
+        if (bKeep)
+            settings::AppendLine(sOut, sLine);
     }
     return sOut;
 }
@@ -143,25 +103,32 @@ void IniAccess::CutNumSections(std::string sHead, int32_t nStart)
     for (int32_t i = 0; i < nCount; ++i) {
         const std::string& sName = names[static_cast<size_t>(i)];
         Member m = ReadMember(Suffix(sName, sHead), sName);
+        // No key: the whole section goes.
         if (m.qualifies && m.number >= nStart)
-            (void)platform::DeleteProfileSection(UpToNul(sName), std::string(UpToNul(mIniFile)));
+            (void)settings::WritePrivateProfileString(UpToNul(sName), std::nullopt, {},
+                                                      std::string(UpToNul(mIniFile)));
     }
 }
 
 void IniAccess::RemNumSection(std::string sHead, int32_t nNum)
 {
     // The settings file keeps its name throughout: the backup is a copy written beside it, and
-    // the new content replaces the file in one rename (ReplaceFile). So whatever fails, and
-    // wherever the process dies, the file holds its old or its new content.
+    // the new content replaces the file in one rename (StoreSettingsFile). So whatever fails,
+    // and wherever the process dies, the file holds its old or its new content. When the file
+    // is the user's link, backup and rewrite are those of the file it leads to.
     platform::FileSystem& fs = platform::Fs();
-    const std::string sBackup = mIniFile + ".old";
-    std::string sOld;
-    // A missing settings file, or a backup left from before: nothing is changed.
-    if (!ReadContent(mIniFile, sOld) || fs.KindOf(sBackup) != platform::FileKind::Missing)
+    settings::SettingsFile file;
+    if (!ReadContent(mIniFile, file))
+        return; // a missing or unreadable settings file: nothing is changed
+    const std::string sBackup = file.sPath + ".old";
+    // A backup left from before, also a link of that name that leads nowhere: nothing is
+    // changed, and nothing planted there is deleted below.
+    if (fs.KindOf(sBackup) != platform::FileKind::Missing || platform::FactsOf(sBackup).bLink)
         return;
-    if (fs.WriteNewFile(sBackup, sOld).ok()) {
+    // The backup holds what the file holds: no more open to others than the file itself.
+    if (fs.WriteNewFile(sBackup, file.sContent, file.nMode).ok()) {
         try {
-            (void)platform::ReplaceFile(mIniFile, RenumberedContent(SplitLines(sOld), sHead, nNum));
+            (void)settings::StoreSettingsFile(file, RenumberedContent(file.sContent, sHead, nNum));
         } catch (const std::exception&) {
             // An invalid pattern made from sHead, or a number beyond 32 bits: nothing changes.
         }
@@ -176,21 +143,21 @@ int32_t IniAccess::GetSections(std::string pattern, std::vector<std::string>& se
     pattern = text::UpperAscii(pattern);
     int32_t count = 0;
     secname.assign(1, std::string());
-    std::vector<std::string> lines;
-    if (!ReadLines(mIniFile, lines))
+    settings::SettingsFile file;
+    if (!ReadContent(mIniFile, file))
         return 0;
-    for (const std::string& line : lines) {
-        std::string_view t = text::TrimBlanks(line);
-        if (!IsSectionHeader(t))
+    settings::LineReader reader(file.sContent);
+    for (settings::Line line; reader.Next(line);) {
+        std::optional<std::string_view> name = settings::StrictHeaderName(line.text);
+        if (!name)
             continue;
-        std::string_view name = SectionName(t);
-        text::PatternResult r = text::MatchPattern(text::UpperAscii(name), pattern);
+        text::PatternResult r = text::MatchPattern(text::UpperAscii(*name), pattern);
         // An invalid pattern ends the listing with what was found so far.
         if (r == text::PatternResult::Invalid)
             break;
         if (r == text::PatternResult::Match) {
             secname.resize(static_cast<size_t>(count) + 1);
-            secname[static_cast<size_t>(count)] = std::string(name);
+            secname[static_cast<size_t>(count)] = std::string(*name);
             ++count;
         }
     }
@@ -199,20 +166,25 @@ int32_t IniAccess::GetSections(std::string pattern, std::vector<std::string>& se
 
 int32_t IniAccess::GetKeys(std::string secname, std::vector<std::string>& keyname)
 {
-    std::string sHeader = "[";
-    sHeader += text::UpperAscii(secname);
-    sHeader += ']';
     int32_t count = 0;
     keyname.assign(1, std::string());
-    std::vector<std::string> lines;
-    if (!ReadLines(mIniFile, lines))
+    settings::SettingsFile file;
+    if (!ReadContent(mIniFile, file))
         return 0;
-    size_t i = 0;
-    while (i < lines.size() && text::UpperAscii(text::TrimBlanks(lines[i])) != sHeader)
-        ++i;
+    settings::LineReader reader(file.sContent);
+    settings::Line line;
+    // The first line that is exactly "[secname]", ignoring case, blanks at its ends trimmed.
+    for (;;) {
+        if (!reader.Next(line))
+            return 0;
+        std::string_view t = text::TrimBlanks(line.text);
+        if (t.size() == secname.size() + 2 && t.front() == '[' && t.back() == ']'
+            && text::EqualsIgnoringCase(t.substr(1, secname.size()), secname))
+            break;
+    }
     // Only the first header of that name: reading ends at the next header, whatever its name.
-    for (++i; i < lines.size(); ++i) {
-        std::string_view t = text::TrimBlanks(lines[i]);
+    while (reader.Next(line)) {
+        std::string_view t = text::TrimBlanks(line.text);
         if (t.empty() || t.front() == ';')
             continue;
         if (t.front() == '[')

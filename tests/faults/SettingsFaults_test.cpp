@@ -82,7 +82,11 @@ TEST_F(SettingsFault, RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
     class DyingFileSystem : public platform::FaultyFileSystem
     {
     public:
-        platform::Status WriteNewFile(const std::string&, std::string_view) override { ::_exit(9); }
+        platform::Status WriteNewFile(const std::string&, std::string_view,
+                                      std::optional<uint32_t>) override
+        {
+            ::_exit(9);
+        }
     };
     mFolder.Write("Linzor.ini", kOld);
     pid_t child = ::fork();

@@ -1,4 +1,4 @@
-#include "platform/PrivateProfile.h"
+#include "settings/PrivateProfile.h"
 
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
@@ -11,9 +11,12 @@
 #include <functional>
 #include <vector>
 
-namespace platform {
+namespace settings {
 namespace {
 
+using platform::FaultyFileSystem;
+using platform::ScopedFileSystem;
+using platform::Status;
 using testing_support::ReadAll;
 using testing_support::TempDir;
 
@@ -24,7 +27,7 @@ std::string Read(const std::string& sFile, std::string_view sSection, std::strin
 {
     std::array<char, 260> buffer;
     buffer.fill('#');
-    int32_t n = ReadProfileString(sSection, sKey, sDefault, buffer, sFile);
+    int32_t n = GetPrivateProfileString(sSection, sKey, sDefault, buffer, sFile);
     EXPECT_EQ(buffer[static_cast<size_t>(n)], '\0');
     return std::string(buffer.data(), static_cast<size_t>(n));
 }
@@ -48,7 +51,7 @@ struct ReadCase
     std::string expected;
 };
 
-TEST(ReadProfileString, FindsValuesAsTheFileStoresThem)
+TEST(GetPrivateProfileString, FindsValuesAsTheFileStoresThem)
 {
     const std::string s300(300, 'v');
     const ReadCase cases[] = {
@@ -82,7 +85,7 @@ TEST(ReadProfileString, FindsValuesAsTheFileStoresThem)
     }
 }
 
-TEST(ReadProfileString, MissingOrUnreadableFileGivesTheDefault)
+TEST(GetPrivateProfileString, MissingOrUnreadableFileGivesTheDefault)
 {
     TempDir dir;
     EXPECT_EQ(Read(dir.File("none.ini"), "s", "k", "dflt"), "dflt");
@@ -95,23 +98,23 @@ TEST(ReadProfileString, MissingOrUnreadableFileGivesTheDefault)
     EXPECT_EQ(Read(sFile, "s", "k", "dflt"), "dflt");
 }
 
-TEST(ReadProfileString, FillsOnlyTheBufferUpToItsNul)
+TEST(GetPrivateProfileString, FillsOnlyTheBufferUpToItsNul)
 {
     TempDir dir;
     std::string sFile = dir.Write("settings.ini", "[s]\r\nk=abcdefghij\r\nshort=xy\r\n");
     std::array<char, 8> buffer;
     buffer.fill('#');
-    EXPECT_EQ(ReadProfileString("s", "k", "", buffer, sFile), 7);
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, sFile), 7);
     EXPECT_EQ(std::string(buffer.data(), 8), std::string("abcdefg\0", 8));
-    EXPECT_EQ(ReadProfileString("s", "short", "", buffer, sFile), 2);
+    EXPECT_EQ(GetPrivateProfileString("s", "short", "", buffer, sFile), 2);
     EXPECT_EQ(std::string(buffer.data(), 8), std::string("xy\0defg\0", 8));
 
     // A default longer than the buffer is cut the same way.
     std::array<char, 4> small;
-    EXPECT_EQ(ReadProfileString("s", "none", "123456", small, sFile), 3);
+    EXPECT_EQ(GetPrivateProfileString("s", "none", "123456", small, sFile), 3);
     EXPECT_EQ(std::string(small.data(), 4), std::string("123\0", 4));
 
-    EXPECT_EQ(ReadProfileString("s", "k", "", std::span<char>(), sFile), 0);
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", std::span<char>(), sFile), 0);
 }
 
 // One write operation on a file and the exact file content it leaves.
@@ -125,7 +128,7 @@ struct WriteCase
 
 Status Entry(const std::string& sFile, std::string_view s, std::string_view k, std::string_view v)
 {
-    return WriteProfileString(s, k, v, sFile);
+    return WritePrivateProfileString(s, k, v, sFile);
 }
 
 TEST(WriteProfile, ChangesOnlyWhatItWrites)
@@ -153,32 +156,38 @@ TEST(WriteProfile, ChangesOnlyWhatItWrites)
         { "a value with quotes and =", "", std::bind(Entry, _1, "s", "k", "\"a=b\""),
           "[s]\r\nk=\"a=b\"\r\n" },
         { "delete a section in the middle", "[a]\r\nx=1\r\n[s]\r\nk=1\r\n; c\r\n\r\n[b]\r\ny=2\r\n",
-          [](const std::string& f) { return DeleteProfileSection("S", f); },
+          [](const std::string& f) { return WritePrivateProfileString("S", std::nullopt, "", f); },
           "[a]\r\nx=1\r\n[b]\r\ny=2\r\n" },
         { "delete the last section", "[a]\r\nx=1\r\n[s]\r\nk=1",
-          [](const std::string& f) { return DeleteProfileSection("s", f); }, "[a]\r\nx=1\r\n" },
+          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          "[a]\r\nx=1\r\n" },
         { "delete only the first of two", "[s]\r\nk=1\r\n[s]\r\nk=2\r\n",
-          [](const std::string& f) { return DeleteProfileSection("s", f); }, "[s]\r\nk=2\r\n" },
+          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          "[s]\r\nk=2\r\n" },
         { "delete a missing section leaves the file byte for byte", "[a]\nx=1",
-          [](const std::string& f) { return DeleteProfileSection("s", f); }, "[a]\nx=1" },
+          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          "[a]\nx=1" },
         { "delete in a missing file creates none", "<missing>",
-          [](const std::string& f) { return DeleteProfileSection("s", f); }, "<missing>" },
+          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          "<missing>" },
         { "empty list keeps header, comments and empty lines",
           "[s]\r\nk=1\r\n; c\r\nj = 2\r\n\r\n[t]\r\nk=3\r\n",
-          [&](const std::string& f) { return WriteProfileSection("s", kEmpty, f); },
+          [&](const std::string& f) { return WritePrivateProfileSection("s", kEmpty, f); },
           "[s]\r\n; c\r\n\r\n[t]\r\nk=3\r\n" },
         { "empty list on a missing section changes nothing", "[t]\nk=3",
-          [&](const std::string& f) { return WriteProfileSection("s", kEmpty, f); }, "[t]\nk=3" },
+          [&](const std::string& f) { return WritePrivateProfileSection("s", kEmpty, f); },
+          "[t]\nk=3" },
         { "empty list on a missing file creates none", "<missing>",
-          [&](const std::string& f) { return WriteProfileSection("s", kEmpty, f); }, "<missing>" },
+          [&](const std::string& f) { return WritePrivateProfileSection("s", kEmpty, f); },
+          "<missing>" },
         { "a list replaces the entries", "[s]\r\nold=1\r\n[t]\r\n",
           [](const std::string& f) {
-              return WriteProfileSection("s", std::string_view("a=1\0b=2\0\0", 9), f);
+              return WritePrivateProfileSection("s", std::string_view("a=1\0b=2\0\0", 9), f);
           },
           "[s]\r\na=1\r\nb=2\r\n[t]\r\n" },
         { "a list appends a missing section", "",
           [](const std::string& f) {
-              return WriteProfileSection("s", std::string_view("a=1\0\0", 5), f);
+              return WritePrivateProfileSection("s", std::string_view("a=1\0\0", 5), f);
           },
           "[s]\r\na=1\r\n" },
     };
@@ -217,11 +226,12 @@ TEST(WriteProfile, RefusesWhatWouldBreakTheLineForm)
     const std::string sBefore = "[s]\r\nk=1\r\n";
     std::string sFile = dir.Write("settings.ini", sBefore);
     for (const Case& c : cases) {
-        EXPECT_FALSE(WriteProfileString(c.section, c.key, c.value, sFile).ok()) << c.name;
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, sFile).ok()) << c.name;
         EXPECT_EQ(ReadAll(sFile), sBefore) << c.name;
     }
-    EXPECT_FALSE(WriteProfileSection("s", std::string_view("a=1\0[b]=2\0\0", 11), sFile).ok());
-    EXPECT_FALSE(WriteProfileSection("s", std::string_view("no entry\0\0", 10), sFile).ok());
+    EXPECT_FALSE(
+        WritePrivateProfileSection("s", std::string_view("a=1\0[b]=2\0\0", 11), sFile).ok());
+    EXPECT_FALSE(WritePrivateProfileSection("s", std::string_view("no entry\0\0", 10), sFile).ok());
     EXPECT_EQ(ReadAll(sFile), sBefore);
 }
 
@@ -244,11 +254,11 @@ TEST(WriteProfile, AFailedWriteLeavesTheOldFileWhole)
     };
     const std::string sBefore = "; keep me\r\n[s]\r\nk=1\r\n[t]\r\nj=2\r\n";
     const std::vector<std::function<Status(const std::string&)>> writes = {
-        [](const std::string& f) { return WriteProfileString("s", "k", "2", f); },
-        [](const std::string& f) { return WriteProfileString("new", "k", "2", f); },
-        [](const std::string& f) { return DeleteProfileSection("t", f); },
+        [](const std::string& f) { return WritePrivateProfileString("s", "k", "2", f); },
+        [](const std::string& f) { return WritePrivateProfileString("new", "k", "2", f); },
+        [](const std::string& f) { return WritePrivateProfileString("t", std::nullopt, "", f); },
         [](const std::string& f) {
-            return WriteProfileSection("s", std::string_view("\0\0", 2), f);
+            return WritePrivateProfileSection("s", std::string_view("\0\0", 2), f);
         },
     };
     for (const Case& c : cases) {
@@ -278,10 +288,10 @@ TEST(WriteProfile, AFailedCreateLeavesNoFile)
     faulty.FailOn(FaultyFileSystem::Op::WriteNewFile);
     {
         ScopedFileSystem scope(faulty);
-        EXPECT_FALSE(WriteProfileString("s", "k", "v", sFile).ok());
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", sFile).ok());
     }
     EXPECT_EQ(OtherFiles(dir, ""), std::vector<std::string>());
 }
 
 } // namespace
-} // namespace platform
+} // namespace settings

@@ -1,0 +1,42 @@
+#include "platform/PathFacts.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+PathFacts FactsOf(const std::string& sPath)
+{
+    PathFacts facts;
+    struct stat st;
+    if (::lstat(sPath.c_str(), &st) != 0)
+        return facts;
+    facts.bLink = S_ISLNK(st.st_mode);
+    facts.kind = S_ISREG(st.st_mode) ? FileKind::Regular
+        : S_ISDIR(st.st_mode)        ? FileKind::Directory
+                                     : FileKind::Other;
+    facts.bOwnedByUser = st.st_uid == ::geteuid();
+    facts.nMode = static_cast<uint32_t>(st.st_mode & 07777);
+    return facts;
+}
+
+Status ReadLink(const std::string& sPath, std::string& sTarget)
+{
+    sTarget.clear();
+    // A link's text may be as long as a path can be; grow until it fits.
+    std::vector<char> buffer(256);
+    for (;;) {
+        ssize_t n = ::readlink(sPath.c_str(), buffer.data(), buffer.size());
+        if (n < 0)
+            return Status::FromErrno(errno, "read link", sPath);
+        if (static_cast<size_t>(n) < buffer.size()) {
+            sTarget.assign(buffer.data(), static_cast<size_t>(n));
+            return Status::Ok();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace platform
