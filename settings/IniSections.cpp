@@ -67,7 +67,7 @@ std::string RenumberedContent(std::string_view sOld, const std::string& sHead, i
     settings::LineReader reader(sOld);
     for (settings::Line line; reader.Next(line);) {
         std::string_view sLine = text::TrimBlanks(line.text);
-        std::string sRenamed;
+        std::string sRenamed; // a renumbered header, while sLine views it
         if (std::optional<std::string_view> name = settings::StrictHeaderName(sLine)) {
             bKeep = true;
             std::string sUpper = text::UpperAscii(*name);
