@@ -1,7 +1,42 @@
 #include "app/DocumentOpener.h"
 
+#include "platform/DetachedProcess.h"
+
 #include <QDesktopServices>
-#include <QProcess>
+#include <QFile>
+#include <QSocketNotifier>
+
+namespace {
+
+// One started opener: the end of its pipe, watched until it has ended; then it goes.
+class OpenerWatch : public QObject
+{
+    Q_OBJECT
+public:
+    OpenerWatch(platform::DetachedProcess process, QString sPath, DocumentOpener* opener)
+        : QObject(opener), mProcess(std::move(process)), mPath(std::move(sPath)),
+          mNotifier(mProcess.EndFd(), QSocketNotifier::Read, this)
+    {
+        connect(&mNotifier, &QSocketNotifier::activated, this, [this, opener] {
+            mNotifier.setEnabled(false);
+            const int nEnd = mProcess.ReadEnd();
+            if (nEnd > 0)
+                emit opener->NotOpened(mPath);
+            deleteLater();
+        });
+    }
+
+private:
+    platform::DetachedProcess mProcess;
+    QString mPath;
+    QSocketNotifier mNotifier;
+};
+
+} // namespace
+
+DocumentOpener::DocumentOpener(QString sProgram, QObject* parent)
+    : QObject(parent), mProgram(std::move(sProgram))
+{ }
 
 void DocumentOpener::Install()
 {
@@ -15,13 +50,25 @@ DocumentOpener::~DocumentOpener()
         QDesktopServices::unsetUrlHandler("file");
 }
 
+int DocumentOpener::Running() const
+{
+    return static_cast<int>(
+        findChildren<OpenerWatch*>(QString(), Qt::FindDirectChildrenOnly).size());
+}
+
 void DocumentOpener::Open(const QUrl& url)
 {
-    QProcess opener;
-    opener.setProgram("xdg-open");
-    opener.setArguments({ url.toLocalFile() });
-    opener.setStandardInputFile(QProcess::nullDevice());
-    opener.setStandardOutputFile(QProcess::nullDevice());
-    opener.setStandardErrorFile(QProcess::nullDevice());
-    opener.startDetached();
+    const QString sPath = url.toLocalFile();
+    platform::DetachedProcess process;
+    const platform::Status st
+        = platform::DetachedProcess::Start(QFile::encodeName(mProgram).toStdString(),
+                                           { QFile::encodeName(sPath).toStdString() }, process);
+    if (!st.ok()) {
+        QMetaObject::invokeMethod(
+            this, [this, sPath] { emit NotOpened(sPath); }, Qt::QueuedConnection);
+        return;
+    }
+    new OpenerWatch(std::move(process), sPath, this);
 }
+
+#include "DocumentOpener.moc"

@@ -2,29 +2,43 @@
 // Opens local files with the desktop's opener for their type (xdg-open), for
 // QDesktopServices::openUrl once Install has registered it for "file" URLs.
 //
-// Qt's own handler starts xdg-open detached too, but the viewer inherits our standard input,
-// output and error that way; here they go to /dev/null. Detached means the opener runs in a
-// process of its own that nobody waits for, so a viewer that stays open keeps nobody waiting.
+// The opener runs detached (platform::DetachedProcess): its input and output are /dev/null, it
+// holds nothing of ours, and a viewer that stays open keeps nobody waiting. Its end is watched
+// in the event loop, never waited for: when there is no opener, or it ends with an error status,
+// NotOpened tells which file nobody shows, so the window can show it itself. An opener ended by
+// a signal was ended on purpose and is not reported.
 // Tests register their own handler for "file" instead (QDesktopServices::setUrlHandler), so they
 // never reach the real opener.
 
 #include <QObject>
+#include <QString>
 #include <QUrl>
 
 class DocumentOpener : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // sProgram: the opener, looked up on the PATH when it is started.
+    explicit DocumentOpener(QString sProgram = QStringLiteral("xdg-open"),
+                            QObject* parent = nullptr);
 
     // Registers this object as the handler of "file" URLs for the life of the object.
     void Install();
     ~DocumentOpener() override;
 
+    // How many started openers have not ended yet (as far as we have seen).
+    int Running() const;
+
+signals:
+    // sPath (a local path) could not be handed to a viewer. Sent from the event loop, never
+    // from within Open.
+    void NotOpened(const QString& sPath);
+
 public slots:
-    // Starts "xdg-open <path>"; a missing opener or a failed start is not reported.
+    // Starts "<opener> <path>" and returns at once.
     void Open(const QUrl& url);
 
 private:
+    QString mProgram;
     bool mInstalled = false;
 };

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DocumentOpener.h"
 #include "app/MessageBox.h"
+#include "app/ReportViewer.h"
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
 #include "platform/ProgramInfo.h"
@@ -52,6 +53,9 @@ int Main(int argc, char** argv)
     {
         // 4. Show the window; the program lives as long as it is open.
         frmMain form(sFolder, CommandLineText(args));
+        // A report that no viewer took is shown by the window itself.
+        QObject::connect(&opener, &DocumentOpener::NotOpened, &form,
+                         [&form](const QString& sPath) { ReportViewer::ShowReport(sPath, &form); });
         form.Form_Load();
         nExit = app.exec();
     }

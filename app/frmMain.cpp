@@ -211,7 +211,8 @@ void frmMain::SetBusy(bool bBusy)
 
 void frmMain::OpenDocument(const std::string& sFolder, const std::string& sFile)
 {
-    // The result is not examined: when no viewer opens the report, nothing is said.
+    // Handed on without waiting; when no viewer takes the report, the opener says so later
+    // and the report is shown in a window of our own (see basMain).
     QDesktopServices::openUrl(QUrl::fromLocalFile(FromBytes(sFolder + "/" + sFile)));
 }
 

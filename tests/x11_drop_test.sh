@@ -3,6 +3,8 @@
 # used): another program drags files onto its window through the X drag-and-drop protocol, the
 # report names the first file, the desktop's opener is asked to open the report without keeping
 # the program waiting or writing into its output, and a screenshot of the window is not blank.
+# When the opener fails, or there is none, the report shows in a viewer window of the program's
+# own, which Escape closes.
 #
 # Usage: x11_drop_test.sh LINZOR_PROGRAM GTK_DRAG_SOURCE
 # The screenshots are kept in $LINZOR_SHOT_DIR (default: the current folder).
@@ -76,6 +78,7 @@ cat >"$work/bin/xdg-open" <<OPENER
 #!/bin/sh
 echo \$\$ >>"$work/viewer.pids"
 echo "\$1" >>"$work/opened.txt"
+[ -e "$work/opener-fails" ] && exit 1
 echo "VIEWER-OUTPUT on stdout"
 echo "VIEWER-OUTPUT on stderr" >&2
 exec sleep 60
@@ -159,5 +162,48 @@ echo "window screenshot: $colours colours, kept in $shot_dir"
 
 grep -q VIEWER-OUTPUT "$work/linzor.out" "$work/linzor.err" &&
     fail "the viewer wrote into the program's output"
+kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
+
+# --- When no viewer takes the report, the window shows it in a viewer window of its own: with
+# an opener that fails, and with no opener at all. Escape closes that viewer.
+report=$work/prog/log.txt
+viewer_shows() {
+    xdotool search --onlyvisible --name "$report" >/dev/null 2>&1
+}
+check_viewer() {
+    local what=$1 vid colours
+    wait_for 100 viewer_shows || fail "$what: no viewer window titled with $report"
+    vid=$(xdotool search --onlyvisible --name "$report" | head -n 1)
+    import -window "$vid" "$work/viewer.png"
+    colours=$(convert "$work/viewer.png" -format '%k' info:)
+    ((colours > 2)) || fail "$what: the viewer screenshot is blank ($colours colours)"
+    cp "$work/viewer.png" "$shot_dir/x11_drop_test-viewer-$2.png"
+    xdotool windowfocus --sync "$vid" 2>/dev/null || xdotool windowfocus "$vid"
+    xdotool key Escape
+    wait_for 50 eval '! viewer_shows' || fail "$what: Escape did not close the viewer"
+    echo "$what: viewer shown ($colours colours), closed with Escape"
+}
+
+: >"$work/opener-fails"
+: >"$work/opened.txt"
+printf '%s\n' "$page1" >"$work/list.txt"
+drag "$window_x" "$window_y"
+wait_for 100 report_names "$page1" || fail "no report for the drop with a failing opener"
+wait_for 100 grep -qxF "$report" "$work/opened.txt" || fail "the failing opener was not asked"
+check_viewer "opener fails" failing-opener
+kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
+
+# No opener on the PATH: a new start with the page on its command line.
+kill "$linzor_pid"
+wait "$linzor_pid" 2>/dev/null || true
+mkdir -p "$work/empty-bin" "$work/run2"
+chmod 700 "$work/run2"
+rm -f "$report"
+XDG_RUNTIME_DIR=$work/run2 PATH=$work/empty-bin QT_QPA_PLATFORM=xcb \
+    "$work/prog/linzor" "$page2" >"$work/linzor.out" 2>"$work/linzor.err" &
+pids+=($!)
+linzor_pid=$!
+wait_for 100 report_names "$page2" || fail "no report for the command-line file"
+check_viewer "no opener" no-opener
 kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
 echo "PASS"

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The Debian package on this machine: built by scripts/package, checked by lintian, installed
+# with dpkg, an HTML file whose path holds blanks opened through the installed desktop entry in
+# an X server of our own (Xvfb), its report found in the per-user folder of a fresh HOME, and the
+# package removed again, also when a step fails.
+#
+# It installs into /usr, so it needs root and skips (exit 77) otherwise. It also skips rather
+# than overwrite or remove what it did not install: a linzor package already installed, or a
+# /usr/bin/linzor or /usr/bin/linzor-report that no package owns.
+#
+# Usage: package_test.sh SOURCE_DIR OUT_DIR   (the package is built in OUT_DIR/package)
+set -euo pipefail
+
+src=$1
+out=$2
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+[[ $(id -u) -eq 0 ]] || skip "installing a package needs root"
+if dpkg-query -W -f='${Status}' linzor 2>/dev/null | grep -q 'ok installed'; then
+    skip "a linzor package is installed already; this test would remove it"
+fi
+for f in /usr/bin/linzor /usr/bin/linzor-report; do
+    if [[ -e $f || -L $f ]] && ! dpkg -S "$f" >/dev/null 2>&1; then
+        skip "$f is there and belongs to no package; the package would overwrite it"
+    fi
+done
+
+work=$(mktemp -d /tmp/linzor-package-XXXXXX)
+pids=()
+installed=0
+# Files the installed program might leave in its own folder; removed at the end only when this
+# run made them.
+strays=()
+for f in /usr/bin/log.txt /usr/bin/Linzor.ini; do
+    [[ -e $f || -L $f ]] || strays+=("$f")
+done
+
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do
+        kill "$p" 2>/dev/null || true
+    done
+    for p in "${pids[@]}"; do
+        wait "$p" 2>/dev/null || true
+    done
+    # The program was started by the launcher, so it is not our child: end it by its id.
+    if [[ -n ${linzor_pid:-} ]]; then
+        kill "$linzor_pid" 2>/dev/null || true
+        for ((i = 0; i < 50; i++)); do
+            kill -0 "$linzor_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    if ((installed)); then
+        run_dpkg "$work/purge.log" --purge linzor || cat "$work/purge.log" >&2
+    fi
+    for f in "${strays[@]}"; do
+        rm -f "$f"
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for f in package.log lintian.log install.log launch.log remove.log xvfb.log opened.txt; do
+        [[ -s $work/$f ]] && { echo "--- $f" >&2; tail -n 40 "$work/$f" >&2; }
+    done
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local n=$1
+    shift
+    for ((i = 0; i < n; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# dpkg with its arguments; while another dpkg or apt holds the package database, it waits and
+# tries again (up to a minute).
+run_dpkg() {
+    local log=$1
+    shift
+    for ((i = 0; i < 60; i++)); do
+        dpkg "$@" >>"$log" 2>&1 && return 0
+        grep -q 'lock' "$log" || return 1
+        sleep 1
+    done
+    return 1
+}
+
+# A file this run must not leave in the program's folder: it was not there before and is now.
+left_in_bin() {
+    local f
+    for f in "${strays[@]}"; do
+        [[ -e $f ]] && return 0
+    done
+    return 1
+}
+
+# --- Build and check the package.
+"$src/scripts/package" "$out" >"$work/package.log" 2>&1 || fail "scripts/package failed"
+deb=$(tail -n 1 "$work/package.log")
+[[ -f $deb && $(basename "$deb") == linzor_*_$(dpkg --print-architecture).deb ]] ||
+    fail "no package named linzor_<version>_<arch>.deb: $deb"
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors"
+echo "built $deb; lintian: no errors"
+
+# --- Install it.
+installed=1
+run_dpkg "$work/install.log" -i "$deb" || fail "dpkg -i failed"
+for f in /usr/bin/linzor /usr/bin/linzor-report /usr/share/applications/linzor.desktop \
+    /usr/share/man/man1/linzor.1.gz /usr/share/doc/linzor/copyright \
+    /usr/share/icons/hicolor/scalable/apps/linzor.svg \
+    /usr/share/icons/hicolor/48x48/apps/linzor.png; do
+    dpkg -S "$f" >/dev/null 2>&1 || fail "the package does not install $f"
+done
+for f in /usr/bin/linzor /usr/bin/linzor-report; do
+    readelf -d "$f" | grep -qE 'RPATH|RUNPATH' && fail "$f carries a run path"
+done
+echo "installed"
+
+# --- An X server of our own, with a cookie of our own.
+export XAUTHORITY=$work/Xauthority
+: >"$XAUTHORITY"
+display=
+for n in $(seq 90 190); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    xauth -q add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    Xvfb ":$n" -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 1024x768x24 \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if DISPLAY=":$n" wait_for 100 xdpyinfo; then
+        pids+=("$xvfb_pid")
+        display=:$n
+        break
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true # lost the number to another server; try the next
+    wait "$xvfb_pid" 2>/dev/null || true
+done
+[[ -n $display ]] || fail "no X server could be started"
+export DISPLAY=$display
+
+# --- A fresh user environment: its own HOME, runtime folder and a recording opener; the
+# desktop entry names the program without a folder, so /usr/bin comes right after the opener
+# on the PATH.
+mkdir -p "$work/home" "$work/run" "$work/bin" "$work/pages dir"
+chmod 700 "$work/run"
+cat >"$work/bin/xdg-open" <<OPENER
+#!/bin/sh
+echo "\$1" >>"$work/opened.txt"
+OPENER
+chmod +x "$work/bin/xdg-open"
+page="$work/pages dir/a page.html"
+printf '<a href="one.html">1</a><img src="one.png">' >"$page"
+
+# Only the launch gets this environment: the removal at the end needs root's own PATH.
+user_home=$work/home
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$user_home" \
+    XDG_RUNTIME_DIR="$work/run" PATH="$work/bin:/usr/bin:/bin" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" NO_AT_BRIDGE=1 QT_QPA_PLATFORM=xcb \
+    gio launch /usr/share/applications/linzor.desktop "$page" >"$work/launch.log" 2>&1 ||
+    fail "gio launch failed"
+
+wait_for 200 xdotool search --name '^Linzor$' || fail "the Linzor window did not appear"
+linzor_pid=$(xdotool search --name '^Linzor$' getwindowpid | head -n 1)
+[[ $(readlink "/proc/$linzor_pid/exe") == /usr/bin/linzor ]] ||
+    fail "the window is not the installed program: $(readlink "/proc/$linzor_pid/exe")"
+
+report=$user_home/.local/share/Linzor/log.txt
+report_names_page() {
+    head -c 4096 "$report" 2>/dev/null | grep -qF "Datei: $page"$'\r'
+}
+if ! wait_for 100 report_names_page; then
+    left_in_bin && fail "the report went to /usr/bin, not to $report"
+    fail "no report in $report"
+fi
+grep -qF '1x one.html' "$report" || fail "the report misses the link"
+wait_for 100 grep -qxF "$report" "$work/opened.txt" || fail "the opener was not asked for $report"
+left_in_bin && fail "the program wrote into /usr/bin as well"
+echo "opened through the desktop entry: report in $report"
+
+# --- Remove it again.
+kill "$linzor_pid"
+wait_for 50 eval '! kill -0 "$linzor_pid"' || fail "the program did not end"
+linzor_pid=
+run_dpkg "$work/remove.log" -r linzor || fail "dpkg -r failed"
+run_dpkg "$work/remove.log" --purge linzor || fail "dpkg --purge failed"
+installed=0
+dpkg-query -W -f='${Status}' linzor 2>/dev/null | grep -q 'ok installed' &&
+    fail "the package is still installed"
+for f in /usr/bin/linzor /usr/bin/linzor-report /usr/share/applications/linzor.desktop; do
+    [[ -e $f ]] && fail "$f is left after removal"
+done
+echo "removed"
+echo "PASS"
