@@ -71,7 +71,9 @@ too-long)
     cmp "$work/out" "$work/expected" || fail "report differs"
     ;;
 usage)
-    for args in "" "-x page.html" "a.html b.html" "-o" "-o '' a.html"; do
+    # Several pages are no mistake any more; these are.
+    for args in "" "-x page.html" "-o" "-o '' a.html" "-o a -o b a.html" "--format xml a.html" \
+        "-j 0 a.html" "--root" "--output-dir '' a.html"; do
         eval "run $args"
         expect_rc 2
         expect_one_line_error
