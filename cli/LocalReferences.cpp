@@ -56,6 +56,10 @@ std::optional<std::string> LocalPathOf(std::string_view sTarget)
         sTarget.remove_prefix(1);
     while (!sTarget.empty() && IsAsciiSpace(sTarget.back()))
         sTarget.remove_suffix(1);
+    // A style block's url("...") comes with its quotes; they are not part of the path.
+    if (sTarget.size() >= 2 && (sTarget.front() == '"' || sTarget.front() == '\'')
+        && sTarget.back() == sTarget.front())
+        sTarget = sTarget.substr(1, sTarget.size() - 2);
     if (HasScheme(sTarget) || sTarget.starts_with("//") || sTarget.starts_with("#"))
         return std::nullopt;
     sTarget = sTarget.substr(0, sTarget.find_first_of("?#"));

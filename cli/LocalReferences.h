@@ -1,7 +1,8 @@
 #pragma once
 // The local files a page refers to, and which of them are missing.
 //
-// A reference is local when, with ASCII white space around it removed, it has no URL scheme
+// A reference is local when, with ASCII white space and then one pair of matching quotes around
+// it removed, it has no URL scheme
 // ("http:", "mailto:"...) and does not begin with "//" or "#". Its path is the text before the
 // first "?" or "#", with every %XX decoded to its byte; an empty path (the page itself) is not
 // checked. A path beginning with "/" is taken from the site's root folder, any other from the
