@@ -270,8 +270,10 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
 
-    const unsigned nCores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned nWorkers = options.nJobs ? options.nJobs : nCores;
+    // Asking for the number of cores reads a file: not worth it for one page.
+    const unsigned nWorkers = options.nJobs ? options.nJobs
+        : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
+                                            : 1u;
     const bool bSeveral = options.paths.size() > 1 || bFolder;
     SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
     OutputSink sink(options.sOutput, out, err);

@@ -69,6 +69,12 @@ std::string HelpText()
 ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options,
                                std::string& sError)
 {
+    // The call met most, one page and nothing else, reads the same without the library, whose
+    // setting up of a dozen options costs more than the whole analysis of a small page.
+    if (args.size() == 1 && !args.front().starts_with('-')) {
+        options.paths = args;
+        return ParseResult::Run;
+    }
     CLI::App app;
     app.set_help_flag();
     app.allow_extras();
@@ -107,8 +113,8 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     for (const std::string& sExtra : app.remaining()) {
         if (sExtra == "--")
             continue;
-        sError = (sExtra.starts_with('-') ? "unbekannte Option " : "überzähliges Argument ")
-            + sExtra;
+        sError
+            = (sExtra.starts_with('-') ? "unbekannte Option " : "überzähliges Argument ") + sExtra;
         return ParseResult::Usage;
     }
     std::string sFormat, sJobs;
