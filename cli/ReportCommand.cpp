@@ -2,27 +2,26 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
+#include "cli/JsonOutput.h"
+#include "cli/LocalReferences.h"
+#include "cli/OrderedPool.h"
+#include "cli/OutputFile.h"
+#include "cli/PageList.h"
+#include "cli/ReportOptions.h"
+#include "cli/SiteInventory.h"
 #include "platform/FileSystem.h"
+#include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
 
 #include <ostream>
+#include <set>
+#include <thread>
 
 namespace {
 
 constexpr const char* kName = "linzor-report";
-
-void PrintHelp(std::ostream& out)
-{
-    out << "Aufruf: " << kName << " [-o DATEI] HTML-DATEI\n"
-        << "Untersucht HTML-DATEI und gibt den Bericht aus, Byte für Byte wie \"log.txt\".\n"
-        << "\n"
-        << "  -o DATEI    den Bericht in DATEI schreiben statt auf die Standardausgabe\n"
-        << "  --help      diese Hilfe zeigen\n"
-        << "  --version   die Version zeigen\n"
-        << "\n"
-        << "Rückgabewert: 0 untersucht, 1 nicht gefunden oder nicht untersucht,\n"
-        << "2 falscher Aufruf, 3 Bericht nicht erstellt oder nicht geschrieben.\n";
-}
+// Standard output is written in pieces of about this size while pages still run.
+constexpr size_t kFlushBytes = size_t(1) << 16;
 
 int Usage(std::ostream& err, const std::string& sWhat)
 {
@@ -30,66 +29,279 @@ int Usage(std::ostream& err, const std::string& sWhat)
     return kExitUsage;
 }
 
+// How bad an exit status is: the order in which the worst over all pages is chosen.
+int Severity(int nExit)
+{
+    switch (nExit) {
+    case kExitScanned:
+        return 0;
+    case kExitNotScanned:
+        return 1;
+    case kExitMissing:
+        return 2;
+    case kExitFailed:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+int Worse(int a, int b)
+{
+    return Severity(b) > Severity(a) ? b : a;
+}
+
+// What one page gives: its part of the output, its messages, its exit status.
+struct PageOutput
+{
+    std::string sOut;
+    std::string sErr;
+    int nExit = kExitScanned;
+    bool bFailed = false; // unreadable or vanished: counted in the closing message
+};
+
+class SiteRun
+{
+public:
+    SiteRun(const ReportOptions& options, bool bSeveral, const platform::OutputTree* tree,
+            unsigned nWorkers)
+        : mOptions(options), mSeveral(bSeveral), mTree(tree), mInventories(nWorkers)
+    { }
+
+    PageOutput Run(const PageJob& job, unsigned nWorker)
+    {
+        PageOutput result;
+        Findings findings;
+        if (platform::Status status = ScanPage(job.sPath, findings); !status.ok()) {
+            result.sErr = std::string(kName) + ": Datei nicht lesbar: " + status.ToString() + "\n";
+            result.nExit = kExitFailed;
+            result.bFailed = true;
+            return result;
+        }
+        result.nExit = findings.outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
+        if (job.bFound && findings.outcome == PageOutcome::NotFound
+            && platform::Fs().KindOf(job.sPath) == platform::FileKind::Missing) {
+            result.sErr = std::string(kName) + ": Seite nicht mehr vorhanden: " + job.sPath + "\n";
+            result.bFailed = true;
+        }
+        if (mTree || (!mOptions.bSummary && !mOptions.bCheck))
+            WritePage(job, findings, result);
+        if (mOptions.bCheck)
+            Check(job, findings, result);
+        if (mOptions.bSummary)
+            mInventories[nWorker].Add(findings);
+        return result;
+    }
+
+    // The inventory of all pages run, once all have run.
+    SiteInventory TakeInventory()
+    {
+        SiteInventory all;
+        for (SiteInventory& one : mInventories)
+            all.Merge(one);
+        return all;
+    }
+
+private:
+    void WritePage(const PageJob& job, const Findings& findings, PageOutput& result)
+    {
+        const bool bJson = mOptions.format == OutputFormat::Json;
+        std::string sPage;
+        if (bJson) {
+            AppendPageJson(findings, sPage);
+        } else if (mSeveral && !mTree) {
+            std::string sReport;
+            report::WriteReport(findings, sReport);
+            sPage.reserve(sReport.size() + job.sPath.size() + 12);
+            sPage += "==> ";
+            sPage += job.sPath;
+            sPage += " <==\r\n";
+            sPage += sReport;
+            sPage += "\r\n";
+        } else {
+            report::WriteReport(findings, sPage);
+        }
+        if (!mTree) {
+            result.sOut = std::move(sPage);
+            return;
+        }
+        const std::string sName = job.sRelative + (bJson ? ".json" : ".txt");
+        if (platform::Status status = mTree->Write(sName, sPage); !status.ok()) {
+            result.sErr
+                += std::string(kName) + ": Bericht nicht geschrieben: " + status.ToString() + "\n";
+            result.nExit = kExitFailed;
+        }
+    }
+
+    void Check(const PageJob& job, const Findings& findings, PageOutput& result)
+    {
+        std::vector<MissingReference> missing;
+        FindMissingReferences(findings, mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot,
+                              missing);
+        if (missing.empty())
+            return;
+        result.nExit = Worse(result.nExit, kExitMissing);
+        for (const MissingReference& m : missing) {
+            if (mOptions.format == OutputFormat::Json) {
+                AppendMissingJson(m, result.sOut);
+            } else {
+                result.sOut
+                    += m.sPage + ": Ziel fehlt: " + m.sTarget + " (gesucht: " + m.sPath + ")\n";
+            }
+        }
+    }
+
+    const ReportOptions& mOptions;
+    const bool mSeveral;
+    const platform::OutputTree* mTree;
+    std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
+};
+
+// Collects the output and hands it to standard output in large pieces as it grows, or, for
+// -o, keeps it whole to write the file once at the end.
+class OutputSink
+{
+public:
+    OutputSink(const std::string& sFile, std::ostream& out, std::ostream& err)
+        : mFile(sFile), mOut(out), mErr(err)
+    { }
+
+    void Append(const std::string& s)
+    {
+        if (mBuffer.empty() && mFile.empty() && s.size() >= kFlushBytes) {
+            Put(s);
+            return;
+        }
+        mBuffer += s;
+        if (mFile.empty() && mBuffer.size() >= kFlushBytes) {
+            Put(mBuffer);
+            mBuffer.clear();
+        }
+    }
+
+    std::string& Buffer() { return mBuffer; }
+
+    // Writes what is left, or the whole file; false (with the message given) on failure.
+    bool Finish(bool bWriteFile)
+    {
+        if (!mFile.empty()) {
+            if (!bWriteFile)
+                return true;
+            if (platform::Status status = WriteOutputFile(mFile, mBuffer); !status.ok()) {
+                mErr << kName << ": Bericht nicht geschrieben: " << status.ToString() << "\n";
+                return false;
+            }
+            return true;
+        }
+        if (!mBuffer.empty())
+            Put(mBuffer);
+        mBuffer.clear();
+        if (mFailed || (mWritten && !mOut.flush())) {
+            mErr << kName
+                 << ": Bericht nicht geschrieben: Fehler beim Schreiben der Standardausgabe\n";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void Put(const std::string& s)
+    {
+        if (mFailed || s.empty())
+            return;
+        mWritten = true;
+        if (!mOut.write(s.data(), static_cast<std::streamsize>(s.size())))
+            mFailed = true;
+    }
+
+    const std::string& mFile;
+    std::ostream& mOut;
+    std::ostream& mErr;
+    std::string mBuffer;
+    bool mWritten = false;
+    bool mFailed = false;
+};
+
 } // namespace
 
 int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::string sFile;
-    std::string sOutput;
-    bool bHaveFile = false;
-    bool bHaveOutput = false;
-    bool bOptions = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (bOptions && a == "--help") {
-            PrintHelp(out);
-            return out.flush() ? kExitScanned : kExitFailed;
-        }
-        if (bOptions && a == "--version") {
-            out << kName << " (" << platform::ProductName() << ") " << platform::VersionMajor()
-                << "." << platform::VersionMinor() << "\n";
-            return out.flush() ? kExitScanned : kExitFailed;
-        }
-        if (bOptions && a == "--") {
-            bOptions = false;
-        } else if (bOptions && a == "-o") {
-            if (i + 1 >= args.size())
-                return Usage(err, "-o braucht einen Dateinamen");
-            if (bHaveOutput)
-                return Usage(err, "-o ist nur einmal erlaubt");
-            sOutput = args[++i];
-            bHaveOutput = true;
-        } else if (bOptions && a.size() > 1 && a[0] == '-') {
-            return Usage(err, "unbekannte Option " + a);
-        } else {
-            if (bHaveFile)
-                return Usage(err, "nur eine HTML-Datei ist erlaubt");
-            sFile = a;
-            bHaveFile = true;
-        }
+    ReportOptions options;
+    std::string sError;
+    switch (ParseReportOptions(args, options, sError)) {
+    case ParseResult::Usage:
+        return Usage(err, sError);
+    case ParseResult::Help:
+        out << HelpText();
+        return out.flush() ? kExitScanned : kExitFailed;
+    case ParseResult::Version:
+        out << kName << " (" << platform::ProductName() << ") " << platform::VersionMajor() << "."
+            << platform::VersionMinor() << "\n";
+        return out.flush() ? kExitScanned : kExitFailed;
+    case ParseResult::Run:
+        break;
     }
-    if (!bHaveFile)
-        return Usage(err, "keine HTML-Datei angegeben");
-    if (bHaveOutput && sOutput.empty())
-        return Usage(err, "-o braucht einen Dateinamen");
 
-    Findings findings;
-    if (platform::Status status = ScanPage(sFile, findings); !status.ok()) {
-        err << kName << ": Datei nicht lesbar: " << status.ToString() << "\n";
-        return kExitFailed;
+    int nWorst = kExitScanned;
+    std::vector<PageJob> pages;
+    std::vector<platform::Status> walkFailures;
+    PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
+    const bool bFolder = CollectPages(options.paths, search, pages, walkFailures);
+    for (const platform::Status& status : walkFailures) {
+        err << kName << ": Ordner nicht lesbar: " << status.ToString() << "\n";
+        nWorst = kExitFailed;
     }
-    std::string sReport;
-    report::WriteReport(findings, sReport);
+    if (pages.empty()) {
+        err << kName << ": keine Seite gefunden\n";
+        return Worse(nWorst, kExitNotScanned);
+    }
 
-    if (bHaveOutput) {
-        if (platform::Status status = platform::ReplaceFile(sOutput, sReport); !status.ok()) {
-            err << kName << ": Bericht nicht geschrieben: " << status.ToString() << "\n";
+    platform::OutputTree tree;
+    if (!options.sOutputDir.empty()) {
+        // Two pages with one report name would overwrite each other's report.
+        std::set<std::string_view> names;
+        for (const PageJob& job : pages)
+            if (!names.insert(job.sRelative).second)
+                return Usage(err, "zwei Seiten hätten denselben Bericht " + job.sRelative);
+        if (platform::Status status = tree.Open(options.sOutputDir); !status.ok()) {
+            err << kName << ": Ordner für die Berichte nicht nutzbar: " << status.ToString()
+                << "\n";
             return kExitFailed;
         }
-    } else if (!out.write(sReport.data(), static_cast<std::streamsize>(sReport.size()))
-               || !out.flush()) {
-        err << kName << ": Bericht nicht geschrieben: Fehler beim Schreiben der Standardausgabe\n";
-        return kExitFailed;
     }
-    return findings.outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
+
+    // Asking for the number of cores reads a file: not worth it for one page.
+    const unsigned nWorkers = options.nJobs ? options.nJobs
+        : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
+                                            : 1u;
+    const bool bSeveral = options.paths.size() > 1 || bFolder;
+    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
+    OutputSink sink(options.sOutput, out, err);
+    size_t nFailed = 0;
+    size_t nProduced = 0;
+    RunInOrder<PageOutput>(
+        pages.size(), nWorkers, [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
+        [&](size_t, PageOutput&& page) {
+            if (!page.sErr.empty())
+                err << page.sErr;
+            if (page.bFailed)
+                ++nFailed;
+            if (page.nExit != kExitFailed)
+                ++nProduced;
+            nWorst = Worse(nWorst, page.nExit);
+            sink.Append(page.sOut);
+        });
+    if (options.bSummary) {
+        const SiteInventory inventory = run.TakeInventory();
+        if (options.format == OutputFormat::Json)
+            AppendInventoryJson(inventory, sink.Buffer());
+        else
+            inventory.WriteText(sink.Buffer());
+    }
+    // A lone page that could not be read leaves an earlier output file as it was.
+    if (!sink.Finish(nProduced > 0))
+        nWorst = Worse(nWorst, kExitFailed);
+    if (nFailed > 0 && pages.size() > 1)
+        err << kName << ": " << nFailed << " von " << pages.size() << " Seiten nicht gelesen\n";
+    return nWorst;
 }

@@ -1,19 +1,25 @@
 #pragma once
-// The headless report command: linzor-report [-o PATH] FILE runs the analysis of FILE and
-// writes exactly the bytes "log.txt" would hold, to standard output or to PATH. It opens no
-// viewer, needs no display and leaves "log.txt" alone.
+// The headless report command: linzor-report [OPTIONS] PATH... runs the analysis of every page
+// named (a folder stands for the pages below it) and writes exactly the bytes "log.txt" would
+// hold for each, or their JSON form, an inventory of all pages, or the local references that
+// name nothing; to standard output or to a file. It opens no viewer, needs no display and
+// leaves "log.txt" alone. With one file and no other option than -o it is the one-page command
+// of old, byte for byte.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-// Exit statuses of the command.
+// Exit statuses of the command. Over many pages the command ends with the worst one met, in
+// this order: kExitUsage, kExitFailed, kExitMissing, kExitNotScanned, kExitScanned.
 enum ReportExit : int {
     kExitScanned = 0, // the report lists the page's sections
     kExitNotScanned = 1, // the report says "Nicht gefunden" or that the file was not scanned
     kExitUsage = 2, // wrong arguments
-    kExitFailed = 3, // the report could not be produced or written
+    kExitFailed = 3, // a report could not be produced or written, or a page or folder read
+    kExitMissing = 4, // --check found a local reference that names nothing
 };
 
-// Runs the command with the arguments after the program name; messages go to err as one line.
+// Runs the command with the arguments after the program name; messages go to err, one line
+// each.
 int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

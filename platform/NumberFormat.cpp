@@ -1,6 +1,7 @@
 #include "platform/NumberFormat.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -32,7 +33,30 @@ std::string UserThousandsSeparator()
 
 std::string FormatThousands(int64_t n)
 {
-    return FormatGrouped(n, UserThousandsSeparator());
+    // newlocale takes a lock of the whole C library: with pages analysed on many threads at
+    // once it held them all up. The answer is kept per thread for as long as the variables it
+    // depends on keep their values.
+    struct Cached
+    {
+        std::string sKey;
+        std::string sSeparator;
+        bool bValid = false;
+    };
+    thread_local Cached cached;
+    std::string sKey;
+    for (const char* name : { "LC_ALL", "LC_NUMERIC", "LANG" }) {
+        const char* value = std::getenv(name);
+        // Set or not, then the value up to a NUL, which no value holds.
+        sKey += value ? '+' : '-';
+        sKey += value ? value : "";
+        sKey += '\0';
+    }
+    if (!cached.bValid || cached.sKey != sKey) {
+        cached.sSeparator = UserThousandsSeparator();
+        cached.sKey = std::move(sKey);
+        cached.bValid = true;
+    }
+    return FormatGrouped(n, cached.sSeparator);
 }
 
 std::string FormatTwoDigits(int n)

@@ -71,7 +71,9 @@ too-long)
     cmp "$work/out" "$work/expected" || fail "report differs"
     ;;
 usage)
-    for args in "" "-x page.html" "a.html b.html" "-o" "-o '' a.html"; do
+    # Several pages are no mistake any more; these are.
+    for args in "" "-x page.html" "-o" "-o '' a.html" "-o a -o b a.html" "--format xml a.html" \
+        "-j 0 a.html" "--root" "--output-dir '' a.html"; do
         eval "run $args"
         expect_rc 2
         expect_one_line_error
@@ -102,6 +104,56 @@ no-log-file)
     run "$source_dir/examples/example.html"
     expect_rc 0
     [[ ! -e "$work/log.txt" ]] || fail "log.txt was written"
+    ;;
+several-pages)
+    # Each report as it is alone, after a line naming its page, in the order given.
+    cp "$source_dir/examples/example.html" "$work/b.html"
+    run "$work/b.html" "$source_dir/examples/example.html" "$work/none.html"
+    expect_rc 1
+    for page in "$work/b.html" "$source_dir/examples/example.html" "$work/none.html"; do
+        printf '==> %s <==\r\n' "$page"
+        "$program" "$page"
+        printf '\r\n'
+    done >"$work/expected"
+    cmp "$work/out" "$work/expected" || fail "reports of several pages differ"
+    ;;
+folders)
+    # Pages by their names in any case, --include for others; an empty folder is said so.
+    mkdir -p "$work/site/deep" "$work/empty"
+    for name in a.html B.HTM deep/c.XHTML d.php notes.txt; do
+        printf '<a href="x">' >"$work/site/$name"
+    done
+    run --format json "$work/site"
+    expect_rc 0
+    [[ $(grep -c . "$work/out") -eq 3 ]] || fail "expected 3 pages: $(cat "$work/out")"
+    run --format json --include '*.PHP' "$work/site"
+    [[ $(grep -c . "$work/out") -eq 4 ]] || fail "--include: $(cat "$work/out")"
+    grep -q '"file":"'"$work"'/site/deep/c.XHTML"' "$work/out" || fail "path as found"
+    run "$work/empty"
+    expect_rc 1
+    grep -q "keine Seite gefunden" "$work/err" || fail "empty folder: $(cat "$work/err")"
+    ;;
+check)
+    # Exactly the missing local files of the fixture site, of every kind.
+    cd "$source_dir/tests/site"
+    run --check .
+    expect_rc 4
+    cmp "$work/out" "$source_dir/tests/expected/site.check" || fail "--check: $(cat "$work/out")"
+    run --check --format json .
+    expect_rc 4
+    cmp "$work/out" "$source_dir/tests/expected/site.check.jsonl" || fail "--check json"
+    run --check about.html "with space.html"
+    expect_rc 0
+    [[ ! -s "$work/out" ]] || fail "nothing is missing there: $(cat "$work/out")"
+    # A file given alone takes rooted references from its own folder unless --root says.
+    run --check sub/page.html
+    expect_rc 4
+    grep -q '^sub/page.html: Ziel fehlt: /sub/page.html (gesucht: sub/sub/page.html)$' \
+        "$work/out" || fail "root of a lone file: $(cat "$work/out")"
+    run --check --root . sub/page.html
+    expect_rc 4
+    [[ $(grep -c . "$work/out") -eq 3 ]] || fail "--root: $(cat "$work/out")"
+    grep -q '/sub/page.html ' "$work/out" && fail "--root: /sub/page.html is there"
     ;;
 *)
     fail "unknown case"

@@ -1,0 +1,141 @@
+// linzor-report run in-process over folders of pages.
+
+#include "cli/ReportCommand.h"
+#include "platform/FaultyFileSystem.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using testing_support::ReadAll;
+using testing_support::TempDir;
+
+namespace {
+
+struct Result
+{
+    int rc;
+    std::string out;
+    std::string err;
+};
+
+Result RunCommand(std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    const int rc = RunReportCommand(args, out, err);
+    return { rc, out.str(), err.str() };
+}
+
+std::string PageWithLinks(int n)
+{
+    std::string s = "<html><body>";
+    for (int i = 0; i < n; ++i)
+        s += "<a href=\"p" + std::to_string(i % 7) + ".html\">x</a><img src=\"i.png\">";
+    return s + "</body></html>";
+}
+
+int CountOf(const std::string& s, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(ReportCommand, PagesOfAFolderComeInSortedOrderWithAnyNumberOfWorkers)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("sub"));
+    // Written in an order other than the sorted one, with sizes that make some finish later.
+    for (int i = 199; i >= 0; --i)
+        dir.Write((i % 3 ? "" : "sub/") + std::to_string(i) + ".html", PageWithLinks(i * 13 % 97));
+    const Result one = RunCommand({ "-j", "1", dir.Path() });
+    ASSERT_EQ(one.rc, 0) << one.err;
+    for (const char* jobs : { "2", "8", "15" }) {
+        const Result many = RunCommand({ "-j", jobs, dir.Path() });
+        EXPECT_EQ(many.rc, 0);
+        EXPECT_TRUE(many.out == one.out) << "-j " << jobs;
+    }
+    // The headers name the pages in exact byte order of their paths: "10.html" before
+    // "100.html" before "11.html", and "sub/" after the digits.
+    std::vector<std::string> headers;
+    std::istringstream lines(one.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("==> "))
+            headers.push_back(line);
+    ASSERT_EQ(headers.size(), 200u);
+    EXPECT_TRUE(std::is_sorted(headers.begin(), headers.end()));
+    EXPECT_EQ(headers.front(), "==> " + dir.File("1.html") + " <==\r");
+    EXPECT_EQ(headers.back(), "==> " + dir.File("sub/99.html") + " <==\r");
+}
+
+TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
+{
+    TempDir dir;
+    dir.Write("a.html", PageWithLinks(1));
+    dir.Write("bad.html", PageWithLinks(2));
+    dir.Write("c.html", PageWithLinks(3));
+    platform::FaultyFileSystem faulty;
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
+    platform::ScopedFileSystem scoped(faulty);
+    // One worker: the fault-injecting file system counts its calls without a lock.
+    const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() });
+    EXPECT_EQ(r.rc, kExitFailed);
+    EXPECT_EQ(CountOf(r.out, "\n"), 2);
+    EXPECT_LT(r.out.find("a.html"), r.out.find("c.html"));
+    EXPECT_EQ(r.out.find("bad.html"), std::string::npos);
+    EXPECT_EQ(CountOf(r.err, "Datei nicht lesbar"), 1) << r.err;
+    EXPECT_NE(r.err.find("bad.html"), std::string::npos);
+    EXPECT_NE(r.err.find("1 von 3 Seiten nicht gelesen"), std::string::npos) << r.err;
+}
+
+TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
+{
+    TempDir dir;
+    const std::string good = dir.Write("good.html", "<a href=\"good.html\">");
+    const std::string empty = dir.Write("empty.html", "");
+    const std::string broken = dir.Write("broken.html", "<img src=\"gone.png\">");
+    const std::string unreadable = dir.Write("unreadable.html", "<p>");
+    platform::FaultyFileSystem faulty;
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "unreadable.html");
+    platform::ScopedFileSystem scoped(faulty);
+    struct Case
+    {
+        std::vector<std::string> args;
+        int rc;
+    } cases[] = {
+        { { "-j1", good, good }, kExitScanned },
+        { { "-j1", good, empty }, kExitNotScanned },
+        { { "-j1", "--check", good, empty }, kExitNotScanned },
+        { { "-j1", "--check", empty, broken, good }, kExitMissing },
+        { { "-j1", "--check", broken, unreadable, empty }, kExitFailed },
+        { { "-j1", "--check", "-o", dir.File("no/such/out"), good }, kExitFailed },
+        { { "-j1", "--check", "--format", "yaml", good }, kExitUsage },
+    };
+    for (const Case& c : cases) {
+        std::string sArgs;
+        for (const std::string& a : c.args)
+            sArgs += a + " ";
+        EXPECT_EQ(RunCommand(c.args).rc, c.rc) << sArgs;
+    }
+}
+
+TEST(ReportCommand, OutputDirHoldsEachPagesOwnReportMirroringTheTree)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("site/a/b"));
+    const std::string top = dir.Write("site/index.html", PageWithLinks(4));
+    const std::string deep = dir.Write("site/a/b/page.HTM", PageWithLinks(9));
+    const Result r = RunCommand({ "--output-dir", dir.File("out"), dir.File("site") });
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(ReadAll(dir.File("out/index.html.txt")), RunCommand({ top }).out);
+    EXPECT_EQ(ReadAll(dir.File("out/a/b/page.HTM.txt")), RunCommand({ deep }).out);
+    const Result json = RunCommand({ "--format", "json", "--output-dir", dir.File("out"), deep });
+    EXPECT_EQ(json.rc, 0) << json.err;
+    EXPECT_EQ(ReadAll(dir.File("out/page.HTM.json")), RunCommand({ "--format", "json", deep }).out);
+}

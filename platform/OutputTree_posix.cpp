@@ -1,0 +1,103 @@
+// The output folder through descriptors: each folder on the way is opened with O_NOFOLLOW from
+// the descriptor of its parent, and the file is written through the path /proc/self/fd/N of
+// the last one, which the kernel resolves to exactly that open folder. A folder renamed or
+// replaced by a link meanwhile therefore changes nothing about where the file goes.
+
+#include "platform/OutputTree.h"
+
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr mode_t kFolderMode = 0755;
+
+Status CheckOwned(int fd, const std::string& sPath)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return Status::FromErrno(errno, "open folder", sPath);
+    if (!S_ISDIR(st.st_mode))
+        return Status::Error("open folder", sPath, "not a folder");
+    if (st.st_uid != ::geteuid())
+        return Status::Error("open folder", sPath, "the folder belongs to another user");
+    return Status::Ok();
+}
+
+} // namespace
+
+OutputTree::~OutputTree()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+Status OutputTree::Open(const std::string& sRoot)
+{
+    if (Status st = Fs().CreateDirectories(sRoot); !st.ok())
+        return st;
+    const int fd = ::open(sRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Status::FromErrno(errno, "open folder", sRoot);
+    if (Status st = CheckOwned(fd, sRoot); !st.ok()) {
+        ::close(fd);
+        return st;
+    }
+    if (mFd >= 0)
+        ::close(mFd);
+    mFd = fd;
+    mRoot = sRoot.ends_with('/') ? sRoot : sRoot + "/";
+    return Status::Ok();
+}
+
+Status OutputTree::Write(const std::string& sRelative, std::string_view sContent) const
+{
+    const std::string sTarget = mRoot + sRelative;
+    if (mFd < 0)
+        return Status::Error("write", sTarget, "the output folder is not open");
+    int fd = ::dup(mFd);
+    if (fd < 0)
+        return Status::FromErrno(errno, "open folder", mRoot);
+    size_t start = 0;
+    Status result = Status::Ok();
+    for (;;) {
+        const size_t slash = sRelative.find('/', start);
+        const std::string sPart = sRelative.substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (sPart.empty() || sPart == "." || sPart == "..") {
+            result = Status::Error("write", sTarget, "not a path below the output folder");
+            break;
+        }
+        if (slash == std::string::npos) {
+            const std::string sPinned = "/proc/self/fd/" + std::to_string(fd) + "/" + sPart;
+            result = ReplaceFile(sPinned, sContent).WithPath(sTarget);
+            break;
+        }
+        const std::string sFolder = mRoot + sRelative.substr(0, slash);
+        if (::mkdirat(fd, sPart.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+            result = Status::FromErrno(errno, "create folder", sFolder);
+            break;
+        }
+        const int child
+            = ::openat(fd, sPart.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            result = Status::FromErrno(errno, "open folder", sFolder);
+            break;
+        }
+        ::close(fd);
+        fd = child;
+        if (result = CheckOwned(fd, sFolder); !result.ok())
+            break;
+        start = slash + 1;
+    }
+    ::close(fd);
+    return result;
+}
+
+} // namespace platform

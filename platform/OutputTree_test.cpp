@@ -1,0 +1,67 @@
+#include "platform/OutputTree.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using testing_support::ReadAll;
+using testing_support::TempDir;
+
+TEST(OutputTree, CreatesTheRootAndTheFoldersOnTheWay)
+{
+    TempDir dir;
+    OutputTree tree;
+    ASSERT_TRUE(tree.Open(dir.File("out/reports")).ok());
+    ASSERT_TRUE(tree.Write("a/b/page.html.txt", "one").ok());
+    ASSERT_TRUE(tree.Write("a/b/page.html.txt", "two").ok());
+    ASSERT_TRUE(tree.Write("top.txt", "three").ok());
+    EXPECT_EQ(ReadAll(dir.File("out/reports/a/b/page.html.txt")), "two");
+    EXPECT_EQ(ReadAll(dir.File("out/reports/top.txt")), "three");
+    struct stat st;
+    ASSERT_EQ(::stat(dir.File("out/reports/a/b").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777 & ~0755u, 0u) << "never wider than 0755";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out/reports/a/b")), {}),
+              1)
+        << "no temporary file may stay behind";
+}
+
+TEST(OutputTree, NeverWritesThroughALinkPlantedBelowTheRoot)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("out"));
+    std::filesystem::create_directories(dir.File("victim"));
+    ASSERT_EQ(::symlink(dir.File("victim").c_str(), dir.File("out/a").c_str()), 0);
+    std::string keep = dir.Write("victim-file.txt", "keep");
+    ASSERT_EQ(::symlink(keep.c_str(), dir.File("out/page.txt").c_str()), 0);
+
+    OutputTree tree;
+    ASSERT_TRUE(tree.Open(dir.File("out")).ok());
+    Status st = tree.Write("a/page.txt", "report");
+    EXPECT_FALSE(st.ok());
+    EXPECT_NE(st.ToString().find("out/a"), std::string::npos) << st.ToString();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("victim")));
+    // A link in place of the file itself is replaced, not written through.
+    ASSERT_TRUE(tree.Write("page.txt", "report").ok());
+    EXPECT_EQ(ReadAll(keep), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("out/page.txt")));
+}
+
+TEST(OutputTree, RefusesPathsThatLeaveTheRoot)
+{
+    TempDir dir;
+    OutputTree tree;
+    ASSERT_TRUE(tree.Open(dir.Path()).ok());
+    for (const char* rel : { "../x.txt", "a/../../x.txt", "/x.txt", "a//x.txt", "" })
+        EXPECT_FALSE(tree.Write(rel, "x").ok()) << rel;
+}
+
+TEST(OutputTree, RefusesARootThatIsAFile)
+{
+    TempDir dir;
+    OutputTree tree;
+    EXPECT_FALSE(tree.Open(dir.Write("file", "x")).ok());
+}
