@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <queue>
+#include <vector>
 
 // ScanStyleDecls on a suffix sText[x, n) reads, in order: declarations, each running from x
 // (or from just after a ";") to the next ";" or the end; in a declaration, the value after its
@@ -29,8 +30,11 @@ enum Kind : uint64_t { kDecl = 0, kWord = 1, kUrlArg = 2 };
 
 struct Reach
 {
-    int64_t nSuffixes = 0; // how many suffixes reach this beginning
-    size_t nWordEnd = 0; // for kUrlArg: the end of the word the URL stands in
+    uint64_t nKey; // position * 3 + kind: the order of the visits
+    int64_t nSuffixes; // how many suffixes reach this beginning
+    size_t nWordEnd; // for kUrlArg: the end of the word the URL stands in
+
+    bool operator>(const Reach& other) const { return nKey > other.nKey; }
 };
 
 // The first position at or after i of something in sText, or sText.size(); for starts that
@@ -84,12 +88,11 @@ void ScanStyleDeclSuffixes(std::string_view sText, std::span<const size_t> start
     NextOf blank(sText, CharFinder(' '));
     NextOf url(sText, FindUrl);
 
-    // Keyed by position and kind, so that the map's order is the order of the visits.
-    std::map<uint64_t, Reach> ahead;
+    // The beginnings ahead, the next one first; one reached several times is there several
+    // times, and its visits are taken together.
+    std::priority_queue<Reach, std::vector<Reach>, std::greater<Reach>> ahead;
     auto reach = [&](size_t nPos, Kind kind, int64_t nSuffixes, size_t nWordEnd = 0) {
-        Reach& r = ahead[static_cast<uint64_t>(nPos) * 3 + kind];
-        r.nSuffixes += nSuffixes;
-        r.nWordEnd = nWordEnd;
+        ahead.push({ static_cast<uint64_t>(nPos) * 3 + kind, nSuffixes, nWordEnd });
     };
     for (size_t s : starts)
         reach(s, kDecl, 1);
@@ -99,11 +102,14 @@ void ScanStyleDeclSuffixes(std::string_view sText, std::span<const size_t> start
     size_t nTrimmedEnd = 0;
 
     while (!ahead.empty()) {
-        const auto it = ahead.begin();
-        const size_t i = static_cast<size_t>(it->first / 3);
-        const auto kind = static_cast<Kind>(it->first % 3);
-        const Reach r = it->second;
-        ahead.erase(it);
+        Reach r = ahead.top();
+        ahead.pop();
+        while (!ahead.empty() && ahead.top().nKey == r.nKey) {
+            r.nSuffixes += ahead.top().nSuffixes;
+            ahead.pop();
+        }
+        const size_t i = static_cast<size_t>(r.nKey / 3);
+        const auto kind = static_cast<Kind>(r.nKey % 3);
         switch (kind) {
         case kDecl: {
             const size_t nDeclEnd = semicolon.From(i);

@@ -146,7 +146,7 @@ TEST(ParseTag, LinkTargetsImageSourcesAndInlineStyles)
         { "further < inside the tag", "A <B HREF='x'", "x", "", {} },
     };
     for (const TagCase& c : cases) {
-        const ReadTag tag(c.sTag);
+        ReadTag tag(c.sTag);
         EXPECT_EQ(tag.found.sLink, c.sLink) << c.sName;
         EXPECT_EQ(tag.found.sImage, c.sImage) << c.sName;
         EXPECT_EQ(tag.css.Dump(), c.css) << c.sName;
@@ -155,7 +155,7 @@ TEST(ParseTag, LinkTargetsImageSourcesAndInlineStyles)
 
 TEST(ParseTag, NothingBetweenTheBracketsGivesEmptyOutputs)
 {
-    const ReadTag tag("");
+    ReadTag tag("");
     EXPECT_EQ(tag.found.sLink, "");
     EXPECT_EQ(tag.found.sImage, "");
 }

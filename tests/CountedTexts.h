@@ -17,7 +17,7 @@ struct TestTally
     ReportBudget budget { std::numeric_limits<int64_t>::max() / 2, 0 };
     TargetTally tally { budget };
 
-    std::vector<std::string> Dump() const
+    std::vector<std::string> Dump()
     {
         std::vector<std::string> out;
         for (const CountedTarget& t : tally.Targets())
