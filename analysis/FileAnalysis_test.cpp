@@ -1,19 +1,20 @@
-#include "analysis/FileAnalysisProbe.h"
+#include "analysis/FileAnalysis.h"
 
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
+#include "tests/RecordingHost.h"
+#include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
 #include <filesystem>
-#include <locale.h>
 
 namespace {
 
 using testing_support::ReadAll;
+using testing_support::RecordingHost;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 const std::string kHead = "== Linzor v1.01 Logfile ==\r\n\r\nDatei: ";
@@ -22,39 +23,12 @@ const std::string kDashes = "--------------------";
 const std::string kNoSections = kRule + "Links - HREF: 0\r\n" + kRule + "Bilder - IMG: 0\r\n"
     + kRule + "CSS - URL: 0\r\n" + kRule + "Java - SCRIPT: 0";
 
-// Sets one environment variable for the lifetime of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* sName, const char* sValue) : mName(sName)
-    {
-        if (const char* old = std::getenv(sName))
-            mOld = old;
-        mHadOld = std::getenv(sName) != nullptr;
-        ::setenv(sName, sValue, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mHadOld)
-            ::setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            ::unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHadOld = false;
-};
-
 class FileAnalysisTest : public ::testing::Test
 {
 protected:
     FileAnalysisTest() { Analysis().InitReportPath(mDir.Path()); }
 
-    // The input page: its path is known before the report that names it.
-
-    FileAnalysis& Analysis() { return mProbe.Analysis(); }
+    FileAnalysis& Analysis() { return mAnalysis; }
 
     // Analyses a file holding sContent and returns the report written.
     std::string ReportOf(const std::string& sContent)
@@ -65,14 +39,15 @@ protected:
     std::string ReportOfPath(const std::string& sPath)
     {
         Analysis().InFile(sPath);
-        platform::Status status = Analysis().AnalyzeFile();
-        EXPECT_TRUE(status.ok()) << status.ToString();
+        const AnalysisResult result = Analysis().AnalyzeFile();
+        EXPECT_TRUE(result.ok()) << result.status.ToString();
         return ReadAll(Analysis().LogFile());
     }
 
     ScopedEnv mLocale { "LC_ALL", "C" };
     TempDir mDir;
-    FileAnalysisProbe mProbe;
+    RecordingHost mHost;
+    FileAnalysis mAnalysis { mHost };
     std::string mInput = mDir.File("page.html");
 };
 
@@ -81,8 +56,8 @@ TEST_F(FileAnalysisTest, MissingFileGivesFourLinesWithoutFinalLineEnd)
     const std::string sPath = mDir.File("nothing.html");
     EXPECT_EQ(ReportOfPath(sPath), kHead + sPath + "\r\nNicht gefunden");
     EXPECT_EQ(Analysis().LogFile(), mDir.Path() + "/log.txt");
-    EXPECT_EQ(mProbe.Host().mCalls,
-              (std::vector<std::string> { "busy", "open " + mDir.Path() + " log.txt", "idle" }));
+    EXPECT_EQ(mHost.mCalls,
+              (std::vector<std::string> { "busy", "open " + mDir.Path() + "/log.txt", "idle" }));
 }
 
 TEST_F(FileAnalysisTest, EmptyFileIsNotScanned)
@@ -101,11 +76,9 @@ TEST_F(FileAnalysisTest, FileOfOneMegabyteIsScannedAndOneByteMoreIsNot)
 
 TEST_F(FileAnalysisTest, GermanLocaleGroupsTheLengthWithDots)
 {
-    ScopedEnv german("LC_ALL", "de_DE.UTF-8");
-    locale_t loc = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (loc == static_cast<locale_t>(0))
+    if (!testing_support::LocaleInstalled("de_DE.UTF-8"))
         GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
-    ::freelocale(loc);
+    ScopedEnv german("LC_ALL", "de_DE.UTF-8");
     EXPECT_EQ(ReportOf(std::string(1048576, 'x')),
               kHead + mInput + "\r\nLänge: 1.048.576 Byte\r\n" + kNoSections);
 }
@@ -186,7 +159,6 @@ TEST_F(FileAnalysisTest, SecondRunStartsFromEmptyListsAndListsScriptsInOrderAgai
     EXPECT_EQ(sSecond, sFirst);
     EXPECT_NE(sSecond.find("1x a.htm"), std::string::npos) << sSecond;
     EXPECT_NE(sSecond.find("   function b()\r\n   function a()"), std::string::npos) << sSecond;
-    EXPECT_FALSE(Analysis().Scripts().Sorted());
 
     const std::string sOther = ReportOf("<IMG SRC='x.gif'>");
     EXPECT_NE(sOther.find("Links - HREF: 0\r\n"), std::string::npos) << sOther;
@@ -218,13 +190,14 @@ TEST_F(FileAnalysisTest, UnwritableReportIsAnErrorAndKeepsTheOldReport)
         platform::FaultyFileSystem faulty;
         faulty.FailOn(op, "log.txt");
         platform::ScopedFileSystem scoped(faulty);
-        mProbe.Host().mCalls.clear();
+        mHost.mCalls.clear();
         Analysis().InFile(mDir.Write("page.html", "<A HREF='a.htm'>"));
-        platform::Status status = Analysis().AnalyzeFile();
-        EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.Path().find("log.txt"), std::string::npos) << status.ToString();
+        const AnalysisResult result = Analysis().AnalyzeFile();
+        EXPECT_EQ(result.failed, AnalysisResult::Step::WriteReport);
+        EXPECT_NE(result.status.Path().find("log.txt"), std::string::npos)
+            << result.status.ToString();
         EXPECT_EQ(ReadAll(Analysis().LogFile()), "old report");
-        EXPECT_EQ(mProbe.Host().mCalls, (std::vector<std::string> { "busy", "idle" }));
+        EXPECT_EQ(mHost.mCalls, (std::vector<std::string> { "busy", "idle" }));
     }
 }
 
@@ -236,40 +209,47 @@ TEST_F(FileAnalysisTest, UnreadableInputIsAnErrorWithItsPath)
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile);
     platform::ScopedFileSystem scoped(faulty);
     Analysis().InFile(sPath);
-    platform::Status status = Analysis().AnalyzeFile();
-    EXPECT_FALSE(status.ok());
-    EXPECT_EQ(status.Path(), sPath);
+    const AnalysisResult result = Analysis().AnalyzeFile();
+    EXPECT_EQ(result.failed, AnalysisResult::Step::ReadInput);
+    EXPECT_EQ(result.status.Path(), sPath);
     EXPECT_EQ(ReadAll(Analysis().LogFile()), "old report");
-    EXPECT_EQ(mProbe.Host().mCalls, (std::vector<std::string> { "busy", "idle" }));
+    EXPECT_EQ(mHost.mCalls, (std::vector<std::string> { "busy", "idle" }));
 }
 
-TEST_F(FileAnalysisTest, BuildReportTouchesNoReport)
+TEST_F(FileAnalysisTest, PageWhoseReportWouldBeTooLargeIsRefusedAndKeepsTheOldReport)
 {
-    const std::string sPath = mDir.Write("page.html", "");
-    Analysis().InFile(sPath);
-    std::string sReport;
-    ReportOutcome outcome = ReportOutcome::Scanned;
-    ASSERT_TRUE(Analysis().BuildReport(sReport, outcome).ok());
-    EXPECT_EQ(outcome, ReportOutcome::NotScanned);
-    EXPECT_EQ(sReport, kHead + sPath + "\r\nLänge: 0 Byte; kein Scan möglich, da leere Datei");
-    EXPECT_FALSE(std::filesystem::exists(Analysis().LogFile()));
-    EXPECT_TRUE(mProbe.Host().mCalls.empty());
-
-    Analysis().InFile(mDir.File("missing.html"));
-    ASSERT_TRUE(Analysis().BuildReport(sReport, outcome).ok());
-    EXPECT_EQ(outcome, ReportOutcome::NotFound);
-    Analysis().InFile(mDir.Write("page.html", "x"));
-    ASSERT_TRUE(Analysis().BuildReport(sReport, outcome).ok());
-    EXPECT_EQ(outcome, ReportOutcome::Scanned);
+    // Every value of these @import rules runs to the one ")" at the end: 4,096 URLs of up to
+    // 48 KiB each, about 100 MB together.
+    std::string sPage = "<STYLE>";
+    while (sPage.size() < 48 * 1024)
+        sPage += "@import url(";
+    sPage += ")</STYLE>";
+    mDir.Write("log.txt", "old report");
+    Analysis().InFile(mDir.Write("page.html", sPage));
+    const AnalysisResult result = Analysis().AnalyzeFile();
+    EXPECT_EQ(result.failed, AnalysisResult::Step::ScanInput);
+    EXPECT_EQ(result.status.Path(), mInput);
+    EXPECT_NE(result.status.Reason().find("64 MiB"), std::string::npos) << result.status.ToString();
+    EXPECT_EQ(ReadAll(Analysis().LogFile()), "old report");
+    EXPECT_EQ(mHost.mCalls, (std::vector<std::string> { "busy", "idle" }));
+    EXPECT_NE(ReportOf("<A HREF='a'>").find("1x a\r\n"), std::string::npos);
 }
 
-TEST(BlankControlChars, TurnsLineBreaksAndTabsIntoBlanksInPlace)
+// A FileAnalysis whose lists were never set up used to count with the list's defaults and
+// print " x a" for a target named once.
+TEST(FileAnalysis, RunWithoutAnySetUpButTheReportPathCountsOnceAsOne)
 {
-    std::string sText("a\r\nb\tc\x0b\x0c", 8);
-    sText += '\0';
-    sText += "\r";
-    FileAnalysisProbe::BlankControlChars(sText);
-    EXPECT_EQ(sText, std::string("a  b c\x0b\x0c\0 ", 10));
+    ScopedEnv locale("LC_ALL", "C");
+    TempDir dir;
+    RecordingHost host;
+    FileAnalysis analysis(host);
+    analysis.InitReportPath(dir.Path());
+    analysis.InFile(dir.Write("page.html", "<A HREF='a'><A HREF='B'><A HREF='a'>"));
+    ASSERT_TRUE(analysis.AnalyzeFile().ok());
+    const std::string sReport = ReadAll(dir.File("log.txt"));
+    EXPECT_NE(sReport.find("Links - HREF: 2\r\n" + kDashes + "\r\n1x B\r\n2x a\r\n"),
+              std::string::npos)
+        << sReport;
 }
 
 } // namespace

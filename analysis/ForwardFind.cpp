@@ -1,7 +1,6 @@
 #include "analysis/ForwardFind.h"
 
 #include "analysis/CaseFind.h"
-#include "analysis/TagSearch.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -22,7 +21,7 @@ int32_t ForwardFind::Search(int32_t iStart, int32_t iLastStart) const
     if (mAnyCase)
         return FindCase(sText, iStart, mFind);
     if (mFind.size() == 1)
-        return FindChar(sText, iStart, mFind[0]);
+        return text::InChr(iStart, sText, mFind[0]);
     return text::InStr(iStart, sText, mFind);
 }
 

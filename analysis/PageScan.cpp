@@ -1,60 +1,123 @@
 #include "analysis/PageScan.h"
 
-#include "analysis/FileAnalysis.h"
+#include "analysis/ReportBudget.h"
+#include "analysis/ReportWriter.h"
+#include "analysis/ScriptScanner.h"
+#include "analysis/StyleScanner.h"
+#include "analysis/TagWalk.h"
+#include "analysis/TargetTally.h"
+#include "platform/FileExists.h"
+#include "platform/FileSystem.h"
 #include "text/Text.h"
+
+#include <utility>
 
 namespace {
 
-class NoWindow : public AnalysisHost
+platform::Status ReportTooLargeError(const Findings& findings)
 {
-public:
-    void SetBusy(bool) override { }
-    void OpenDocument(const std::string&, const std::string&) override { }
+    return platform::Status::Error("scan", findings.sFile,
+                                   "the report would be larger than 64 MiB");
+}
+
+// What a page's lists hold, taken out of the scan.
+struct Lists
+{
+    std::vector<CountedTarget> links;
+    std::vector<CountedTarget> images;
+    std::vector<CountedTarget> css;
 };
 
-std::vector<CountedTarget> CountedOf(const cThesaurus& list)
+// The counted lists of the content; throws ReportTooLarge when the budget runs out.
+Lists CountTargets(std::string_view sContent, ReportBudget& budget,
+                   std::vector<BlockTag>& blockTags)
 {
-    std::vector<CountedTarget> out;
-    out.reserve(static_cast<size_t>(list.Count()));
-    for (int32_t i = 0; i < list.Count(); ++i)
-        out.push_back({ list.Entry(i), static_cast<int64_t>(text::LeadingNumber(list.Tag(i))) });
-    return out;
+    TargetTally links(budget);
+    TargetTally images(budget);
+    TargetTally css(budget);
+    WalkTags(sContent, links, images, css, blockTags);
+    ScanStyles(sContent, blockTags, css);
+    return { links.TakeTargets(), images.TakeTargets(), css.TakeTargets() };
 }
 
 } // namespace
 
-platform::Status ScanPage(const std::string& sFile, Findings& findings)
+platform::Status ReadPage(const std::string& sFile, Findings& findings, std::string& sContent)
 {
-    NoWindow host;
-    FileAnalysis analysis(host);
-    analysis.InitLists();
-    analysis.InFile(sFile);
-    std::string sReport;
-    ReportOutcome outcome = ReportOutcome::NotFound;
     findings = Findings {};
     findings.sFile = sFile;
-    if (platform::Status status = analysis.BuildReport(sReport, outcome); !status.ok())
-        return status;
-    if (outcome == ReportOutcome::NotFound)
+    sContent.clear();
+    if (!platform::FileExists(sFile))
         return platform::Status::Ok();
-    findings.nLength = analysis.InLen();
-    if (outcome == ReportOutcome::NotScanned) {
-        findings.outcome = findings.nLength == 0 ? PageOutcome::Empty : PageOutcome::TooLarge;
+    // The file read is the one FileExists found: blanks around the path count for neither (the
+    // findings keep the path as given, and so does an error).
+    const std::string sPath(text::TrimBlanks(sFile));
+    int64_t nLength = 0;
+    if (platform::Status status
+        = platform::Fs().ReadFile(sPath, kMaxScannedBytes, sContent, nLength);
+        !status.ok())
+        return status.WithPath(sFile);
+    findings.nLength = nLength;
+    findings.outcome = nLength == 0  ? PageOutcome::Empty
+        : nLength > kMaxScannedBytes ? PageOutcome::TooLarge
+                                     : PageOutcome::Scanned;
+    return platform::Status::Ok();
+}
+
+platform::Status ScanContent(std::string& sContent, Findings& findings)
+{
+    std::string sFile = std::move(findings.sFile);
+    findings = Findings {};
+    findings.sFile = std::move(sFile);
+    findings.nLength = static_cast<int64_t>(sContent.size());
+    if (sContent.empty()) {
+        findings.outcome = PageOutcome::Empty;
+        return platform::Status::Ok();
+    }
+    if (findings.nLength > kMaxScannedBytes) {
+        findings.outcome = PageOutcome::TooLarge;
         return platform::Status::Ok();
     }
     findings.outcome = PageOutcome::Scanned;
-    findings.links = CountedOf(analysis.Links());
-    findings.images = CountedOf(analysis.Images());
-    findings.css = CountedOf(analysis.Css());
-    findings.bScriptTags = analysis.ScriptTagsFound();
-    const cThesaurus& scripts = analysis.Scripts(); // unsorted after the run: order found
-    for (int32_t i = 0; i < scripts.Count(); ++i) {
-        const std::string sEntry = scripts.Entry(i);
-        if (sEntry.starts_with("-> "))
-            findings.scripts.push_back({ ScriptEntry::Kind::Source, sEntry.substr(3), {} });
-        else
-            findings.scripts.push_back(
-                { ScriptEntry::Kind::Function, sEntry.substr(9), scripts.Tag(i) });
+    BlankControlChars(sContent);
+
+    // What the report holds whatever the lists: its head, the length line, the section titles.
+    ReportBudget budget(kMaxReportBytes, static_cast<int64_t>(report::ReportSize(findings)));
+    std::vector<BlockTag> blockTags;
+    try {
+        Lists lists = CountTargets(sContent, budget, blockTags);
+        findings.links = std::move(lists.links);
+        findings.images = std::move(lists.images);
+        findings.css = std::move(lists.css);
+    } catch (const ReportTooLarge&) {
+        return ReportTooLargeError(findings);
+    }
+    findings.bScriptTags = ScanScripts(sContent, blockTags, findings.scripts);
+    // The budget knows the least the lists take; the whole report may still be too large.
+    if (report::ReportSize(findings) > static_cast<size_t>(kMaxReportBytes)) {
+        findings.links.clear();
+        findings.images.clear();
+        findings.css.clear();
+        findings.scripts.clear();
+        return ReportTooLargeError(findings);
     }
     return platform::Status::Ok();
+}
+
+platform::Status ScanPage(const std::string& sFile, Findings& findings)
+{
+    std::string sContent;
+    if (platform::Status status = ReadPage(sFile, findings, sContent); !status.ok())
+        return status;
+    if (findings.outcome != PageOutcome::Scanned)
+        return platform::Status::Ok();
+    return ScanContent(sContent, findings);
+}
+
+void BlankControlChars(std::string& sText)
+{
+    // One pass does what replacing CR, then LF, then TAB does: each becomes a blank in place.
+    // Written without a branch, so that the compiler can do many characters at a time.
+    for (char& c : sText)
+        c = ((c == '\r') | (c == '\n') | (c == '\t')) ? ' ' : c;
 }

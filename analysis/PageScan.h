@@ -4,11 +4,35 @@
 // findings, which it replaces whole. Thread-safe: runs on different pages may go on at once.
 //
 // A missing page is not a failure (outcome NotFound). The result is an error only when the page
-// that exists cannot be read, or when what it names would make a report too large to hold.
+// that exists cannot be read, or when what it names would make a report larger than
+// kMaxReportBytes: such a page is given up as soon as that is certain, before its texts take
+// much more memory than that.
 
 #include "analysis/Findings.h"
 #include "platform/Status.h"
 
+#include <cstdint>
 #include <string>
 
+// The largest report a page may have. Only pages built for it come near: a report's entries
+// are parts of a page of at most 1 MiB.
+inline constexpr int64_t kMaxReportBytes = int64_t { 64 } << 20;
+
 [[nodiscard]] platform::Status ScanPage(const std::string& sFile, Findings& findings);
+
+// The two steps of ScanPage, for callers that tell a failure to read from a page too rich to
+// report, or that keep the content.
+//
+// ReadPage: findings get sFile, its outcome (Scanned meaning "to be scanned") and its length,
+// and sContent the page's bytes when it is to be scanned. Fails only when the page, found by
+// FileExists, cannot be read.
+[[nodiscard]] platform::Status ReadPage(const std::string& sFile, Findings& findings,
+                                        std::string& sContent);
+// ScanContent: the findings of a page whose bytes are sContent; findings.sFile is kept, the
+// rest replaced. sContent is left with CR, LF and TAB turned into blanks (BlankControlChars):
+// the text the scanners read. Fails only when the report would exceed kMaxReportBytes; the
+// lists of findings are then empty.
+[[nodiscard]] platform::Status ScanContent(std::string& sContent, Findings& findings);
+
+// Turns every CR, LF and TAB of sText into a blank, in place; the length stays.
+void BlankControlChars(std::string& sText);

@@ -1,69 +1,82 @@
 #include "analysis/ReportWriter.h"
 
 #include "analysis/Findings.h"
-#include "list/cThesaurus.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace report {
 
-void WriteHead(std::string& sOut, std::string_view sInFile)
-{
-    sOut += "== ";
-    sOut += platform::ProductName();
-    sOut += " v";
-    sOut += text::DecimalText(platform::VersionMajor());
-    sOut += ".";
-    sOut += platform::FormatTwoDigits(platform::VersionMinor());
-    sOut += " Logfile ==";
-    sOut += kLineEnd;
-    sOut += kLineEnd;
-    sOut += "Datei: ";
-    sOut += sInFile;
-    sOut += kLineEnd;
-}
-
-void WriteCountedSection(std::string& sOut, const cThesaurus& list, std::string_view sTitle)
-{
-    const int32_t n = list.Count();
-    sOut += kRuleEquals;
-    sOut += kLineEnd;
-    sOut += sTitle;
-    sOut += text::DecimalText(n);
-    sOut += kLineEnd;
-    if (n == 0)
-        return;
-    sOut += kRuleDashes;
-    sOut += kLineEnd;
-    size_t nWidth = 1;
-    for (int32_t i = 0; i < n; ++i)
-        nWidth = std::max(nWidth, list.Tag(i).size());
-    for (int32_t i = 0; i < n; ++i) {
-        const std::string sTag = list.Tag(i);
-        sOut.append(nWidth - std::min(nWidth, sTag.size()), ' ');
-        sOut += sTag;
-        sOut += "x ";
-        sOut += list.Entry(i);
-        sOut += kLineEnd;
-    }
-}
-
-size_t CountedSectionRoom(int32_t nEntries, size_t nTextBytes)
-{
-    constexpr size_t kTitle = 32;
-    constexpr size_t kCount = 10; // a count of tags fits 32 bits
-    const size_t nHead
-        = kRuleEquals.size() + kTitle + kCount + kRuleDashes.size() + 3 * kLineEnd.size();
-    const size_t nLine = kCount + 2 + kLineEnd.size(); // blanks and tag, "x ", line end
-    return nHead + static_cast<size_t>(std::max(nEntries, 0)) * nLine + nTextBytes;
-}
-
 namespace {
 
-void WriteCounted(std::string& sOut, const std::vector<CountedTarget>& list, std::string_view sTitle)
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kRuleEquals = "========================================"; // 40
+constexpr std::string_view kRuleDashes = "--------------------"; // 20
+constexpr std::string_view kNotFound = "Nicht gefunden";
+constexpr std::string_view kLength = "Länge: ";
+constexpr std::string_view kBytes = " Byte";
+constexpr std::string_view kEmpty = "; kein Scan möglich, da leere Datei";
+constexpr std::string_view kTooLarge = "; kein Scan durchgeführt, da > 1 Mb";
+constexpr std::string_view kLinks = "Links - HREF: ";
+constexpr std::string_view kImages = "Bilder - IMG: ";
+constexpr std::string_view kCss = "CSS - URL: ";
+constexpr std::string_view kScripts = "Java - SCRIPT:";
+constexpr std::string_view kNoScripts = " 0";
+constexpr std::string_view kNoEntries = "[Code]";
+constexpr std::string_view kSourceMark = "-> ";
+constexpr std::string_view kFunctionMark = "   function ";
+
+// "== Linzor v1.01 Logfile ==", CR LF, an empty line, "Datei: " and the path, CR LF.
+std::string Head(std::string_view sInFile)
+{
+    std::string s = "== ";
+    s += platform::ProductName();
+    s += " v";
+    s += text::DecimalText(platform::VersionMajor());
+    s += ".";
+    s += platform::FormatTwoDigits(platform::VersionMinor());
+    s += " Logfile ==";
+    s += kLineEnd;
+    s += kLineEnd;
+    s += "Datei: ";
+    s += sInFile;
+    s += kLineEnd;
+    return s;
+}
+
+size_t DigitsOf(int64_t n)
+{
+    return text::DecimalText(n).size();
+}
+
+// The counts right-align to the widest, at least one character.
+size_t CountWidth(const std::vector<CountedTarget>& list)
+{
+    int64_t nMax = 0;
+    for (const CountedTarget& t : list)
+        nMax = std::max(nMax, t.nCount);
+    return DigitsOf(nMax);
+}
+
+size_t CountedSize(const std::vector<CountedTarget>& list, std::string_view sTitle)
+{
+    size_t n = kRuleEquals.size() + kLineEnd.size() + sTitle.size()
+        + DigitsOf(static_cast<int64_t>(list.size())) + kLineEnd.size();
+    if (list.empty())
+        return n;
+    n += kRuleDashes.size() + kLineEnd.size();
+    const size_t nWidth = CountWidth(list);
+    for (const CountedTarget& t : list)
+        n += nWidth + 2 + t.sTarget.size() + kLineEnd.size();
+    return n;
+}
+
+void WriteCounted(std::string& sOut, const std::vector<CountedTarget>& list,
+                  std::string_view sTitle)
 {
     sOut += kRuleEquals;
     sOut += kLineEnd;
@@ -74,9 +87,7 @@ void WriteCounted(std::string& sOut, const std::vector<CountedTarget>& list, std
         return;
     sOut += kRuleDashes;
     sOut += kLineEnd;
-    size_t nWidth = 1;
-    for (const CountedTarget& t : list)
-        nWidth = std::max(nWidth, text::DecimalText(t.nCount).size());
+    const size_t nWidth = CountWidth(list);
     for (const CountedTarget& t : list) {
         const std::string sCount = text::DecimalText(t.nCount);
         sOut.append(nWidth - sCount.size(), ' ');
@@ -87,29 +98,47 @@ void WriteCounted(std::string& sOut, const std::vector<CountedTarget>& list, std
     }
 }
 
+size_t ScriptsSize(const Findings& findings)
+{
+    size_t n = kRuleEquals.size() + kLineEnd.size() + kScripts.size();
+    if (!findings.bScriptTags)
+        return n + kNoScripts.size();
+    n += kLineEnd.size() + kRuleDashes.size();
+    if (findings.scripts.empty())
+        return n + kLineEnd.size() + kNoEntries.size();
+    for (const ScriptEntry& e : findings.scripts) {
+        n += kLineEnd.size();
+        if (e.kind == ScriptEntry::Kind::Source)
+            n += kSourceMark.size() + e.sText.size();
+        else
+            n += kFunctionMark.size() + e.sText.size() + 1 + e.sParameters.size() + 1;
+    }
+    return n;
+}
+
 void WriteScripts(std::string& sOut, const Findings& findings)
 {
     sOut += kRuleEquals;
     sOut += kLineEnd;
-    sOut += "Java - SCRIPT:";
+    sOut += kScripts;
     if (!findings.bScriptTags) {
-        sOut += " 0";
+        sOut += kNoScripts;
         return;
     }
     sOut += kLineEnd;
     sOut += kRuleDashes;
     if (findings.scripts.empty()) {
         sOut += kLineEnd;
-        sOut += "[Code]";
+        sOut += kNoEntries;
         return;
     }
     for (const ScriptEntry& e : findings.scripts) {
         sOut += kLineEnd;
         if (e.kind == ScriptEntry::Kind::Source) {
-            sOut += "-> ";
+            sOut += kSourceMark;
             sOut += e.sText;
         } else {
-            sOut += "   function ";
+            sOut += kFunctionMark;
             sOut += e.sText;
             sOut += "(";
             sOut += e.sParameters;
@@ -120,29 +149,47 @@ void WriteScripts(std::string& sOut, const Findings& findings)
 
 } // namespace
 
+size_t ReportSize(const Findings& findings)
+{
+    size_t n = Head(findings.sFile).size();
+    if (findings.outcome == PageOutcome::NotFound)
+        return n + kNotFound.size();
+    n += kLength.size() + platform::FormatThousands(findings.nLength).size() + kBytes.size();
+    if (findings.outcome == PageOutcome::Empty)
+        return n + kEmpty.size();
+    if (findings.outcome == PageOutcome::TooLarge)
+        return n + kTooLarge.size();
+    return n + kLineEnd.size() + CountedSize(findings.links, kLinks)
+        + CountedSize(findings.images, kImages) + CountedSize(findings.css, kCss)
+        + ScriptsSize(findings);
+}
+
 void WriteReport(const Findings& findings, std::string& sOut)
 {
     sOut.clear();
-    WriteHead(sOut, findings.sFile);
+    // The report in one block: grown by doubling, it would be copied several times and touch
+    // about twice its size, each new page a fault in a fresh process.
+    sOut.reserve(ReportSize(findings));
+    sOut += Head(findings.sFile);
     if (findings.outcome == PageOutcome::NotFound) {
-        sOut += "Nicht gefunden";
+        sOut += kNotFound;
         return;
     }
-    sOut += "Länge: ";
+    sOut += kLength;
     sOut += platform::FormatThousands(findings.nLength);
-    sOut += " Byte";
+    sOut += kBytes;
     if (findings.outcome == PageOutcome::Empty) {
-        sOut += "; kein Scan möglich, da leere Datei";
+        sOut += kEmpty;
         return;
     }
     if (findings.outcome == PageOutcome::TooLarge) {
-        sOut += "; kein Scan durchgeführt, da > 1 Mb";
+        sOut += kTooLarge;
         return;
     }
     sOut += kLineEnd;
-    WriteCounted(sOut, findings.links, "Links - HREF: ");
-    WriteCounted(sOut, findings.images, "Bilder - IMG: ");
-    WriteCounted(sOut, findings.css, "CSS - URL: ");
+    WriteCounted(sOut, findings.links, kLinks);
+    WriteCounted(sOut, findings.images, kImages);
+    WriteCounted(sOut, findings.css, kCss);
     WriteScripts(sOut, findings);
 }
 

@@ -1,81 +1,114 @@
-// The script scanner: a tag walk of its own that lists the source of every SCRIPT tag and the
-// functions defined with "function name(...) {...}" inside SCRIPT blocks, in the order found.
-//
-// The walk goes through the STYLE and SCRIPT tags the main walk noted (BlockTags), which are
-// the only tags at which it stops; it ends with the cursor where a walk of all tags ends.
-//
-// Only the word FUNCTION followed by a blank is recognised, wherever it stands in a block, and a
-// body ends at the first "}" after its "{". A search whose result counts as "none" beyond the
-// block end stops there; the others, which run on past it, are remembered between calls
-// (ForwardFind), so many small blocks before one far match cost one pass; the answers are
-// those of a fresh search every time.
+// A search whose result counts as "none" beyond the block end stops there; the others, which
+// run on past it, are remembered between calls (ForwardFind), so many small blocks before one
+// far match cost one pass; the answers are those of a fresh search every time.
 
-#include "analysis/FileAnalysis.h"
+#include "analysis/ScriptScanner.h"
 
 #include "analysis/CaseFind.h"
 #include "analysis/ForwardFind.h"
+#include "analysis/TagAttributes.h"
 #include "analysis/TagSearch.h"
 #include "text/Text.h"
 
+#include <set>
+#include <string>
+
 namespace {
+
+constexpr std::string_view kScriptTag = "SCRIPT";
+constexpr std::string_view kCloseTag = "</SCRIPT>";
+constexpr std::string_view kSrc = " SRC";
+constexpr std::string_view kFunction = "FUNCTION ";
 
 // Longest name (text between "FUNCTION " and "(") and parameter text that are taken.
 constexpr int32_t kMaxName = 80;
 constexpr int32_t kMaxParams = 80;
 
+constexpr int32_t Len(std::string_view s)
+{
+    return static_cast<int32_t>(s.size());
+}
+
+// The entries found so far; each source and each function name is listed once, with what its
+// first entry had. Ordered sets: no input can make a lookup slow.
+class ScriptList
+{
+public:
+    explicit ScriptList(std::vector<ScriptEntry>& entries) : mEntries(entries) { }
+
+    void Source(std::string_view sSource)
+    {
+        if (mSources.insert(sSource).second)
+            mEntries.push_back({ ScriptEntry::Kind::Source, std::string(sSource), {} });
+    }
+    void Function(std::string_view sName, std::string_view sParameters)
+    {
+        if (mFunctions.insert(sName).second)
+            mEntries.push_back(
+                { ScriptEntry::Kind::Function, std::string(sName), std::string(sParameters) });
+    }
+
+private:
+    std::vector<ScriptEntry>& mEntries;
+    std::set<std::string_view> mSources; // parts of the content
+    std::set<std::string_view> mFunctions;
+};
+
 } // namespace
 
-bool FileAnalysis::ScanScripts()
+bool ScanScripts(std::string_view sContent, std::span<const BlockTag> blockTags,
+                 std::vector<ScriptEntry>& entries)
 {
-    ForwardFind closeTag(mContent, "</SCRIPT>", true);
-    ForwardFind function(mContent, "FUNCTION ", true);
-    ForwardFind openParen(mContent, "(");
-    ForwardFind closeParen(mContent, ")");
-    ForwardFind openBrace(mContent, "{");
-    ForwardFind closeBrace(mContent, "}");
+    ForwardFind closeTag(sContent, kCloseTag, true);
+    ForwardFind function(sContent, kFunction, true);
+    ForwardFind openParen(sContent, "(");
+    ForwardFind closeParen(sContent, ")");
+    ForwardFind openBrace(sContent, "{");
+    ForwardFind closeBrace(sContent, "}");
 
-    const std::vector<BlockTag>& tags = BlockTags();
-    mTagEnd = 0;
-    mScripts.Sorted(true);
+    ScriptList list(entries);
     bool bFound = false;
-    for (const BlockTag& next : tags) {
-        if (next.nStart <= mTagEnd)
+    int32_t nTagEnd = 0;
+    for (const BlockTag& next : blockTags) {
+        if (next.nStart <= nTagEnd)
             continue; // inside a block already read
-        mTagStart = next.nStart;
-        mTagEnd = next.nEnd;
-        const std::string_view t = CurrentTag();
+        nTagEnd = next.nEnd;
+        const std::string_view t = next.sText;
         const auto L = static_cast<int32_t>(t.size());
-        if (!LettersAt(t, 0, "SCRIPT"))
+        if (!LettersAt(t, 0, kScriptTag))
             continue;
         bFound = true;
 
-        if (int32_t p = FindCase(t, 6, " SRC"); p != 0) {
-            int32_t q = FindChar(t, p + 4, '=');
+        if (int32_t p = FindCase(t, Len(kScriptTag), kSrc); p != 0) {
+            int32_t q = text::InChr(p + Len(kSrc), t, '=');
             int32_t e = 0;
             if (q != 0 && ReadAttrValue(t, L, q, e) && e - q - 1 != 0)
-                mScripts.Add("-> " + std::string(text::TrimBlanks(text::Mid(t, q + 1, e - q - 1))));
+                list.Source(text::TrimBlanks(text::Mid(t, q + 1, e - q - 1)));
         }
 
-        const int32_t c = closeTag.From(mTagEnd + 1);
+        const int32_t c = closeTag.From(nTagEnd + 1);
         if (c == 0)
             return bFound;
-        int32_t k = mTagEnd;
-        const int32_t nBlockEnd = c + 8;
-        mTagEnd = nBlockEnd;
+        int32_t k = nTagEnd;
+        const int32_t nBlockEnd = c + Len(kCloseTag) - 1; // its ">"
+        nTagEnd = nBlockEnd;
 
         for (;;) {
             const int32_t f = function.From(k + 1, nBlockEnd);
             if (f == 0 || f > nBlockEnd)
                 break;
-            const int32_t o = openParen.From(f + 10);
+            const int32_t nNameStart = f + Len(kFunction);
+            // From one character after the name's first: a "(" right after the blank is passed
+            // over.
+            const int32_t o = openParen.From(nNameStart + 1);
             if (o == 0)
                 break;
-            const int32_t n = o - f - 9;
+            const int32_t n = o - nNameStart;
             std::string_view sName;
             if (n <= kMaxName) {
-                sName = text::TrimBlanks(text::Mid(mContent, f + 9, n));
+                sName = text::TrimBlanks(text::Mid(sContent, nNameStart, n));
                 if (sName.empty() || sName.find(' ') != std::string_view::npos) {
-                    k = f + 9;
+                    k = nNameStart;
                     continue;
                 }
             }
@@ -84,22 +117,17 @@ bool FileAnalysis::ScanScripts()
                 break;
             const int32_t m = z - o - 1;
             const std::string_view sParams
-                = m > kMaxParams ? "..." : text::TrimBlanks(text::Mid(mContent, o + 1, m));
+                = m > kMaxParams ? "..." : text::TrimBlanks(text::Mid(sContent, o + 1, m));
             const int32_t l = openBrace.From(z + 1, nBlockEnd);
             if (l == 0 || l > nBlockEnd)
                 break;
             const int32_t r = closeBrace.From(l + 1, nBlockEnd);
             if (r == 0 || r > nBlockEnd)
                 break;
-            if (!sName.empty()) {
-                const int32_t i = mScripts.Add("function " + std::string(sName));
-                if (i > -1)
-                    mScripts.Tag(i, std::string(sParams));
-            }
+            if (!sName.empty())
+                list.Function(sName, sParams);
             k = r;
         }
     }
-    mTagStart = mWalkEndStart;
-    mTagEnd = mWalkEndEnd;
     return bFound;
 }

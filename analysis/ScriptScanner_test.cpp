@@ -1,4 +1,8 @@
-#include "analysis/FileAnalysisProbe.h"
+#include "analysis/ScriptScanner.h"
+
+#include "analysis/PageScan.h"
+#include "analysis/TagWalk.h"
+#include "tests/CountedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +21,30 @@ std::string Block(const std::string& sInner)
     return "<SCRIPT>" + sInner + "</SCRIPT>";
 }
 
-std::vector<std::string> InOrderAdded(cThesaurus& list)
+// The scripts of sContent scanned as a run scans them, after the main walk: whether a SCRIPT tag
+// was met, and the entries as "-> source=" and "function name=parameters" in the order found.
+struct Scripts
 {
-    list.Sorted(false);
-    return FileAnalysisProbe::Dump(list);
-}
+    explicit Scripts(std::string sContent)
+    {
+        BlankControlChars(sContent);
+        testing_support::TestTally links;
+        testing_support::TestTally images;
+        testing_support::TestTally css;
+        std::vector<BlockTag> blockTags;
+        WalkTags(sContent, links.tally, images.tally, css.tally, blockTags);
+        std::vector<ScriptEntry> found;
+        bFound = ScanScripts(sContent, blockTags, found);
+        for (const ScriptEntry& e : found) {
+            if (e.kind == ScriptEntry::Kind::Source)
+                entries.push_back("-> " + e.sText + "=");
+            else
+                entries.push_back("function " + e.sText + "=" + e.sParameters);
+        }
+    }
+    bool bFound = false;
+    std::vector<std::string> entries;
+};
 
 TEST(ScanScripts, ListsSourcesAndFunctionsInTheOrderFound)
 {
@@ -106,22 +129,27 @@ TEST(ScanScripts, ListsSourcesAndFunctionsInTheOrderFound)
           { "function b=", "function a=" } },
     };
     for (const ScriptCase& c : cases) {
-        FileAnalysisProbe probe;
-        probe.Content(c.sContent);
-        EXPECT_EQ(probe.ScanScripts(), c.bFound) << c.sName;
-        EXPECT_EQ(InOrderAdded(probe.Scripts()), c.entries) << c.sName;
+        const Scripts scripts(c.sContent);
+        EXPECT_EQ(scripts.bFound, c.bFound) << c.sName;
+        EXPECT_EQ(scripts.entries, c.entries) << c.sName;
     }
 }
 
-TEST(ScanScripts, SortsTheListAgainBeforeItAdds)
+TEST(ScanScripts, AppendsToTheEntriesGivenAndListsInTheOrderFoundEachTime)
 {
-    FileAnalysisProbe probe;
-    probe.Content(Block("function b() {} function a() {}"));
-    probe.Scripts().Sorted(false);
-    ASSERT_TRUE(probe.ScanScripts());
-    EXPECT_TRUE(probe.Scripts().Sorted());
-    EXPECT_EQ(FileAnalysisProbe::Dump(probe.Scripts()),
-              (std::vector<std::string> { "function a=", "function b=" }));
+    std::string sContent = Block("function b() {} function a() {}");
+    TagCursor walk(sContent);
+    std::vector<BlockTag> blockTags;
+    while (walk.NextTag())
+        if (walk.TagText() == "SCRIPT")
+            blockTags.push_back({ walk.TagStart(), walk.TagEnd(), walk.TagText() });
+    std::vector<ScriptEntry> entries;
+    ASSERT_TRUE(ScanScripts(sContent, blockTags, entries));
+    ASSERT_TRUE(ScanScripts(sContent, blockTags, entries));
+    std::vector<std::string> names;
+    for (const ScriptEntry& e : entries)
+        names.push_back(e.sText);
+    EXPECT_EQ(names, (std::vector<std::string> { "b", "a", "b", "a" }));
 }
 
 } // namespace

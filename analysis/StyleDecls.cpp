@@ -1,12 +1,5 @@
-// The style declaration URL reader: url(...) values inside a declaration list, counted in mCss.
-//
-// A url(...) is recognised only as one blank-free word of a declaration's value, and its
-// argument must run to the end of that word; so url( a.gif ) or url(a.gif)no-repeat count
-// nothing, and url(a),url(b) counts the single text "a),url(b". Intended: the reports rely on it.
+#include "analysis/StyleDecls.h"
 
-#include "analysis/FileAnalysis.h"
-
-#include "analysis/CountingRule.h"
 #include "analysis/TagSearch.h"
 #include "text/Text.h"
 
@@ -35,11 +28,13 @@ template<typename Visit> void ForEachPiece(std::string_view sText, char sep, Vis
     }
 }
 
+constexpr std::string_view kUrl = "URL";
+
 // 1-based position of the first "URL" in any case, 0 for none.
 int32_t FindUrl(std::string_view sWord)
 {
     for (size_t i = 0; i + 3 <= sWord.size(); ++i) {
-        if ((sWord[i] | 0x20) == 'u' && LettersAt(sWord, i, "URL"))
+        if ((sWord[i] | 0x20) == 'u' && LettersAt(sWord, i, kUrl))
             return static_cast<int32_t>(i) + 1;
     }
     return 0;
@@ -47,30 +42,25 @@ int32_t FindUrl(std::string_view sWord)
 
 } // namespace
 
-void FileAnalysis::ScanStyleDecls(std::string_view sDecls)
+void ScanStyleDecls(std::string_view sDecls, TargetTally& css, int64_t nTimes)
 {
     ForEachPiece(sDecls, ';', [&](std::string_view sDecl) {
-        const int32_t c = FindChar(sDecl, 1, ':');
+        const int32_t c = text::InChr(1, sDecl, ':');
         if (c == 0)
             return;
         ForEachPiece(text::MidToEnd(sDecl, c + 1), ' ', [&](std::string_view sWord) {
             const int32_t u = FindUrl(sWord);
             if (u == 0)
                 return;
-            const std::string_view sUrl
-                = UnwrapUrlView(text::TrimBlanks(text::MidToEnd(sWord, u + 3)));
+            const std::string_view sUrl = UnwrapUrl(
+                text::TrimBlanks(text::MidToEnd(sWord, u + static_cast<int32_t>(kUrl.size()))));
             if (!sUrl.empty())
-                mCssCounter.Count(sUrl);
+                css.Count(sUrl, nTimes);
         });
     });
 }
 
-std::string FileAnalysis::UnwrapUrl(std::string_view sArg)
-{
-    return std::string(UnwrapUrlView(sArg));
-}
-
-std::string_view FileAnalysis::UnwrapUrlView(std::string_view sArg)
+std::string_view UnwrapUrl(std::string_view sArg)
 {
     if (sArg.size() < 2 || sArg.front() != '(' || sArg.back() != ')')
         return {};

@@ -1,8 +1,12 @@
-#include "analysis/FileAnalysisProbe.h"
+#include "analysis/StyleDecls.h"
+
+#include "tests/CountedTexts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing_support::TestTally;
 
 TEST(UnwrapUrl, TakesTheTextBetweenTheParentheses)
 {
@@ -14,7 +18,7 @@ TEST(UnwrapUrl, TakesTheTextBetweenTheParentheses)
         { "(' a ')", " a " }, { "('a)", "'a" }, { "(a),url(b)", "a),url(b" },
     };
     for (const auto& [sArg, sUrl] : cases)
-        EXPECT_EQ(FileAnalysisProbe::UnwrapUrl(sArg), sUrl) << "argument " << sArg;
+        EXPECT_EQ(UnwrapUrl(sArg), sUrl) << "argument " << sArg;
 }
 
 struct DeclCase
@@ -49,18 +53,25 @@ TEST(ScanStyleDecls, CountsUrlsOfDeclarationValues)
         { "nothing", "", {} },
     };
     for (const DeclCase& c : cases) {
-        FileAnalysisProbe probe;
-        probe.ScanStyleDecls(c.sDecls);
-        EXPECT_EQ(FileAnalysisProbe::Dump(probe.Css()), c.css) << c.sName;
+        TestTally css;
+        ScanStyleDecls(c.sDecls, css.tally);
+        EXPECT_EQ(css.Dump(), c.css) << c.sName;
     }
 }
 
 TEST(ScanStyleDecls, SecondDeclarationListRaisesTheCount)
 {
-    FileAnalysisProbe probe;
-    probe.ScanStyleDecls("background:url(a.gif)");
-    probe.ScanStyleDecls("background:url(a.gif)");
-    EXPECT_EQ(FileAnalysisProbe::Dump(probe.Css()), std::vector<std::string> { "a.gif=2" });
+    TestTally css;
+    ScanStyleDecls("background:url(a.gif)", css.tally);
+    ScanStyleDecls("background:url(a.gif)", css.tally);
+    EXPECT_EQ(css.Dump(), std::vector<std::string> { "a.gif=2" });
+}
+
+TEST(ScanStyleDecls, CountsEachUrlAsOftenAsAsked)
+{
+    TestTally css;
+    ScanStyleDecls("a:url(x) url(y);b:url(x)", css.tally, 1000000000000);
+    EXPECT_EQ(css.Dump(), (std::vector<std::string> { "x=2000000000000", "y=1000000000000" }));
 }
 
 } // namespace

@@ -1,12 +1,6 @@
-// The tag attribute reader: link target and image source of one tag, and the inline style
-// handed to the declaration reader.
-//
-// Attribute names are found as a blank followed by the name, anywhere after the tag name (also
-// inside another value or as the start of a longer name), and an attribute's "=" is simply the
-// first "=" after its name. Those quirks are intended: the reports depend on them.
+#include "analysis/TagAttributes.h"
 
-#include "analysis/FileAnalysis.h"
-
+#include "analysis/StyleDecls.h"
 #include "analysis/TagSearch.h"
 #include "text/Text.h"
 
@@ -15,6 +9,18 @@
 #endif
 
 namespace {
+
+// The attribute texts searched for; a value's "=" is sought right after the name.
+constexpr std::string_view kStyle = " STYLE";
+constexpr std::string_view kBackground = " BACKGROUND";
+constexpr std::string_view kHref = " HREF";
+constexpr std::string_view kSrc = " SRC";
+
+// The position just after a text of sFind found at the 1-based position p.
+constexpr int32_t After(int32_t p, std::string_view sFind)
+{
+    return p + static_cast<int32_t>(sFind.size());
+}
 
 enum class TagKind { Other, Link, Image };
 
@@ -59,22 +65,22 @@ inline int NoteAttribute(std::string_view t, size_t i, bool bHref, bool bSrc, At
     const auto nPos = static_cast<int32_t>(i) + 1;
     switch (t[i + 1] | 0x20) {
     case 's':
-        if (at.nStyle == 0 && LettersAt(t, i + 1, "STYLE")) {
+        if (at.nStyle == 0 && LettersAt(t, i + 1, kStyle.substr(1))) {
             at.nStyle = nPos;
             --nMissing;
-        } else if (bSrc && at.nSrc == 0 && LettersAt(t, i + 1, "SRC")) {
+        } else if (bSrc && at.nSrc == 0 && LettersAt(t, i + 1, kSrc.substr(1))) {
             at.nSrc = nPos;
             --nMissing;
         }
         break;
     case 'b':
-        if (at.nBackground == 0 && LettersAt(t, i + 1, "BACKGROUND")) {
+        if (at.nBackground == 0 && LettersAt(t, i + 1, kBackground.substr(1))) {
             at.nBackground = nPos;
             --nMissing;
         }
         break;
     case 'h':
-        if (bHref && at.nHref == 0 && LettersAt(t, i + 1, "HREF")) {
+        if (bHref && at.nHref == 0 && LettersAt(t, i + 1, kHref.substr(1))) {
             at.nHref = nPos;
             --nMissing;
         }
@@ -123,22 +129,7 @@ AttrPositions FindAttributes(std::string_view t, bool bHref, bool bSrc)
 
 } // namespace
 
-std::string_view FileAnalysis::CurrentTag() const
-{
-    // The characters strictly between "<" and ">": 0-based indexes mTagStart to mTagEnd - 2.
-    int32_t nFirst = mTagStart;
-    int32_t nLast = mTagEnd - 2;
-    while (nFirst <= nLast && mContent[nFirst] == ' ')
-        ++nFirst;
-    while (nLast >= nFirst && mContent[nLast] == ' ')
-        --nLast;
-    if (nFirst > nLast)
-        return {};
-    const auto nLen = static_cast<size_t>(nLast - nFirst + 1);
-    return std::string_view(mContent).substr(nFirst, nLen);
-}
-
-bool FileAnalysis::ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& nPos, int32_t& nEnd)
+bool ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& nPos, int32_t& nEnd)
 {
     do {
         ++nPos;
@@ -147,30 +138,22 @@ bool FileAnalysis::ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& n
     } while (sTag[nPos - 1] == ' ');
     const char c = sTag[nPos - 1];
     if (c == '"' || c == '\'') {
-        nEnd = FindChar(sTag, nPos + 1, c);
+        nEnd = text::InChr(nPos + 1, sTag, c);
         return nEnd != 0;
     }
     --nPos;
-    nEnd = FindChar(sTag, nPos + 1, ' ');
+    nEnd = text::InChr(nPos + 1, sTag, ' ');
     if (nEnd == 0)
         nEnd = nLen + 1;
     return true;
 }
 
-void FileAnalysis::ParseTag(std::string& sLink, std::string& sImage)
+TagTargets ParseTag(std::string_view t, TargetTally& css)
 {
-    sLink.clear();
-    sImage.clear();
-    if (mTagEnd - mTagStart - 1 == 0)
-        return;
-    ParseTagText(CurrentTag(), sLink, sImage);
-}
-
-void FileAnalysis::ParseTagText(std::string_view t, std::string& sLink, std::string& sImage)
-{
+    TagTargets out;
     const auto L = static_cast<int32_t>(t.size());
     if (L == 0 || t[0] == '/')
-        return;
+        return out;
     auto value
         = [&](int32_t q, int32_t e) { return text::TrimBlanks(text::Mid(t, q + 1, e - q - 1)); };
 
@@ -178,29 +161,30 @@ void FileAnalysis::ParseTagText(std::string_view t, std::string& sLink, std::str
     const AttrPositions at = FindAttributes(t, kind == TagKind::Link, kind == TagKind::Image);
     int32_t e = 0;
     if (at.nStyle != 0) {
-        if (int32_t q = FindChar(t, at.nStyle + 6, '='); q != 0) {
+        if (int32_t q = text::InChr(After(at.nStyle, kStyle), t, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
-                return;
+                return out;
             if (e - q - 1 != 0)
-                ScanStyleDecls(value(q, e));
+                ScanStyleDecls(value(q, e), css);
         }
     }
     if (at.nBackground != 0) {
-        if (int32_t q = FindChar(t, at.nBackground + 11, '='); q != 0) {
+        if (int32_t q = text::InChr(After(at.nBackground, kBackground), t, '='); q != 0) {
             if (!ReadAttrValue(t, L, q, e))
-                return;
+                return out;
             if (e - q - 1 != 0)
-                sImage = value(q, e);
+                out.sImage = value(q, e);
         }
     }
     if (kind == TagKind::Other)
-        return;
+        return out;
     const bool bLink = kind == TagKind::Link;
     const int32_t p = bLink ? at.nHref : at.nSrc;
     if (p == 0)
-        return;
-    int32_t q = FindChar(t, p + (bLink ? 5 : 4), '=');
+        return out;
+    int32_t q = text::InChr(bLink ? After(p, kHref) : After(p, kSrc), t, '=');
     if (q == 0 || !ReadAttrValue(t, L, q, e) || e - q - 1 == 0)
-        return;
-    (bLink ? sLink : sImage) = value(q, e);
+        return out;
+    (bLink ? out.sLink : out.sImage) = value(q, e);
+    return out;
 }

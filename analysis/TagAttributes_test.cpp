@@ -1,8 +1,14 @@
-#include "analysis/FileAnalysisProbe.h"
+#include "analysis/TagAttributes.h"
+
+#include "analysis/PageScan.h"
+#include "analysis/TagWalk.h"
+#include "tests/CountedTexts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing_support::TestTally;
 
 struct AttrCase
 {
@@ -32,8 +38,7 @@ TEST(ReadAttrValue, DelimitsQuotedAndUnquotedValues)
     for (const AttrCase& c : cases) {
         int32_t nPos = c.nEquals;
         int32_t nEnd = -1;
-        const bool bResult = FileAnalysisProbe::ReadAttrValue(
-            c.sTag, static_cast<int32_t>(c.sTag.size()), nPos, nEnd);
+        const bool bResult = ReadAttrValue(c.sTag, static_cast<int32_t>(c.sTag.size()), nPos, nEnd);
         EXPECT_EQ(bResult, c.bResult) << c.sName;
         if (c.bResult && bResult) {
             EXPECT_EQ(nPos, c.nPos) << c.sName;
@@ -47,8 +52,24 @@ TEST(ReadAttrValue, ScanForTheStartStopsAtTheGivenLength)
     // Only the first 7 characters count as the tag: the value behind them is not reached.
     int32_t nPos = 7;
     int32_t nEnd = 0;
-    EXPECT_FALSE(FileAnalysisProbe::ReadAttrValue("A HREF= x", 7, nPos, nEnd));
+    EXPECT_FALSE(ReadAttrValue("A HREF= x", 7, nPos, nEnd));
 }
+
+// sTag (without "<" and ">") as the only tag of a page, read as the main walk reads it: line
+// breaks and tabs turned into blanks, blanks around the tag text removed.
+struct ReadTag
+{
+    explicit ReadTag(const std::string& sTag) : sContent("<" + sTag + ">")
+    {
+        BlankControlChars(sContent);
+        TagCursor walk(sContent);
+        EXPECT_TRUE(walk.NextTag());
+        found = ParseTag(walk.TagText(), css.tally);
+    }
+    std::string sContent;
+    TestTally css;
+    TagTargets found;
+};
 
 struct TagCase
 {
@@ -125,20 +146,18 @@ TEST(ParseTag, LinkTargetsImageSourcesAndInlineStyles)
         { "further < inside the tag", "A <B HREF='x'", "x", "", {} },
     };
     for (const TagCase& c : cases) {
-        FileAnalysisProbe probe;
-        const auto [sLink, sImage] = probe.ParseTag(c.sTag);
-        EXPECT_EQ(sLink, c.sLink) << c.sName;
-        EXPECT_EQ(sImage, c.sImage) << c.sName;
-        EXPECT_EQ(FileAnalysisProbe::Dump(probe.Css()), c.css) << c.sName;
+        ReadTag tag(c.sTag);
+        EXPECT_EQ(tag.found.sLink, c.sLink) << c.sName;
+        EXPECT_EQ(tag.found.sImage, c.sImage) << c.sName;
+        EXPECT_EQ(tag.css.Dump(), c.css) << c.sName;
     }
 }
 
 TEST(ParseTag, NothingBetweenTheBracketsGivesEmptyOutputs)
 {
-    FileAnalysisProbe probe;
-    const auto [sLink, sImage] = probe.ParseTag("");
-    EXPECT_EQ(sLink, "");
-    EXPECT_EQ(sImage, "");
+    ReadTag tag("");
+    EXPECT_EQ(tag.found.sLink, "");
+    EXPECT_EQ(tag.found.sImage, "");
 }
 
 } // namespace

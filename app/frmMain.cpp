@@ -95,8 +95,7 @@ void frmMain::Form_Load()
     // 1. The window's icon from imgIcon.
     setWindowIcon(QIcon(imgIcon->pixmap()));
 
-    // 2. The four result lists.
-    mAnalysis.InitLists();
+    // 2. The result lists are made by each run.
 
     // 3. The label across the whole client width at its bottom edge.
     labDrag->setGeometry(labDrag->x(), height() - labDrag->height(), width(), labDrag->height());
@@ -184,18 +183,28 @@ void frmMain::AnalyzeDroppedFile(const QMimeData& Data)
 
 void frmMain::AnalyzeFile()
 {
-    const platform::Status status = mAnalysis.AnalyzeFile();
-    if (status.ok())
+    const AnalysisResult result = mAnalysis.AnalyzeFile();
+    QString sText;
+    const QString sReason = QString::fromLocal8Bit(result.status.Reason().c_str());
+    switch (result.failed) {
+    case AnalysisResult::Step::None:
         return;
+    case AnalysisResult::Step::ReadInput:
+        sText = QString::fromUtf8("Die Datei kann nicht gelesen werden:\n%1\n\nGrund: %2")
+                    .arg(FromBytes(mAnalysis.InFile()), sReason);
+        break;
+    case AnalysisResult::Step::ScanInput:
+        sText = QString::fromUtf8("Der Bericht zu dieser Datei wäre größer als 64 MiB und wird "
+                                  "nicht geschrieben:\n%1")
+                    .arg(FromBytes(mAnalysis.InFile()));
+        break;
+    case AnalysisResult::Step::WriteReport:
+        // The report's own path, not that of the temporary file it is written through.
+        sText = QString::fromUtf8("Der Bericht kann nicht geschrieben werden:\n%1\n\nGrund: %2")
+                    .arg(FromBytes(mAnalysis.LogFile()), sReason);
+        break;
+    }
     unsetCursor();
-    // Every failure that is not the input's is the report's; its path is the report's own, not
-    // that of the temporary file it is written through.
-    const bool bInput = status.Path() == mAnalysis.InFile();
-    const QString sText
-        = QString::fromUtf8(bInput ? "Die Datei kann nicht gelesen werden:\n%1\n\nGrund: %2"
-                                   : "Der Bericht kann nicht geschrieben werden:\n%1\n\nGrund: %2")
-              .arg(FromBytes(bInput ? mAnalysis.InFile() : mAnalysis.LogFile()),
-                   QString::fromLocal8Bit(status.Reason().c_str()));
     // Shown once the drop (or the load) has finished, so that a drag source is not kept
     // waiting for the end of its drop while the box is open.
     QTimer::singleShot(0, this, [this, sText] { ShowMessage(this, QMessageBox::Critical, sText); });

@@ -6,8 +6,8 @@
 //
 // The Qt handlers turn their events into the window's own handlers (Form_Load,
 // Form_OLEDragDrop, labDrag_OLEDragDrop, Form_Unload), which do their steps in order.
-// An analysis that fails (report not writable, input unreadable) shows a message box in German
-// with the path and the reason once the handler that started it has returned.
+// An analysis that fails (input unreadable, report too large or not writable) shows a message
+// box in German with the path and the reason once the handler that started it has returned.
 
 #include "analysis/AnalysisHost.h"
 #include "analysis/FileAnalysis.h"

@@ -320,6 +320,31 @@ private slots:
         QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
     }
 
+    // A page whose report would exceed 64 MiB: a message box, the old report kept.
+    void ReportTooLargeIsShown()
+    {
+        QByteArray page = "<STYLE>";
+        while (page.size() < 48 * 1024)
+            page += "@import url(";
+        page += ")</STYLE>";
+        const QString sPage = mFolder + "/gross.html";
+        WriteFile(sPage, page);
+        WriteFile(LogPath(), "old report");
+        Open();
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(sPage) });
+        QVERIFY(SendDrop(mForm.get(), data));
+        QTRY_COMPARE(mMessages.size(), 1);
+        QCOMPARE(mMessages[0].first, QMessageBox::Critical);
+        QCOMPARE(mMessages[0].second,
+                 QString::fromUtf8("Der Bericht zu dieser Datei wäre größer als 64 MiB und wird "
+                                   "nicht geschrieben:\n")
+                     + sPage);
+        QCOMPARE(ReadFile(LogPath()), QByteArray("old report"));
+        QVERIFY(mOpened.isEmpty());
+        QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
+    }
+
 private:
     QString IniPath() const { return mDir->path() + "/Linzor.ini"; }
     QString LogPath() const { return mFolder + "/log.txt"; }

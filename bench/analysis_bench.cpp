@@ -6,6 +6,8 @@
 //   build/bench/analysis_bench --write-inputs=DIR     # writes every input as DIR/NAME.html
 
 #include "analysis/FileAnalysis.h"
+#include "analysis/PageScan.h"
+#include "analysis/ReportWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +113,25 @@ const std::map<std::string, std::function<std::string()>>& Inputs()
               std::reverse(t.begin(), t.end());
               return LinkPage(t);
           } },
+        // Every block's rule runs to the one "}" at the end, each holding the URLs of all later
+        // blocks (a count near 10^9), or one URL at the end.
+        { "style_rules_open_with_urls",
+          [] { return Repeat("<STYLE>{a:url(x) </STYLE>", 40000) + "}"; } },
+        { "style_rules_open_url_at_end",
+          [] { return Repeat("<STYLE>{a:x</STYLE>", 55000) + " url(a.gif)}"; } },
+        // Every URL runs to the one ")" at the end: the report would be tens of GB.
+        { "imports_to_one_paren",
+          [] { return "<STYLE>" + Repeat("@import url(", 87000) + ")</STYLE>"; } },
+        { "style_rules_open_nested_urls",
+          [] { return Repeat("<STYLE>{a:url(</STYLE>", 47000) + "x)}"; } },
+        { "functions_descending",
+          [] {
+              std::string s = "<SCRIPT>";
+              for (int i = 99999; i > 48000; --i)
+                  s += "function f" + std::to_string(i) + "(){}";
+              return s + "</SCRIPT>";
+          } },
+        { "tags_unclosed_quotes", [] { return Repeat("<A HREF='x STYLE='a:url(b) >", 37000); } },
         { "links_random",
           [] {
               auto t = LinkTargets();
@@ -149,15 +170,15 @@ struct Fixture
 void BM_BuildReport(benchmark::State& state, const std::string& sName)
 {
     Fixture fixture(sName);
-    NoWindow host;
-    FileAnalysis analysis(host);
-    analysis.InitLists();
-    analysis.InFile(fixture.sFile);
+    Findings findings;
     std::string sReport;
-    ReportOutcome outcome;
     for (auto _ : state) {
-        if (!analysis.BuildReport(sReport, outcome).ok() || outcome != ReportOutcome::Scanned)
+        // A page whose report would be too large is refused: the refusal is what is timed.
+        const bool bOk = ScanPage(fixture.sFile, findings).ok();
+        if (findings.outcome != PageOutcome::Scanned)
             state.SkipWithError("not scanned");
+        if (bOk)
+            report::WriteReport(findings, sReport);
         benchmark::DoNotOptimize(sReport.data());
     }
     state.SetBytesProcessed(state.iterations() * fixture.nBytes);
@@ -170,7 +191,6 @@ void BM_AnalyzeFile(benchmark::State& state, const std::string& sName)
     Fixture fixture(sName);
     NoWindow host;
     FileAnalysis analysis(host);
-    analysis.InitLists();
     analysis.InitReportPath(fixture.sDir);
     analysis.InFile(fixture.sFile);
     for (auto _ : state) {

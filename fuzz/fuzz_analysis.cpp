@@ -1,11 +1,14 @@
 // The whole analysis of one page: the input is the file's content (up to a little over
 // 1,048,576 bytes), read through an in-memory file system, scanned, and reported. Checks the
 // report's own invariants: the head lines, the sections in their order with counts that match
-// the lines listed, right-aligned counts in ascending entries, no line end at the very end; that
-// a second run on the same state gives the same bytes; and that the run that writes "log.txt"
-// writes exactly those bytes and asks for the report to be opened once.
+// the findings, right-aligned counts in ascending entries, no line end at the very end; that
+// the run that writes "log.txt" writes exactly those bytes and asks for the report to be opened
+// once; and that a page whose report would be too large fails in both alike, keeping the old
+// report.
 
 #include "analysis/FileAnalysis.h"
+#include "analysis/PageScan.h"
+#include "analysis/ReportWriter.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/MemoryFileSystem.h"
 #include "platform/FileSystem.h"
@@ -83,7 +86,8 @@ struct ReportReader
 
 // One counted section: its title with the count, and as many entry lines, each right-aligned,
 // in ascending exact order. Returns the sum of the counts.
-int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThesaurus& list)
+int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle,
+                            const std::vector<CountedTarget>& list)
 {
     FUZZ_CHECK(r.Next("a rule") == std::string(40, '='), "no rule of 40 '=' before %s",
                std::string(sTitle).c_str());
@@ -94,8 +98,8 @@ int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThe
     FUZZ_CHECK(AllDigits(count) && (count == "0" || count[0] != '0'), "bad count in '%s'",
                std::string(head).c_str());
     const int64_t n = std::stoll(std::string(count));
-    FUZZ_CHECK(n == list.Count(), "the title counts %lld, the list holds %d",
-               static_cast<long long>(n), list.Count());
+    FUZZ_CHECK(n == static_cast<int64_t>(list.size()), "the title counts %lld, the list holds %zu",
+               static_cast<long long>(n), list.size());
     if (n == 0)
         return 0;
     FUZZ_CHECK(r.Next("a rule") == std::string(20, '-'), "no rule of 20 '-' in %s",
@@ -116,8 +120,10 @@ int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThe
             width = x;
         FUZZ_CHECK(x == width, "counts not right-aligned in %s", std::string(sTitle).c_str());
         std::string_view entry = line.substr(x + 2);
-        FUZZ_CHECK(entry == list.Entry(static_cast<int32_t>(i)), "entry %lld differs from the list",
-                   static_cast<long long>(i));
+        FUZZ_CHECK(entry == list[static_cast<size_t>(i)].sTarget,
+                   "entry %lld differs from the list", static_cast<long long>(i));
+        FUZZ_CHECK(std::to_string(list[static_cast<size_t>(i)].nCount) == tag,
+                   "count %lld differs from the list", static_cast<long long>(i));
         FUZZ_CHECK(i == 0 || text::CompareBinary(previous, entry) < 0,
                    "entries not strictly ascending in %s", std::string(sTitle).c_str());
         previous = entry;
@@ -125,14 +131,15 @@ int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThe
     }
     // The widest count has no blank before it.
     size_t longest = 0;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        longest = std::max(longest, list.Tag(i).size());
+    for (const CountedTarget& t : list)
+        longest = std::max(longest, std::to_string(t.nCount).size());
     FUZZ_CHECK(width == std::max<size_t>(longest, 1), "counts aligned to %zu, the widest is %zu",
                width, longest);
     return sum;
 }
 
-void CheckReport(const std::string& sReport, std::string_view content, FileAnalysis& analysis)
+void CheckReport(const std::string& sReport, std::string_view content, const Findings& findings,
+                 const std::string& scanned)
 {
     FUZZ_CHECK(sReport.size() < 2 || sReport.compare(sReport.size() - 2, 2, "\r\n") != 0,
                "the report ends with a line end");
@@ -159,38 +166,38 @@ void CheckReport(const std::string& sReport, std::string_view content, FileAnaly
     int64_t tags = 0;
     for (char c : content)
         tags += c == '<';
-    int64_t counted = CheckCountedSection(r, "Links - HREF: ", analysis.Links());
-    counted += CheckCountedSection(r, "Bilder - IMG: ", analysis.Images());
+    int64_t counted = CheckCountedSection(r, "Links - HREF: ", findings.links);
+    counted += CheckCountedSection(r, "Bilder - IMG: ", findings.images);
     FUZZ_CHECK(counted <= tags, "%lld counted in %lld tags", static_cast<long long>(counted),
                static_cast<long long>(tags));
-    CheckCountedSection(r, "CSS - URL: ", analysis.Css());
+    CheckCountedSection(r, "CSS - URL: ", findings.css);
 
     FUZZ_CHECK(r.Next("a rule") == std::string(40, '='), "no rule before the script section");
     std::string_view title = r.Next("the script title");
-    const cThesaurus& scripts = analysis.Scripts();
+    const std::vector<ScriptEntry>& scripts = findings.scripts;
     if (title == "Java - SCRIPT: 0") {
-        FUZZ_CHECK(scripts.Count() == 0, "no SCRIPT tag, but %d script entries", scripts.Count());
+        FUZZ_CHECK(!findings.bScriptTags && scripts.empty(), "no SCRIPT tag, but %zu entries",
+                   scripts.size());
     } else {
-        FUZZ_CHECK(title == "Java - SCRIPT:", "wrong script title");
+        FUZZ_CHECK(title == "Java - SCRIPT:" && findings.bScriptTags, "wrong script title");
         FUZZ_CHECK(r.Next("a rule") == std::string(20, '-'), "no rule in the script section");
-        if (scripts.Count() == 0) {
+        if (scripts.empty()) {
             FUZZ_CHECK(r.Next("[Code]") == "[Code]", "no [Code] for a page without entries");
         }
-        for (int32_t i = 0; i < scripts.Count(); ++i) {
+        for (size_t i = 0; i < scripts.size(); ++i) {
             std::string_view line = r.Next("a script line");
-            const std::string& entry = scripts.Entry(i);
-            if (entry.compare(0, 3, "-> ") == 0)
-                FUZZ_CHECK(line == entry, "script source %d differs", i);
+            const ScriptEntry& e = scripts[i];
+            if (e.kind == ScriptEntry::Kind::Source)
+                FUZZ_CHECK(line == "-> " + e.sText, "script source %zu differs", i);
             else
-                FUZZ_CHECK(line == "   " + entry + "(" + scripts.Tag(i) + ")",
-                           "function line %d differs", i);
+                FUZZ_CHECK(line == "   function " + e.sText + "(" + e.sParameters + ")",
+                           "function line %zu differs", i);
         }
     }
     FUZZ_CHECK(r.at == r.lines.size(), "%zu lines after the script section", r.lines.size() - r.at);
 
     // The scanned content is the file's with CR, LF and TAB turned into blanks, position for
     // position.
-    const std::string& scanned = analysis.Content();
     FUZZ_CHECK(scanned.size() == content.size(), "content length changed");
     for (size_t i = 0; i < content.size(); ++i) {
         char c = content[i];
@@ -210,23 +217,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CountingHost host;
     FileAnalysis analysis(host);
-    analysis.InitLists();
     analysis.InitReportPath("/fuzz");
     analysis.InFile(kPage);
 
-    std::string sReport;
-    ReportOutcome outcome;
-    platform::Status status = analysis.BuildReport(sReport, outcome);
-    FUZZ_CHECK(status.ok(), "the run failed: %s", status.ToString().c_str());
-    CheckReport(sReport, content, analysis);
-
-    // A second run on the same state, through the report file this time.
+    Findings findings;
+    const platform::Status status = ScanPage(kPage, findings);
     fs.mFiles["/fuzz/log.txt"] = "an old report";
-    status = analysis.AnalyzeFile();
-    FUZZ_CHECK(status.ok(), "the run failed: %s", status.ToString().c_str());
-    FUZZ_CHECK(!host.mBusy && host.mOpened == 1, "pointer %d, opened %d times", host.mBusy,
-               host.mOpened);
-    FUZZ_CHECK(fs.mFiles["/fuzz/log.txt"] == sReport, "a second run wrote other bytes");
+    const AnalysisResult result = analysis.AnalyzeFile();
+    FUZZ_CHECK(!host.mBusy, "the pointer was not reset");
+    if (!status.ok()) {
+        // Only a report too large to hold may fail here, and the run then keeps the old one.
+        FUZZ_CHECK(result.failed == AnalysisResult::Step::ScanInput, "the run failed: %s",
+                   status.ToString().c_str());
+        FUZZ_CHECK(fs.mFiles["/fuzz/log.txt"] == "an old report" && host.mOpened == 0,
+                   "a refused page touched the report");
+        return 0;
+    }
+    std::string sReport;
+    report::WriteReport(findings, sReport);
+    CheckReport(sReport, content, findings, analysis.Content());
+
+    FUZZ_CHECK(result.ok(), "the run failed: %s", result.status.ToString().c_str());
+    FUZZ_CHECK(host.mOpened == 1, "opened %d times", host.mOpened);
+    FUZZ_CHECK(fs.mFiles["/fuzz/log.txt"] == sReport, "the run wrote other bytes");
     FUZZ_CHECK(fs.mFiles.size() == 2, "%zu files left behind", fs.mFiles.size());
     return 0;
 }

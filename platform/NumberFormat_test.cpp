@@ -1,13 +1,10 @@
 #include "platform/NumberFormat.h"
 
+#include "tests/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
-#include <optional>
 #include <string>
-#include <vector>
 
 using namespace platform;
 
@@ -34,52 +31,21 @@ TEST(NumberFormat, GroupsDigitsInThrees)
     EXPECT_EQ(FormatTwoDigits(123), "123");
 }
 
-namespace {
-// Sets the locale variables for one test and restores them afterwards.
-class LocaleEnv
-{
-public:
-    explicit LocaleEnv(const char* sLang)
-    {
-        for (const char* v : { "LC_ALL", "LC_NUMERIC", "LANG" }) {
-            const char* old = std::getenv(v);
-            mSaved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-            ::unsetenv(v);
-        }
-        if (sLang)
-            ::setenv("LANG", sLang, 1);
-    }
-    ~LocaleEnv()
-    {
-        for (auto& [name, value] : mSaved)
-            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
-};
-
-bool Installed(const char* sLocale)
-{
-    locale_t loc = ::newlocale(LC_NUMERIC_MASK, sLocale, static_cast<locale_t>(0));
-    if (loc)
-        ::freelocale(loc);
-    return loc != static_cast<locale_t>(0);
-}
-} // namespace
+using testing_support::LocaleInstalled;
+using testing_support::ScopedLocale;
 
 TEST(NumberFormat, TakesTheSeparatorFromTheUserLocale)
 {
     {
-        LocaleEnv env(nullptr);
+        ScopedLocale env(nullptr);
         EXPECT_EQ(FormatThousands(1048576), "1,048,576") << "no locale: a comma";
     }
     {
-        LocaleEnv env("xx_NOT_INSTALLED.UTF-8");
+        ScopedLocale env("xx_NOT_INSTALLED.UTF-8");
         EXPECT_EQ(FormatThousands(1048576), "1,048,576") << "a locale that is not installed";
     }
-    if (!Installed("de_DE.UTF-8"))
+    if (!LocaleInstalled("de_DE.UTF-8"))
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-    LocaleEnv env("de_DE.UTF-8");
+    ScopedLocale env("de_DE.UTF-8");
     EXPECT_EQ(FormatThousands(1048576), "1.048.576");
 }

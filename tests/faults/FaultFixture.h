@@ -3,6 +3,7 @@
 // records what a run asks of it.
 
 #include "analysis/FileAnalysis.h"
+#include "tests/RecordingHost.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@
 
 namespace faults {
 
-class RecordingHost : public AnalysisHost
-{
-public:
-    void SetBusy(bool bBusy) override { mCalls.push_back(bBusy ? "busy" : "idle"); }
-    void OpenDocument(const std::string& sFolder, const std::string& sFile) override
-    {
-        mCalls.push_back("open " + sFolder + "/" + sFile);
-    }
-    std::vector<std::string> mCalls;
-};
+using testing_support::RecordingHost;
 
 inline std::string Head(const std::string& sInFile)
 {
@@ -31,11 +23,7 @@ inline std::string Head(const std::string& sInFile)
 class FaultTest : public ::testing::Test
 {
 protected:
-    FaultTest() : mAnalysis(mHost)
-    {
-        mAnalysis.InitLists();
-        mAnalysis.InitReportPath(mFolder.Path());
-    }
+    FaultTest() : mAnalysis(mHost) { mAnalysis.InitReportPath(mFolder.Path()); }
 
     std::string LogFile() const { return mFolder.File("log.txt"); }
 
@@ -45,8 +33,8 @@ protected:
         const std::string sPage = mFolder.Write("next.html", "<a href=\"weiter.html\">");
         mHost.mCalls.clear();
         mAnalysis.InFile(sPage);
-        platform::Status status = mAnalysis.AnalyzeFile();
-        ASSERT_TRUE(status.ok()) << status.ToString();
+        const AnalysisResult result = mAnalysis.AnalyzeFile();
+        ASSERT_TRUE(result.ok()) << result.status.ToString();
         EXPECT_NE(testing_support::ReadAll(LogFile()).find("1x weiter.html"), std::string::npos);
         EXPECT_EQ(
             mHost.mCalls,

@@ -57,17 +57,18 @@ TEST_F(FaultTest, InputThatVanishesOrLosesItsPermissionAfterTheCheck)
         const std::string sPage = mFolder.Write("page.html", "<a href=\"a.html\">");
         mAnalysis.InFile(sPage);
         mHost.mCalls.clear();
-        platform::Status status;
+        AnalysisResult result;
         if (bVanish) {
             VanishingFileSystem fs(sPage);
             platform::ScopedFileSystem scoped(fs);
-            status = mAnalysis.AnalyzeFile();
+            result = mAnalysis.AnalyzeFile();
         } else {
             UnreadableFileSystem fs(sPage);
             platform::ScopedFileSystem scoped(fs);
-            status = mAnalysis.AnalyzeFile();
+            result = mAnalysis.AnalyzeFile();
         }
-        ASSERT_FALSE(status.ok());
+        ASSERT_EQ(result.failed, AnalysisResult::Step::ReadInput);
+        const platform::Status& status = result.status;
         // The path names the input, with the system's reason, for the window's message.
         EXPECT_EQ(status.Path(), sPage);
         EXPECT_NE(status.Reason().find(bVanish ? "No such file" : "Permission denied"),
@@ -91,8 +92,8 @@ TEST_F(FaultTest, PipesDevicesAndFoldersAreNotFound)
            std::string("/dev/null"), mFolder.File("folder.html") }) {
         SCOPED_TRACE(sPath);
         mAnalysis.InFile(sPath);
-        platform::Status status = mAnalysis.AnalyzeFile();
-        ASSERT_TRUE(status.ok()) << status.ToString();
+        const AnalysisResult result = mAnalysis.AnalyzeFile();
+        ASSERT_TRUE(result.ok()) << result.status.ToString();
         EXPECT_EQ(testing_support::ReadAll(LogFile()), Head(sPath) + "Nicht gefunden");
     }
     ExpectNextRunWorks();
@@ -108,8 +109,8 @@ TEST_F(FaultTest, SparseFileOf2GiBShowsItsTrueLength)
     ::close(fd);
 
     mAnalysis.InFile(sPath);
-    platform::Status status = mAnalysis.AnalyzeFile();
-    ASSERT_TRUE(status.ok()) << status.ToString();
+    const AnalysisResult result = mAnalysis.AnalyzeFile();
+    ASSERT_TRUE(result.ok()) << result.status.ToString();
     const std::string sLength = platform::FormatThousands(nLength);
     EXPECT_EQ(testing_support::ReadAll(LogFile()),
               Head(sPath) + "Länge: " + sLength + " Byte; kein Scan durchgeführt, da > 1 Mb");
@@ -136,8 +137,8 @@ TEST_F(FaultTest, FileNamesAreTakenByteForByte)
         SCOPED_TRACE(sName);
         const std::string sPath = mFolder.Write(sName, "<a href=\"ziel.html\">");
         mAnalysis.InFile(sPath);
-        platform::Status status = mAnalysis.AnalyzeFile();
-        ASSERT_TRUE(status.ok()) << status.ToString();
+        const AnalysisResult result = mAnalysis.AnalyzeFile();
+        ASSERT_TRUE(result.ok()) << result.status.ToString();
         const std::string sReport = testing_support::ReadAll(LogFile());
         EXPECT_EQ(sReport.rfind(Head(sPath) + "Länge: 20 Byte\r\n", 0), 0u) << sReport;
         EXPECT_NE(sReport.find("1x ziel.html"), std::string::npos);

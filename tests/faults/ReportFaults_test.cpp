@@ -4,39 +4,17 @@
 
 #include "platform/FaultyFileSystem.h"
 #include "platform/ProgramInfo.h"
+#include "tests/ScopedEnv.h"
 #include "tests/faults/FaultFixture.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace faults {
 namespace {
 
 using Op = platform::FaultyFileSystem::Op;
 
-// Sets an environment variable for one test and restores it.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* sName, const std::string& sValue) : mName(sName)
-    {
-        if (const char* old = std::getenv(sName))
-            mOld = old;
-        ::setenv(sName, sValue.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mOld)
-            ::setenv(mName, mOld->c_str(), 1);
-        else
-            ::unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
+using testing_support::ScopedEnv;
 
 TEST_F(FaultTest, ReadOnlyProgramFolderHandsOverToTheUserFolder)
 {
@@ -52,8 +30,8 @@ TEST_F(FaultTest, ReadOnlyProgramFolderHandsOverToTheUserFolder)
     mAnalysis.InitReportPath(sFolder);
     const std::string sPage = mFolder.Write("page.html", "<img src=\"bild.png\">");
     mAnalysis.InFile(sPage);
-    platform::Status status = mAnalysis.AnalyzeFile();
-    ASSERT_TRUE(status.ok()) << status.ToString();
+    const AnalysisResult result = mAnalysis.AnalyzeFile();
+    ASSERT_TRUE(result.ok()) << result.status.ToString();
 
     std::string sReport = testing_support::ReadAll(sFolder + "/log.txt");
     EXPECT_EQ(sReport.rfind(Head(sPage), 0), 0u) << sReport;
@@ -98,12 +76,12 @@ TEST_P(ReportWriteFault, KeepsTheOldReportAndSaysWhy)
         platform::FaultyFileSystem faulty;
         faulty.FailOn(fault.op, "log.txt", fault.nSkip);
         platform::ScopedFileSystem scoped(faulty);
-        platform::Status status = mAnalysis.AnalyzeFile();
-        ASSERT_FALSE(status.ok());
-        // The window tells input faults from report faults by the path.
-        EXPECT_NE(status.Path(), mAnalysis.InFile());
-        EXPECT_NE(status.ToString().find("injected failure"), std::string::npos)
-            << status.ToString();
+        const AnalysisResult result = mAnalysis.AnalyzeFile();
+        // The window tells report faults from input faults by the step.
+        ASSERT_EQ(result.failed, AnalysisResult::Step::WriteReport);
+        EXPECT_NE(result.status.Path(), mAnalysis.InFile());
+        EXPECT_NE(result.status.ToString().find("injected failure"), std::string::npos)
+            << result.status.ToString();
     }
     EXPECT_EQ(testing_support::ReadAll(LogFile()), sOld);
     EXPECT_EQ(mHost.mCalls, (std::vector<std::string> { "busy", "idle" }));

@@ -1,0 +1,92 @@
+#include "analysis/PageScan.h"
+
+#include "analysis/ReportWriter.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using testing_support::TempDir;
+
+TEST(ScanPage, OutcomesAndNoReportTouched)
+{
+    TempDir dir;
+    Findings findings;
+    ASSERT_TRUE(ScanPage(dir.File("missing.html"), findings).ok());
+    EXPECT_EQ(findings.outcome, PageOutcome::NotFound);
+    EXPECT_EQ(findings.sFile, dir.File("missing.html"));
+    EXPECT_EQ(findings.nLength, 0);
+
+    ASSERT_TRUE(ScanPage(dir.Write("page.html", ""), findings).ok());
+    EXPECT_EQ(findings.outcome, PageOutcome::Empty);
+
+    ASSERT_TRUE(ScanPage(dir.Write("page.html", std::string(1048577, 'x')), findings).ok());
+    EXPECT_EQ(findings.outcome, PageOutcome::TooLarge);
+    EXPECT_EQ(findings.nLength, 1048577);
+
+    ASSERT_TRUE(
+        ScanPage(" " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"), findings)
+            .ok());
+    EXPECT_EQ(findings.outcome, PageOutcome::Scanned);
+    EXPECT_EQ(findings.sFile, " " + dir.File("page.html"));
+    EXPECT_EQ(findings.nLength, 35);
+    EXPECT_EQ(findings.links, (std::vector<CountedTarget> { { "a", 1 } }));
+    EXPECT_EQ(findings.images, (std::vector<CountedTarget> { { "b", 1 } }));
+    EXPECT_TRUE(findings.bScriptTags);
+    EXPECT_EQ(findings.scripts,
+              (std::vector<ScriptEntry> { { ScriptEntry::Kind::Source, "c", {} } }));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string> { "page.html" }));
+}
+
+TEST(ScanContent, ReadsTheContentWithLineBreaksAndTabsAsBlanks)
+{
+    Findings findings;
+    findings.sFile = "page";
+    std::string sContent = "<A\r\n\tHREF='x.htm'\r\n>";
+    ASSERT_TRUE(ScanContent(sContent, findings).ok());
+    EXPECT_EQ(sContent, "<A   HREF='x.htm'  >");
+    EXPECT_EQ(findings.sFile, "page");
+    EXPECT_EQ(findings.nLength, 20);
+    EXPECT_EQ(findings.links, (std::vector<CountedTarget> { { "x.htm", 1 } }));
+}
+
+// A STYLE block of n "@import url(" and one ")": the n URLs run to that ")", so that their
+// lengths grow with the square of n.
+std::string Imports(int n)
+{
+    std::string s = "<STYLE>";
+    for (int i = 0; i < n; ++i)
+        s += "@import url(";
+    return s + ")</STYLE>";
+}
+
+TEST(ScanContent, ReportUpToTheLimitIsScannedAndBeyondItRefused)
+{
+    Findings findings;
+    std::string sContent = Imports(3300);
+    ASSERT_TRUE(ScanContent(sContent, findings).ok());
+    EXPECT_EQ(findings.css.size(), 3299u); // the last URL, "()", is empty
+    EXPECT_GT(report::ReportSize(findings), size_t { 60 } << 20);
+    EXPECT_LE(report::ReportSize(findings), static_cast<size_t>(kMaxReportBytes));
+
+    sContent = Imports(3400);
+    const platform::Status status = ScanContent(sContent, findings);
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.ToString().find("64 MiB"), std::string::npos) << status.ToString();
+    EXPECT_TRUE(findings.css.empty());
+}
+
+TEST(BlankControlChars, TurnsLineBreaksAndTabsIntoBlanksInPlace)
+{
+    std::string sText("a\r\nb\tc\x0b\x0c", 8);
+    sText += '\0';
+    sText += "\r";
+    BlankControlChars(sText);
+    EXPECT_EQ(sText, std::string("a  b c\x0b\x0c\0 ", 10));
+}
+
+} // namespace
