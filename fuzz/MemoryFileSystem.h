@@ -58,12 +58,6 @@ public:
         mFiles[sTo] = std::move(s);
         return platform::Status::Ok();
     }
-    platform::Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override
-    {
-        if (mFiles.count(sTo))
-            return platform::Status::Error("rename", sFrom, "File exists");
-        return Rename(sFrom, sTo);
-    }
     platform::Status RemoveFile(const std::string& sPath) override
     {
         return mFiles.erase(sPath) ? platform::Status::Ok()

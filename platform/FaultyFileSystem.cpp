@@ -66,12 +66,6 @@ Status FaultyFileSystem::Rename(const std::string& sFrom, const std::string& sTo
     return ShouldFail(Op::Rename, sTo) ? Injected("rename", sFrom) : mBase.Rename(sFrom, sTo);
 }
 
-Status FaultyFileSystem::RenameNoReplace(const std::string& sFrom, const std::string& sTo)
-{
-    return ShouldFail(Op::RenameNoReplace, sTo) ? Injected("rename", sFrom)
-                                                : mBase.RenameNoReplace(sFrom, sTo);
-}
-
 Status FaultyFileSystem::RemoveFile(const std::string& sPath)
 {
     return ShouldFail(Op::RemoveFile, sPath) ? Injected("delete", sPath) : mBase.RemoveFile(sPath);

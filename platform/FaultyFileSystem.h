@@ -20,7 +20,6 @@ public:
         ReadFile,
         WriteNewFile,
         Rename,
-        RenameNoReplace,
         RemoveFile,
         CreateDirectories,
         IsWritableDirectory
@@ -39,7 +38,6 @@ public:
                     int64_t& nLength) override;
     Status WriteNewFile(const std::string& sPath, std::string_view sContent) override;
     Status Rename(const std::string& sFrom, const std::string& sTo) override;
-    Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override;
     Status RemoveFile(const std::string& sPath) override;
     Status CreateDirectories(const std::string& sPath) override;
     bool IsWritableDirectory(const std::string& sPath) override;
@@ -51,7 +49,7 @@ private:
     Op mFailOp = Op::None;
     std::string mPathPart;
     int mSkip = 0;
-    int mCalls[9] = {};
+    int mCalls[8] = {};
 };
 
 } // namespace platform

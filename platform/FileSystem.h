@@ -36,9 +36,6 @@ public:
     // Renames sFrom to sTo, replacing sTo (a link at sTo is replaced, not followed).
     virtual Status Rename(const std::string& sFrom, const std::string& sTo) = 0;
 
-    // Renames sFrom to sTo; refused with an error when sTo exists.
-    virtual Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) = 0;
-
     // Deletes the file or link at sPath itself; NotFound when there is none.
     virtual Status RemoveFile(const std::string& sPath) = 0;
 

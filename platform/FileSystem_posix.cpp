@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <linux/fs.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -118,21 +116,6 @@ public:
     {
         if (::rename(sFrom.c_str(), sTo.c_str()) != 0)
             return Status::FromErrno(errno, "rename", sFrom);
-        return Status::Ok();
-    }
-
-    Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override
-    {
-        if (::syscall(SYS_renameat2, AT_FDCWD, sFrom.c_str(), AT_FDCWD, sTo.c_str(),
-                      RENAME_NOREPLACE)
-            == 0)
-            return Status::Ok();
-        if (errno != EINVAL && errno != ENOSYS)
-            return Status::FromErrno(errno, "rename", sFrom);
-        // File systems without renameat2: a hard link refuses an existing target as well.
-        if (::link(sFrom.c_str(), sTo.c_str()) != 0)
-            return Status::FromErrno(errno, "rename", sFrom);
-        ::unlink(sFrom.c_str());
         return Status::Ok();
     }
 

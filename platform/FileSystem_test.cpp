@@ -90,14 +90,9 @@ TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
     EXPECT_FALSE(Fs().ReadFile(dir.Path(), 5, content, length).ok()) << "a folder is no file";
 }
 
-TEST(FileSystem, RenameNoReplaceRefusesAnExistingTarget)
+TEST(FileSystem, RemovingAMissingFileIsNotFound)
 {
     TempDir dir;
-    std::string a = dir.Write("a", "A"), b = dir.Write("b", "B");
-    EXPECT_FALSE(Fs().RenameNoReplace(a, b).ok());
-    EXPECT_EQ(ReadAll(b), "B");
-    EXPECT_TRUE(Fs().RenameNoReplace(a, dir.File("c")).ok());
-    EXPECT_EQ(ReadAll(dir.File("c")), "A");
     EXPECT_TRUE(Fs().RemoveFile(dir.File("gone")).IsNotFound());
 }
 
