@@ -23,6 +23,7 @@ public:
             return platform::FileKind::Regular;
         return sPath == "/fuzz" ? platform::FileKind::Directory : platform::FileKind::Missing;
     }
+    platform::FileKind EntryKindOf(const std::string& sPath) override { return KindOf(sPath); }
     platform::Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
                               int64_t& nLength) override
     {
@@ -39,7 +40,7 @@ public:
     platform::Status WriteNewFile(const std::string& sPath, std::string_view sContent) override
     {
         if (mFiles.count(sPath))
-            return platform::Status::Error("create", sPath, "File exists");
+            return platform::Status::Exists("create", sPath, "File exists");
         if (mFailNextWrite) {
             mFailNextWrite = false;
             mFiles[sPath] = std::string(sContent.substr(0, sContent.size() / 2));
@@ -58,6 +59,14 @@ public:
         mFiles[sTo] = std::move(s);
         return platform::Status::Ok();
     }
+    platform::Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
+    {
+        auto it = mFiles.find(sPath);
+        if (it == mFiles.end())
+            return platform::Status::NotFound("open", sPath, "No such file or directory");
+        it->second = std::string(sContent);
+        return platform::Status::Ok();
+    }
     platform::Status RemoveFile(const std::string& sPath) override
     {
         return mFiles.erase(sPath) ? platform::Status::Ok()
@@ -65,6 +74,7 @@ public:
     }
     platform::Status CreateDirectories(const std::string&) override { return {}; }
     bool IsWritableDirectory(const std::string& sPath) override { return sPath == "/fuzz"; }
+    void RemoveDeadTemporaries(const std::string&, const std::string&, size_t, int64_t) override { }
 };
 
 } // namespace fuzzing

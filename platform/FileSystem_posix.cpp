@@ -3,8 +3,11 @@
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,24 @@ private:
     int mFd;
 };
 
+// Writes all of sContent to fd.
+Status WriteAll(int fd, std::string_view sContent, const std::string& sPath)
+{
+    size_t put = 0;
+    while (put < sContent.size()) {
+        ssize_t n = ::write(fd, sContent.data() + put, sContent.size() - put);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Status::FromErrno(errno, "write", sPath);
+        put += static_cast<size_t>(n);
+    }
+    return Status::Ok();
+}
+
+constexpr const char* kSuffixCharacters
+    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
 class PosixFileSystem final : public FileSystem
 {
 public:
@@ -44,6 +65,18 @@ public:
     {
         struct stat st;
         if (::stat(sPath.c_str(), &st) != 0)
+            return FileKind::Missing;
+        if (S_ISREG(st.st_mode))
+            return FileKind::Regular;
+        if (S_ISDIR(st.st_mode))
+            return FileKind::Directory;
+        return FileKind::Other;
+    }
+
+    FileKind EntryKindOf(const std::string& sPath) override
+    {
+        struct stat st;
+        if (::lstat(sPath.c_str(), &st) != 0)
             return FileKind::Missing;
         if (S_ISREG(st.st_mode))
             return FileKind::Regular;
@@ -91,18 +124,11 @@ public:
         Fd fd(::open(sPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (fd.get() < 0)
             return Status::FromErrno(errno, "create", sPath);
-        Status result = Status::Ok();
-        size_t put = 0;
-        while (put < sContent.size()) {
-            ssize_t n = ::write(fd.get(), sContent.data() + put, sContent.size() - put);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                result = Status::FromErrno(errno, "write", sPath);
-                break;
-            }
-            put += static_cast<size_t>(n);
-        }
+        // The lock tells a later writer that this file is alive (see RemoveDeadTemporaries).
+        // It is not waited for: whoever holds it for the moment (such a writer looking at the
+        // file, or anyone who may read it) finds a file too young to be taken for dead.
+        (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
+        Status result = WriteAll(fd.get(), sContent, sPath);
         if (result.ok() && ::fsync(fd.get()) != 0)
             result = Status::FromErrno(errno, "flush", sPath);
         if (fd.Close() != 0 && result.ok())
@@ -117,6 +143,62 @@ public:
         if (::rename(sFrom.c_str(), sTo.c_str()) != 0)
             return Status::FromErrno(errno, "rename", sFrom);
         return Status::Ok();
+    }
+
+    Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
+    {
+        // No O_CREAT: only what exists is written. A named pipe waits here for its reader, as
+        // it does for any writer.
+        int fdRaw;
+        do
+            fdRaw = ::open(sPath.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        while (fdRaw < 0 && errno == EINTR);
+        Fd fd(fdRaw);
+        if (fd.get() < 0)
+            return Status::FromErrno(errno, "open", sPath);
+        Status result = WriteAll(fd.get(), sContent, sPath);
+        struct stat st;
+        // Only a regular file reached through a link has anything to flush to a disk.
+        if (result.ok() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)
+            && ::fsync(fd.get()) != 0)
+            result = Status::FromErrno(errno, "flush", sPath);
+        if (fd.Close() != 0 && result.ok())
+            result = Status::FromErrno(errno, "close", sPath);
+        return result;
+    }
+
+    void RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix, size_t nSuffix,
+                               int64_t nMinAgeSeconds) override
+    {
+        Fd dir(::open(sDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st;
+        // In a folder others may write to, a file that looks like ours may be theirs.
+        if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()
+            || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return;
+        DIR* listing = ::fdopendir(::dup(dir.get()));
+        if (!listing)
+            return;
+        const time_t now = ::time(nullptr);
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name(entry->d_name);
+            if (name.size() != sPrefix.size() + nSuffix || name.substr(0, sPrefix.size()) != sPrefix
+                || name.find_first_not_of(kSuffixCharacters, sPrefix.size()) != name.npos)
+                continue;
+            Fd file(::openat(dir.get(), entry->d_name,
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            struct stat fileSt;
+            if (file.get() < 0 || ::fstat(file.get(), &fileSt) != 0 || !S_ISREG(fileSt.st_mode)
+                || fileSt.st_uid != ::geteuid() || now - fileSt.st_mtime < nMinAgeSeconds
+                || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+                continue;
+            // Still the file that was looked at, not one renamed into its place meanwhile.
+            struct stat nameSt;
+            if (::fstatat(dir.get(), entry->d_name, &nameSt, AT_SYMLINK_NOFOLLOW) == 0
+                && nameSt.st_dev == fileSt.st_dev && nameSt.st_ino == fileSt.st_ino)
+                ::unlinkat(dir.get(), entry->d_name, 0);
+        }
+        ::closedir(listing);
     }
 
     Status RemoveFile(const std::string& sPath) override

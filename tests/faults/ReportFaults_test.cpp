@@ -1,14 +1,23 @@
 // Faults while the report is written: the program folder read-only, the disk full or a write
-// failing. The old report stays whole, nothing is opened, the caller learns why, and the next
-// run works.
+// failing, temporaries left by runs that died. The old report stays whole, nothing is opened,
+// the caller learns why, and the next run works.
 
 #include "platform/FaultyFileSystem.h"
 #include "platform/ProgramInfo.h"
 #include "tests/faults/FaultFixture.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace faults {
 namespace {
@@ -129,6 +138,127 @@ TEST_F(FaultTest, NoOldReportAndAFailedWriteLeavesNoFile)
     }
     EXPECT_EQ(Names(), (std::vector<std::string> { "page.html" }));
     ExpectNextRunWorks();
+}
+
+// A process that holds an advisory lock on a file it made, as a writer does while it writes.
+class LockHolder
+{
+public:
+    explicit LockHolder(const std::string& sPath)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            std::abort();
+        mPid = ::fork();
+        if (mPid == 0) {
+            int fd = ::open(sPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(fd, "half", 4) != 4)
+                ::_exit(1);
+            (void)!::write(ready[1], "1", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        mReady = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Kill(); }
+    bool Ready() const { return mReady; }
+    // Ends the holder as kill -9 does: no cleanup of its own.
+    void Kill()
+    {
+        if (mPid > 0) {
+            ::kill(mPid, SIGKILL);
+            ::waitpid(mPid, nullptr, 0);
+            mPid = -1;
+        }
+    }
+
+private:
+    pid_t mPid = -1;
+    bool mReady = false;
+};
+
+void MakeOld(const std::string& sPath)
+{
+    const timeval anHourAgo[2] = { { ::time(nullptr) - 3600, 0 }, { ::time(nullptr) - 3600, 0 } };
+    ASSERT_EQ(::lutimes(sPath.c_str(), anHourAgo), 0) << sPath;
+}
+
+// A run killed while it wrote (or a crash, or a container restarted with the same process
+// numbers) left its temporary beside the report. A later run removes it, and only it: never a
+// temporary whose writer still holds its lock, one that may just have been made, one of another
+// user, a link, or anything that is not named like the report's own temporaries.
+TEST_F(FaultTest, LeftoverTemporariesOfDeadRunsAreRemovedOthersKept)
+{
+    struct Case
+    {
+        const char* sName;
+        std::string sFile; // in the program folder
+        bool bRemoved;
+    };
+    const std::vector<Case> cases = {
+        { "dead writer's, an hour old", ".log.txt.tmp-deadDEAD0123", true },
+        { "killed writer's, an hour old", ".log.txt.tmp-killedKILLED", true },
+        { "live writer's, holding its lock, an hour old", ".log.txt.tmp-liveLIVE0123", false },
+        { "younger than a minute", ".log.txt.tmp-youngYOUNG12", false },
+        { "another user's", ".log.txt.tmp-otherOTHER12", false },
+        { "a link under such a name", ".log.txt.tmp-linkLINK0123", false },
+        { "another file's temporary", ".Linzor.ini.tmp-deadDEAD0123", false },
+        { "the old numbered form", ".log.txt.tmp-123-4", false },
+        { "a random part one longer", ".log.txt.tmp-deadDEAD01234", false },
+    };
+    const bool bRoot = ::geteuid() == 0;
+    std::vector<std::unique_ptr<LockHolder>> holders;
+    const std::string sLinkTarget = mFolder.Write("target.txt", "keep");
+    for (const Case& c : cases) {
+        const std::string sPath = mFolder.File(c.sFile);
+        const std::string sKind = c.sName;
+        if (sKind.find("writer's") != std::string::npos) {
+            holders.push_back(std::make_unique<LockHolder>(sPath));
+            ASSERT_TRUE(holders.back()->Ready()) << c.sName;
+            if (sKind.find("live") == std::string::npos)
+                holders.back()->Kill();
+        } else if (sKind.find("link") != std::string::npos) {
+            ASSERT_EQ(::symlink(sLinkTarget.c_str(), sPath.c_str()), 0);
+        } else {
+            mFolder.Write(c.sFile, "half a report");
+            if (sKind == "another user's" && bRoot)
+                ASSERT_EQ(::chown(sPath.c_str(), 65534, 65534), 0);
+        }
+        if (sKind != "younger than a minute")
+            MakeOld(sPath);
+    }
+    if (!bRoot)
+        std::fprintf(stderr, "not root: the file of another user is this user's own here\n");
+
+    const std::string sPage = mFolder.Write("page.html", "<a href=\"a.html\">");
+    mAnalysis.InFile(sPage);
+    platform::Status status = mAnalysis.AnalyzeFile();
+    ASSERT_TRUE(status.ok()) << status.ToString();
+    for (const Case& c : cases) {
+        if (!bRoot && std::string(c.sName) == "another user's")
+            continue;
+        EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(mFolder.File(c.sFile))),
+                  c.bRemoved)
+            << c.sName;
+    }
+    EXPECT_EQ(testing_support::ReadAll(sLinkTarget), "keep");
+    EXPECT_NE(testing_support::ReadAll(LogFile()).find("1x a.html"), std::string::npos);
+}
+
+// Where others may write, a file named like a dead run's temporary may be theirs: it stays.
+TEST_F(FaultTest, LeftoverTemporariesStayInAFolderOthersMayWrite)
+{
+    for (mode_t mode : { 0770, 0757 }) {
+        testing_support::TempDir shared;
+        ASSERT_EQ(::chmod(shared.Path().c_str(), mode), 0);
+        const std::string sLeftover = shared.Write(".log.txt.tmp-deadDEAD0123", "half");
+        MakeOld(sLeftover);
+        ASSERT_TRUE(platform::ReplaceFile(shared.File("log.txt"), "report").ok());
+        EXPECT_TRUE(std::filesystem::exists(sLeftover)) << std::oct << mode;
+    }
 }
 
 } // namespace
