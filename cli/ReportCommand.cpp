@@ -82,7 +82,7 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
     report::WriteReport(findings, sReport);
 
     if (bHaveOutput) {
-        if (platform::Status status = platform::ReplaceFile(sOutput, sReport); !status.ok()) {
+        if (platform::Status status = platform::WriteOutput(sOutput, sReport); !status.ok()) {
             err << kName << ": Bericht nicht geschrieben: " << status.ToString() << "\n";
             return kExitFailed;
         }

@@ -15,8 +15,10 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace faults {
@@ -259,6 +261,142 @@ TEST_F(FaultTest, LeftoverTemporariesStayInAFolderOthersMayWrite)
         ASSERT_TRUE(platform::ReplaceFile(shared.File("log.txt"), "report").ok());
         EXPECT_TRUE(std::filesystem::exists(sLeftover)) << std::oct << mode;
     }
+}
+
+// linzor-report -o PATH: a regular file or a missing one is replaced whole; what else exists
+// (a device, a pipe, a link such as /dev/stdout) was replaced by a regular file as well, so that
+// -o /dev/null as root destroyed the system's /dev/null. It is written in place now, and nothing
+// is made, renamed or removed beside it; a folder is refused.
+TEST(WriteOutput, DevicesPipesAndLinksAreWrittenInPlaceFoldersRefused)
+{
+    enum class Kind {
+        Missing,
+        Regular,
+        Device,
+        Pipe,
+        LinkToPipe,
+        LinkToFile,
+        Folder,
+        LinkToFolder,
+        DanglingLink
+    };
+    struct Case
+    {
+        const char* sName;
+        Kind kind;
+        bool bOk;
+    };
+    const Case cases[] = {
+        { "missing file", Kind::Missing, true },
+        { "regular file", Kind::Regular, true },
+        { "character device like /dev/null", Kind::Device, true },
+        { "named pipe with a reader", Kind::Pipe, true },
+        { "link to a named pipe, as /dev/stdout", Kind::LinkToPipe, true },
+        { "link to a regular file", Kind::LinkToFile, true },
+        { "folder", Kind::Folder, false },
+        { "link to a folder", Kind::LinkToFolder, false },
+        { "link to nothing: nothing is made", Kind::DanglingLink, false },
+    };
+    const std::string sReport = "== Linzor v1.01 Logfile ==\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        testing_support::TempDir dir;
+        const std::string sOut = dir.File("out");
+        const std::string sPipe = dir.File("pipe");
+        std::string sGot;
+        std::thread reader;
+        switch (c.kind) {
+        case Kind::Missing:
+            break;
+        case Kind::Regular:
+            dir.Write("out", "an older and longer report");
+            break;
+        case Kind::Device:
+            if (::geteuid() != 0) {
+                std::fprintf(stderr, "skipped \"%s\": making a device node needs root\n", c.sName);
+                continue;
+            }
+            ASSERT_EQ(::mknod(sOut.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+            break;
+        case Kind::Pipe:
+        case Kind::LinkToPipe:
+            ASSERT_EQ(::mkfifo(sPipe.c_str(), 0600), 0);
+            if (c.kind == Kind::Pipe)
+                std::filesystem::rename(sPipe, sOut);
+            else
+                std::filesystem::create_symlink(sPipe, sOut);
+            reader = std::thread([&] { sGot = testing_support::ReadAll(sOut); });
+            break;
+        case Kind::LinkToFile:
+            dir.Write("file", "an older and longer report");
+            std::filesystem::create_symlink(dir.File("file"), sOut);
+            break;
+        case Kind::Folder:
+            std::filesystem::create_directory(sOut);
+            break;
+        case Kind::LinkToFolder:
+            std::filesystem::create_directory(dir.File("folder"));
+            std::filesystem::create_symlink(dir.File("folder"), sOut);
+            break;
+        case Kind::DanglingLink:
+            std::filesystem::create_symlink(dir.File("nowhere"), sOut);
+            break;
+        }
+        const std::vector<std::string> namesBefore = dir.Names();
+        platform::Status status = platform::WriteOutput(sOut, sReport);
+        if (reader.joinable())
+            reader.join();
+        ASSERT_EQ(status.ok(), c.bOk) << status.ToString();
+        if (!c.bOk)
+            EXPECT_EQ(status.Path(), sOut);
+        // In place: the same names as before, of the same kinds (a new file for a missing one).
+        if (c.kind == Kind::Missing)
+            EXPECT_EQ(dir.Names(), std::vector<std::string> { "out" });
+        else
+            EXPECT_EQ(dir.Names(), namesBefore);
+        const auto type = std::filesystem::symlink_status(sOut).type();
+        switch (c.kind) {
+        case Kind::Missing:
+        case Kind::Regular:
+            EXPECT_EQ(testing_support::ReadAll(sOut), sReport);
+            break;
+        case Kind::Device:
+            EXPECT_EQ(type, std::filesystem::file_type::character);
+            break;
+        case Kind::Pipe:
+            EXPECT_EQ(type, std::filesystem::file_type::fifo);
+            EXPECT_EQ(sGot, sReport);
+            break;
+        case Kind::LinkToPipe:
+            EXPECT_EQ(sGot, sReport);
+            [[fallthrough]];
+        case Kind::LinkToFolder:
+        case Kind::DanglingLink:
+            EXPECT_EQ(type, std::filesystem::file_type::symlink);
+            break;
+        case Kind::LinkToFile:
+            EXPECT_EQ(type, std::filesystem::file_type::symlink);
+            EXPECT_EQ(testing_support::ReadAll(dir.File("file")), sReport);
+            break;
+        case Kind::Folder:
+            EXPECT_EQ(type, std::filesystem::file_type::directory);
+            break;
+        }
+    }
+}
+
+TEST(WriteOutput, AFailedWriteInPlaceNamesThePathAndTheCause)
+{
+    testing_support::TempDir dir;
+    const std::string sOut = dir.File("out");
+    ASSERT_EQ(::mkfifo(sOut.c_str(), 0600), 0);
+    platform::FaultyFileSystem faulty;
+    faulty.FailOn(Op::WriteInPlace);
+    platform::ScopedFileSystem scoped(faulty);
+    platform::Status status = platform::WriteOutput(sOut, "report");
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.ToString(), "write '" + sOut + "': injected failure");
+    EXPECT_EQ(dir.Names(), std::vector<std::string> { "out" });
 }
 
 } // namespace
