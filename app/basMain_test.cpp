@@ -101,6 +101,31 @@ private slots:
         QCOMPARE(opened.readAll(), QFile::encodeName(Path("b/log.txt")) + "\n");
     }
 
+    // The program's folder is not the user's own (writable by the group), so the per-user folder
+    // is asked for, and another user has made it a link to a folder of the victim's: the window
+    // says so and ends, and nothing is written there.
+    void PerUserFolderThatIsALinkIsRefusedWithAMessage()
+    {
+        QVERIFY(QDir(mDir->path()).mkpath("a"));
+        QVERIFY(::chmod(QFile::encodeName(Path("a")).constData(), 0775) == 0);
+        QVERIFY(QDir(mDir->path()).mkpath("data") && QDir(mDir->path()).mkpath("victim"));
+        QVERIFY(QFile::link(Path("victim"), Path("data/Linzor")));
+
+        QProcess* p = Start("a", { Path("page.html") });
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 1);
+        const QString sErr = QString::fromUtf8(p->readAllStandardError());
+        QVERIFY2(sErr.contains(QString::fromUtf8("Linzor schreibt seinen Bericht und seine "
+                                                 "Einstellungen nicht in den Ordner\n")
+                               + Path("data/Linzor")),
+                 qPrintable(sErr));
+        QVERIFY2(sErr.contains("symbolic link"), qPrintable(sErr));
+        QVERIFY(
+            QDir(Path("victim")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(QDir(Path("a")).entryList(QDir::Files | QDir::Hidden), QStringList { "linzor" });
+        QVERIFY(!QFile::exists(Path("opened.txt")));
+    }
+
 private:
     QString Path(const QString& sName) const { return mDir->path() + "/" + sName; }
     QString LockPath() const { return Path("run/Linzor.lock"); }

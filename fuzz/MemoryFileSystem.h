@@ -73,6 +73,11 @@ public:
                                    : platform::Status::NotFound("delete", sPath, "No such file");
     }
     platform::Status CreateDirectories(const std::string&) override { return {}; }
+    platform::Status CheckOwnFolder(const std::string& sPath) override
+    {
+        return sPath == "/fuzz" ? platform::Status::Ok()
+                                : platform::Status::Error("use folder", sPath, "not a folder");
+    }
     bool IsWritableDirectory(const std::string& sPath) override { return sPath == "/fuzz"; }
     void RemoveDeadTemporaries(const std::string&, const std::string&, size_t, int64_t) override { }
 };

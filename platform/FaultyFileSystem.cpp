@@ -88,6 +88,12 @@ Status FaultyFileSystem::CreateDirectories(const std::string& sPath)
                                                     : mBase.CreateDirectories(sPath);
 }
 
+Status FaultyFileSystem::CheckOwnFolder(const std::string& sPath)
+{
+    return ShouldFail(Op::CheckOwnFolder, sPath) ? Injected("use folder", sPath)
+                                                 : mBase.CheckOwnFolder(sPath);
+}
+
 bool FaultyFileSystem::IsWritableDirectory(const std::string& sPath)
 {
     return !ShouldFail(Op::IsWritableDirectory, sPath) && mBase.IsWritableDirectory(sPath);

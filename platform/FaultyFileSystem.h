@@ -24,6 +24,7 @@ public:
         WriteInPlace,
         RemoveFile,
         CreateDirectories,
+        CheckOwnFolder,
         IsWritableDirectory,
         RemoveDeadTemporaries,
         Count
@@ -46,6 +47,7 @@ public:
     Status WriteInPlace(const std::string& sPath, std::string_view sContent) override;
     Status RemoveFile(const std::string& sPath) override;
     Status CreateDirectories(const std::string& sPath) override;
+    Status CheckOwnFolder(const std::string& sPath) override;
     bool IsWritableDirectory(const std::string& sPath) override;
     // A failing call removes nothing.
     void RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix, size_t nSuffix,

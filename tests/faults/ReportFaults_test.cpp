@@ -87,6 +87,98 @@ TEST_F(FaultTest, NoFolderAtAllIsSaidNotGuessed)
     EXPECT_EQ(platform::ProgramFolder(), "");
 }
 
+// With XDG_DATA_HOME in a shared folder, another user could make "Linzor" a link to a folder of
+// the victim's (whose log.txt was then overwritten) or a folder of their own (in which the victim
+// then wrote). The per-user folder is used only when it is the user's own; otherwise the caller
+// learns why, and nothing is written there.
+TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
+{
+    enum class Setup { None, Folder, Link, File };
+    struct Case
+    {
+        const char* sName;
+        Setup setup;
+        mode_t folderMode; // of "Linzor" when it is made here
+        mode_t dataMode; // of the folder holding it (XDG_DATA_HOME)
+        bool bOtherOwner; // "Linzor" (or, with Setup::None, XDG_DATA_HOME) belongs to nobody
+        const char* sRefusal; // empty: used
+    };
+    const Case cases[] = {
+        { "missing: made for the user alone", Setup::None, 0, 0755, false, "" },
+        { "own folder 0700", Setup::Folder, 0700, 0755, false, "" },
+        { "own folder 0755", Setup::Folder, 0755, 0755, false, "" },
+        { "own folder writable by the group", Setup::Folder, 0770, 0755, false,
+          "others may write" },
+        { "own folder writable by all", Setup::Folder, 0777, 0755, false, "others may write" },
+        { "a link to a folder of the user's", Setup::Link, 0700, 0755, false, "symbolic link" },
+        { "a file in its place", Setup::File, 0600, 0755, false, "not a folder" },
+        { "another user's folder", Setup::Folder, 0755, 0755, true, "another user" },
+        { "in a folder all may write to", Setup::None, 0, 0777, false, "others may replace it" },
+        { "in a sticky folder all may write to", Setup::None, 0, 01777, false, "" },
+        { "in another user's folder", Setup::None, 0, 0755, true, "others may replace it" },
+    };
+    const bool bRoot = ::geteuid() == 0;
+    const std::string sExe = platform::ExecutableFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        if (c.bOtherOwner && !bRoot) {
+            std::fprintf(stderr, "skipped \"%s\": a file of another user needs root\n", c.sName);
+            continue;
+        }
+        testing_support::TempDir base;
+        const std::string sData = base.File("data");
+        const std::string sLinzor = sData + "/Linzor";
+        const std::string sVictim = base.File("victim");
+        std::filesystem::create_directory(sData);
+        std::filesystem::create_directory(sVictim);
+        base.Write("victim/log.txt", "the victim's own file");
+        switch (c.setup) {
+        case Setup::None:
+            break;
+        case Setup::Folder:
+            std::filesystem::create_directory(sLinzor);
+            break;
+        case Setup::Link:
+            std::filesystem::create_directory_symlink(sVictim, sLinzor);
+            break;
+        case Setup::File:
+            base.Write("data/Linzor", "not a folder");
+            break;
+        }
+        if (c.setup == Setup::Folder || c.setup == Setup::File)
+            ASSERT_EQ(::chmod(sLinzor.c_str(), c.folderMode), 0);
+        if (c.bOtherOwner)
+            ASSERT_EQ(
+                ::lchown(c.setup == Setup::None ? sData.c_str() : sLinzor.c_str(), 65534, 65534),
+                0);
+        ASSERT_EQ(::chmod(sData.c_str(), c.dataMode), 0);
+        ScopedEnv xdg("XDG_DATA_HOME", sData);
+        platform::FaultyFileSystem faulty;
+        faulty.FailOn(Op::IsWritableDirectory, sExe);
+        platform::ScopedFileSystem scoped(faulty);
+
+        std::string sFolder = "<unset>";
+        const platform::Status status = platform::FindProgramFolder(sFolder);
+        if (*c.sRefusal == '\0') {
+            ASSERT_TRUE(status.ok()) << status.ToString();
+            EXPECT_EQ(sFolder, sLinzor);
+            if (c.setup == Setup::None) {
+                struct stat st;
+                ASSERT_EQ(::lstat(sLinzor.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0700u);
+            }
+            continue;
+        }
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(sFolder, "");
+        EXPECT_EQ(status.Path(), sLinzor);
+        EXPECT_NE(status.Reason().find(c.sRefusal), std::string::npos) << status.ToString();
+        EXPECT_EQ(testing_support::ReadAll(sVictim + "/log.txt"), "the victim's own file");
+        EXPECT_EQ(base.Names(), (std::vector<std::string> { "data", "victim" }));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sVictim), {}), 1);
+    }
+}
+
 struct WriteFault
 {
     const char* sName;
