@@ -52,7 +52,7 @@ int Main(int argc, char** argv)
     int nExit = 0;
     {
         // 4. Show the window; the program lives as long as it is open.
-        frmMain form(sFolder, CommandLineText(args));
+        frmMain form(sFolder, FileArgument(args));
         form.Form_Load();
         nExit = app.exec();
     }

@@ -42,11 +42,11 @@ QString FromBytes(const std::string& s)
 
 } // namespace
 
-frmMain::frmMain(std::string sProgramFolder, std::string sCommandLine, QWidget* parent)
+frmMain::frmMain(std::string sProgramFolder, std::string sFileArgument, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      mProgramFolder(std::move(sProgramFolder)), mCommandLine(std::move(sCommandLine)),
+      mProgramFolder(std::move(sProgramFolder)), mFileArgument(std::move(sFileArgument)),
       mAnalysis(*this)
 {
     setWindowTitle(QString::fromStdString(platform::ProductName()));
@@ -135,14 +135,11 @@ void frmMain::Form_Load()
     // 9. Visible from now on, also while the command-line file is analysed.
     show();
 
-    // 10. The first argument, when it names an existing file.
-    if (!mCommandLine.empty()) {
-        std::vector<std::string> args;
-        gIni->String2Array(args, " ", mCommandLine, 34, false);
-        if (platform::FileExists(args[0])) {
-            mAnalysis.InFile(args[0]);
-            AnalyzeFile();
-        }
+    // 10. The first argument, when it names an existing file. It arrives whole: splitting a
+    // joined command-line text again would break a name that holds a double quote.
+    if (!mFileArgument.empty() && platform::FileExists(mFileArgument)) {
+        mAnalysis.InFile(mFileArgument);
+        AnalyzeFile();
     }
 }
 

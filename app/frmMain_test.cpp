@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: placement and the stored position, file intake by
 // drop and by command line, the busy pointer and the opening of the report, failures shown.
 
+#include "app/CommandLine.h"
 #include "app/MessageBox.h"
 #include "app/basMain.h"
 #include "app/frmMain.h"
@@ -244,34 +245,41 @@ private slots:
         QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
     }
 
+    // The arguments as the program receives them, already split: the first is the file, taken
+    // as it is. A name with a double quote and a blank ("Open with Linzor" on such a file) did
+    // nothing, because the arguments were joined with quotes and split again.
     void CommandLine_data()
     {
         QTest::addColumn<QString>("sFolderName");
-        QTest::addColumn<QString>("sArgs"); // %1 is the folder of the pages
+        QTest::addColumn<QStringList>("args"); // %1 is the folder of the pages
         QTest::addColumn<QString>("sReported"); // empty: no report
-        QTest::newRow("quoted path with blanks") << "my pages"
-                                                 << "\"%1/a b.html\""
-                                                 << "%1/a b.html";
-        QTest::newRow("two paths, only the first") << "pages"
-                                                   << "%1/a.html %1/b.html"
-                                                   << "%1/a.html";
-        QTest::newRow("missing file, no report") << "pages"
-                                                 << "%1/none.html"
-                                                 << "";
-        QTest::newRow("missing first, existing second") << "pages"
-                                                        << "%1/none.html %1/a.html"
-                                                        << "";
+        QTest::newRow("path with blanks")
+            << "my pages" << QStringList { "%1/a b.html" } << "%1/a b.html";
+        QTest::newRow("double quotes and a blank in the name")
+            << "my pages" << QStringList { "%1/Bericht \"neu\".html" } << "%1/Bericht \"neu\".html";
+        QTest::newRow("a double quote in the folder's name")
+            << "say \"hi" << QStringList { "%1/a.html", "%1/b.html" } << "%1/a.html";
+        QTest::newRow("two paths, only the first")
+            << "pages" << QStringList { "%1/a.html", "%1/b.html" } << "%1/a.html";
+        QTest::newRow("missing file, no report") << "pages" << QStringList { "%1/none.html" } << "";
+        QTest::newRow("missing first, existing second")
+            << "pages" << QStringList { "%1/none.html", "%1/a.html" } << "";
     }
     void CommandLine()
     {
         QFETCH(QString, sFolderName);
-        QFETCH(QString, sArgs);
+        QFETCH(QStringList, args);
         QFETCH(QString, sReported);
         const QString sPages = mFolder + "/" + sFolderName;
         QVERIFY(QDir().mkpath(sPages));
-        for (const char* name : { "a b.html", "a.html", "b.html" })
-            WriteFile(sPages + "/" + name, "<a href=\"" + QByteArray(name) + "\">");
-        Open(QFile::encodeName(sArgs.arg(sPages)).toStdString());
+        // Each page links to its own name, double quotes made underscores.
+        for (const char* name : { "a b.html", "a.html", "b.html", "Bericht \"neu\".html" })
+            WriteFile(sPages + "/" + name,
+                      "<a href=\"" + QByteArray(name).replace('"', '_') + "\">");
+        std::vector<std::string> argv;
+        for (const QString& sArg : args)
+            argv.push_back(QFile::encodeName(sArg.arg(sPages)).toStdString());
+        Open(FileArgument(argv));
         QVERIFY(mForm->isVisible());
         if (sReported.isEmpty()) {
             QVERIFY(!QFile::exists(LogPath()));
@@ -282,7 +290,9 @@ private slots:
         const QString sPath = sReported.arg(sPages);
         const QByteArray report = ReadFile(LogPath());
         QVERIFY2(report.startsWith(ReportHead(sPath)), report);
-        QVERIFY2(report.contains("1x " + QFile::encodeName(QFileInfo(sPath).fileName())), report);
+        QVERIFY2(report.contains(
+                     "1x " + QFile::encodeName(QFileInfo(sPath).fileName()).replace('"', '_')),
+                 report);
         QCOMPARE(mOpened, QStringList { LogPath() });
     }
 
@@ -324,10 +334,10 @@ private:
     QString IniPath() const { return mDir->path() + "/Linzor.ini"; }
     QString LogPath() const { return mFolder + "/log.txt"; }
 
-    void Open(const std::string& sCommandLine = {})
+    void Open(const std::string& sFileArgument = {})
     {
         mForm.reset();
-        mForm = std::make_unique<frmMain>(QFile::encodeName(mFolder).toStdString(), sCommandLine);
+        mForm = std::make_unique<frmMain>(QFile::encodeName(mFolder).toStdString(), sFileArgument);
         mForm->Form_Load();
     }
 
