@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,6 +39,25 @@ const char* const kPositionKey = "wp_main";
 QString FromBytes(const std::string& s)
 {
     return QFile::decodeName(QByteArray::fromStdString(s));
+}
+
+// How much of a window must lie on a screen for the user to reach it: a piece of its title strip
+// (the top rows of its frame, where it is grabbed to be moved) this wide and this high, in
+// pixels.
+constexpr int kTitleStripHeight = 20;
+constexpr int kGripWidth = 48, kGripHeight = 8;
+
+// True when a window with the outer geometry frame shows a piece of its title strip on the
+// available area of one of the screens present.
+bool TitleStripReachable(const QRect& frame)
+{
+    const QRect strip(frame.x(), frame.y(), frame.width(), kTitleStripHeight);
+    for (const QScreen* pScreen : QGuiApplication::screens()) {
+        const QRect piece = strip.intersected(pScreen->availableGeometry());
+        if (piece.width() >= std::min(kGripWidth, frame.width()) && piece.height() >= kGripHeight)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -113,10 +133,14 @@ void frmMain::Form_Load()
     // 8. Place the window, keeping its size. Under Wayland a client cannot place its windows:
     // the compositor does, so the stored position is not applied there.
     if (!WindowSystemPlacesWindows()) {
-        if (!sEntry.empty()) {
-            // Used unchanged, without any test against the screen.
-            move(twips::ToPixels(text::LeadingNumber(position[0]), nDpi),
-                 twips::ToPixels(text::LeadingNumber(position[1]), nDpi));
+        const QPoint stored(twips::ToPixels(text::LeadingNumber(position[0]), nDpi),
+                            twips::ToPixels(text::LeadingNumber(position[1]), nDpi));
+        // A stored position is used unchanged while the window would show its title strip on a
+        // screen that is present, also on another screen than the first. Where it would not (the
+        // monitor it was closed on is unplugged, or the value is far off) no one could reach the
+        // window, so it is centred as on a first start.
+        if (!sEntry.empty() && TitleStripReachable(QRect(stored, frameGeometry().size()))) {
+            move(stored);
         } else {
             // Centred on the screen the window is on. Before the window is shown the window
             // system has not told us its frame yet, so the outer size is the client size here

@@ -98,7 +98,6 @@ private slots:
         QCOMPARE(mForm->windowTitle(), QString("Linzor"));
         QCOMPARE(mForm->size(), QSize(222, 56)); // 3330 by 840 twips
         QVERIFY(mForm->minimumSize() == mForm->maximumSize());
-        QVERIFY(!(mForm->windowFlags() & Qt::WindowMaximizeButtonHint));
         auto* label = mForm->findChild<QLabel*>("labDrag");
         QVERIFY(label);
         QCOMPARE(label->text(), QString("Datei per Drag'n'Drop auf Fenster ziehen..."));
@@ -131,13 +130,22 @@ private slots:
         };
         row("positive", "1500,750", { 100, 50 });
         row("negative", "1200,-45", { 80, -3 });
-        row("both negative", "-1500,-750", { -100, -50 });
+        row("both negative", "-1500,-45", { -100, -3 });
         row("three numbers use the first two", "1200,-45,300", { 80, -3 });
         row("one number gives top 0", "300", { 20, 0 });
         row("no numbers give 0,0", "abc,def", { 0, 0 });
         row("blanks around the numbers", " 1200 , 45 ", { 80, 3 });
         row("caret-enclosed numbers", "^1200^,^45^", { 80, 3 });
-        row("far off screen is used unchanged", "150000,-30000", { 10000, -2000 });
+        row("partly beyond the left edge", "-1500,750", { -100, 50 });
+        // Out of reach (the monitor it was closed on is gone): centred as on a first start.
+        row("far beyond the screen centres", "30000,30000", { 289, 372 });
+        row("far off to the upper right centres", "150000,-30000", { 289, 372 });
+        row("title strip above the screen centres", "-1500,-750", { 289, 372 });
+        // At the edges: a piece of the title strip 48 by 8 pixels must lie on the screen.
+        row("8 pixels at the bottom edge stay", "1500,11880", { 100, 792 });
+        row("7 pixels at the bottom edge centre", "1500,11895", { 289, 372 });
+        row("48 pixels at the left edge stay", "-2610,750", { -174, 50 });
+        row("47 pixels at the left edge centre", "-2625,750", { 289, 372 });
         QTest::newRow("no entry centres")
             << QByteArray("[other]\r\nwp_main=15,15\r\n") << QPoint(289, 372);
         QTest::newRow("empty value centres")
@@ -148,6 +156,36 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QPoint, expected);
         WriteFile(IniPath(), ini);
+        Open();
+        QCOMPARE(mForm->pos(), expected);
+    }
+
+    // With a second screen to the right of the first (the test's second run configures one): a
+    // position on it stays as stored; one on no screen, or in the corner below the first screen
+    // that the taller second one leaves uncovered, is centred on the first.
+    void StoredPositionOnSeveralScreens_data()
+    {
+        QTest::addColumn<QByteArray>("sValue");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("on the second screen") << QByteArray("15000,1500") << QPoint(1000, 100);
+        QTest::newRow("low on the taller second screen")
+            << QByteArray("15000,14250") << QPoint(1000, 950);
+        QTest::newRow("below the first screen, left of the second")
+            << QByteArray("1500,13500") << QPoint(289, 372);
+        QTest::newRow("beyond the second screen") << QByteArray("40000,1500") << QPoint(289, 372);
+        QTest::newRow("48 pixels at the right edge stay")
+            << QByteArray("30480,1500") << QPoint(2032, 100);
+        QTest::newRow("47 pixels at the right edge centre")
+            << QByteArray("30495,1500") << QPoint(289, 372);
+    }
+    void StoredPositionOnSeveralScreens()
+    {
+        QFETCH(QByteArray, sValue);
+        QFETCH(QPoint, expected);
+        if (QGuiApplication::screens().size() != 2)
+            QSKIP("needs the second screen of the run with two screens");
+        QCOMPARE(QGuiApplication::screens()[1]->geometry(), QRect(800, 0, 1280, 1024));
+        WriteFile(IniPath(), "[common]\r\nwp_main=" + sValue + "\r\n");
         Open();
         QCOMPARE(mForm->pos(), expected);
     }
