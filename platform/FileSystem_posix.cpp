@@ -147,6 +147,18 @@ public:
 
     Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
     {
+        // The path may name this process's own standard output or error (/dev/stdout, or a
+        // file, pipe or terminal the output goes to): that descriptor is written, as printing
+        // would. Opening the path anew could be refused, as for a pipe another user made.
+        struct stat target;
+        if (::stat(sPath.c_str(), &target) == 0) {
+            for (int fdStd : { STDOUT_FILENO, STDERR_FILENO }) {
+                struct stat st;
+                if (::fstat(fdStd, &st) == 0 && st.st_dev == target.st_dev
+                    && st.st_ino == target.st_ino)
+                    return WriteAll(fdStd, sContent, sPath);
+            }
+        }
         // No O_CREAT: only what exists is written. A named pipe waits here for its reader, as
         // it does for any writer.
         int fdRaw;

@@ -86,6 +86,18 @@ output-stdout)
     expect_rc 0
     cmp "$work/file" "$work/expected" || fail "into a file: other bytes"
     [[ -L "$work/stdout" ]] || fail "the link was replaced"
+    # Another user's program writing into a pipe this shell made, which that user may not open
+    # anew: the report goes to the standard output it already has.
+    if [[ $(id -u) -eq 0 ]] && id nobody >/dev/null 2>&1 &&
+        runuser -u nobody -- test -r "$source_dir/examples/example.html" -a -x "$program"; then
+        runuser -u nobody -- "$program" -o /proc/self/fd/1 "$source_dir/examples/example.html" \
+            2>"$work/err" | cat >"$work/got"
+        rc=${PIPESTATUS[0]}
+        expect_rc 0
+        cmp "$work/got" "$work/expected" || fail "as another user: other bytes"
+    else
+        echo "second user not tried: needs root, the user nobody and files it can read"
+    fi
     ;;
 output-folder)
     # A folder, and a link to a missing file: refused; nothing is made.
