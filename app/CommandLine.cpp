@@ -1,15 +1,8 @@
 #include "app/CommandLine.h"
 
-std::string CommandLineText(const std::vector<std::string>& args)
+std::string FileArgument(const std::vector<std::string>& args)
 {
-    std::string sText;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (i > 0)
-            sText += ' ';
-        if (args[i].find(' ') != std::string::npos)
-            sText += '"' + args[i] + '"';
-        else
-            sText += args[i];
-    }
-    return sText;
+    // Joining the arguments into one text and splitting it again, as a single command-line
+    // text has to be, loses every name that holds a double quote.
+    return args.empty() ? std::string() : args.front();
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The command-line argument text: Linux hands the arguments over already split, while the
-// window splits one text at blanks with the double quote as delimiter. Joining them back with
-// blanks, each argument holding a blank enclosed in double quotes, makes a path with blanks in
-// it (as a file manager passes it) arrive whole.
+// The file named on the command line. Linux hands the arguments over already split, each one
+// whole, so the first argument is the file to analyse, taken as it is: a name with blanks or
+// double quotes in it (as a file manager passes it for "Open with Linzor") arrives unchanged.
+// For every name without a double quote this is the piece that splitting the command-line
+// text at blanks, with the double quote as delimiter, gives first.
 
 #include <string>
 #include <vector>
 
-// The arguments after the program's name, joined; empty when there are none.
-std::string CommandLineText(const std::vector<std::string>& args);
+// The first of the arguments after the program's name; empty when there is none.
+std::string FileArgument(const std::vector<std::string>& args);

@@ -14,39 +14,43 @@ class CommandLine_test : public QObject
 {
     Q_OBJECT
 private slots:
-    // The joined text, and its first piece after the window's split (" ", double quote).
-    void JoinAndSplit_data()
+    // The first argument, taken as it is; for a name without a double quote the same piece as
+    // the window's split (" ", double quote) of the command-line text in which each argument
+    // holding a blank is enclosed in double quotes.
+    void FirstArgument_data()
     {
         QTest::addColumn<Args>("args");
-        QTest::addColumn<QString>("sText");
         QTest::addColumn<QString>("sFirst");
-        QTest::newRow("no arguments") << Args {} << ""
-                                      << "";
-        QTest::newRow("one path") << Args { "/tmp/a.html" } << "/tmp/a.html"
-                                  << "/tmp/a.html";
+        QTest::newRow("no arguments") << Args {} << "";
+        QTest::newRow("one path") << Args { "/tmp/a.html" } << "/tmp/a.html";
         QTest::newRow("path with blanks arrives whole")
-            << Args { "/tmp/my pages/a b.html" } << "\"/tmp/my pages/a b.html\""
-            << "/tmp/my pages/a b.html";
+            << Args { "/tmp/my pages/a b.html" } << "/tmp/my pages/a b.html";
         QTest::newRow("two paths, the first is used")
-            << Args { "/tmp/a.html", "/tmp/b.html" } << "/tmp/a.html /tmp/b.html"
-            << "/tmp/a.html";
+            << Args { "/tmp/a.html", "/tmp/b.html" } << "/tmp/a.html";
         QTest::newRow("blank path then plain path")
-            << Args { "/tmp/x y.html", "/tmp/b.html" } << "\"/tmp/x y.html\" /tmp/b.html"
-            << "/tmp/x y.html";
+            << Args { "/tmp/x y.html", "/tmp/b.html" } << "/tmp/x y.html";
         QTest::newRow("umlaut bytes pass unchanged")
-            << Args { "/tmp/\xc3\xa4.html" } << QString::fromUtf8("/tmp/\xc3\xa4.html")
-            << QString::fromUtf8("/tmp/\xc3\xa4.html");
+            << Args { "/tmp/\xc3\xa4.html" } << QString::fromUtf8("/tmp/\xc3\xa4.html");
+        QTest::newRow("double quotes and a blank")
+            << Args { "/tmp/Bericht \"neu\".html" } << "/tmp/Bericht \"neu\".html";
+        QTest::newRow("one double quote") << Args { "/tmp/a\".html" } << "/tmp/a\".html";
+        QTest::newRow("empty first argument") << Args { "", "/tmp/b.html" } << "";
     }
-    void JoinAndSplit()
+    void FirstArgument()
     {
         QFETCH(Args, args);
-        QFETCH(QString, sText);
         QFETCH(QString, sFirst);
-        const std::string sJoined = CommandLineText(args);
-        QCOMPARE(QString::fromStdString(sJoined), sText);
+        const std::string sArgument = FileArgument(args);
+        QCOMPARE(QString::fromStdString(sArgument), sFirst);
+        if (args.empty() || args[0].empty() || args[0].find('"') != std::string::npos)
+            return;
+        std::string sText;
+        for (const std::string& sArg : args)
+            sText += (sText.empty() ? "" : " ")
+                + (sArg.find(' ') != std::string::npos ? '"' + sArg + '"' : sArg);
         IniAccess ini;
         std::vector<std::string> pieces;
-        ini.String2Array(pieces, " ", sJoined, 34, false);
+        ini.String2Array(pieces, " ", sText, 34, false);
         QCOMPARE(QString::fromStdString(pieces.at(0)), sFirst);
     }
 };

@@ -1,24 +1,17 @@
 #pragma once
-// The test whether another instance of the program runs: a per-user lock file "Linzor.lock" in
-// the user's runtime folder ($XDG_RUNTIME_DIR, or the fallback Qt creates), held for the life of
-// this object. A lock left behind by an instance that crashed or was killed is recognised by its
-// dead process and taken over.
+// The test whether another instance of the program runs for this user (see
+// platform::InstanceLock), held for the life of this object.
 
-#include <QLockFile>
-#include <QString>
+#include "platform/InstanceLock.h"
 
 class SingleInstance
 {
 public:
-    SingleInstance();
-
-    // True when this process now holds the lock, or when no lock can be made at all (a runtime
-    // folder that cannot be written must not keep the program from starting); false when
-    // another running instance holds it.
+    // True when this process now holds the lock, or when no lock can be had at all (a folder
+    // that cannot be used must not keep the program from starting; a line on standard error
+    // says why); false when another running instance holds it.
     bool Acquire();
 
-    static QString LockPath();
-
 private:
-    QLockFile mLock;
+    platform::InstanceLock mLock;
 };

@@ -2,7 +2,6 @@
 
 #include <QTest>
 
-#include <cmath>
 #include <limits>
 
 class Twips_test : public QObject
@@ -54,6 +53,27 @@ private slots:
         QCOMPARE(twips::ToPixels(nTwips, nDpi), nExpected);
     }
 
+    void FromPixels_data()
+    {
+        QTest::addColumn<int>("nPixels");
+        QTest::addColumn<double>("nDpi");
+        QTest::addColumn<double>("nExpected");
+        QTest::newRow("one inch at 96") << 96 << 96.0 << 1440.0;
+        QTest::newRow("one pixel at 96") << 1 << 96.0 << 15.0;
+        QTest::newRow("negative at 96") << -3 << 96.0 << -45.0;
+        QTest::newRow("rounded down at 93 (15.48)") << 1 << 93.0 << 15.0;
+        QTest::newRow("rounded up at 93 (46.45)") << 3 << 93.0 << 46.0;
+        QTest::newRow("negative rounded at 93 (-46.45)") << -3 << 93.0 << -46.0;
+        QTest::newRow("one pixel at 192") << 1 << 192.0 << 8.0; // 7.5 away from zero
+    }
+    void FromPixels()
+    {
+        QFETCH(int, nPixels);
+        QFETCH(double, nDpi);
+        QFETCH(double, nExpected);
+        QCOMPARE(twips::FromPixels(nPixels, nDpi), nExpected);
+    }
+
     // A position stored in twips must bring the window back to the same pixel, whatever the
     // screen's resolution; at resolutions that do not divide 1440 the twips are rounded.
     void PixelsRoundTrip_data()
@@ -69,9 +89,7 @@ private slots:
     {
         QFETCH(double, nDpi);
         for (int nPixels : { -3000, -1, 0, 1, 7, 80, 1919, 5000 }) {
-            const double nTwips = twips::FromPixels(nPixels, nDpi);
-            QCOMPARE(nTwips, std::round(nTwips));
-            QCOMPARE(twips::ToPixels(nTwips, nDpi), nPixels);
+            QCOMPARE(twips::ToPixels(twips::FromPixels(nPixels, nDpi), nDpi), nPixels);
         }
     }
 };

@@ -32,14 +32,15 @@ int Main(int argc, char** argv)
         return 0;
     }
 
-    const std::string sFolder = platform::ProgramFolder();
-    if (sFolder.empty()) {
-        // Without a folder the report and the settings would land in "/" or nowhere.
+    std::string sFolder;
+    if (const platform::Status status = platform::FindProgramFolder(sFolder); !status.ok()) {
+        // A folder that another user can steer (a link, theirs, or writable for them) is not
+        // written to at all; without a folder the report and the settings would land nowhere.
         ShowMessage(nullptr, QMessageBox::Critical,
-                    QString::fromUtf8("Es gibt keinen Ordner, in den Linzor seinen Bericht und "
-                                      "seine Einstellungen schreiben kann.\n\nGeprüft: %1 und %2")
-                        .arg(QFile::decodeName(platform::ExecutableFolder().c_str()),
-                             QFile::decodeName(platform::UserDataFolder().c_str())));
+                    QString::fromUtf8("Linzor schreibt seinen Bericht und seine Einstellungen "
+                                      "nicht in den Ordner\n%1\n\nGrund: %2")
+                        .arg(QFile::decodeName(status.Path().c_str()),
+                             QString::fromLocal8Bit(status.Reason().c_str())));
         return 1;
     }
 
@@ -52,7 +53,7 @@ int Main(int argc, char** argv)
     int nExit = 0;
     {
         // 4. Show the window; the program lives as long as it is open.
-        frmMain form(sFolder, CommandLineText(args));
+        frmMain form(sFolder, FileArgument(args));
         // A report that no viewer took is shown by the window itself.
         QObject::connect(&opener, &DocumentOpener::NotOpened, &form,
                          [&form](const QString& sPath) { ReportViewer::ShowReport(sPath, &form); });

@@ -1,17 +1,22 @@
 // The built program started as a process (offscreen): one instance per user, a lock left by a
-// killed instance, and the second instance's message. Each program runs from its own copy in a
+// killed instance, lock files that do not count, the folder of the lock, and the second
+// instance's message. Each program runs from its own copy in a
 // temporary folder, so its report and settings land there; the runtime folder, home and the
 // desktop's opener (a script that records what it was asked to open) are the test's own.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 class basMain_test : public QObject
 {
@@ -46,13 +51,16 @@ private slots:
             delete p;
         }
         mStarted.clear();
+        mEnv.clear();
+        // A folder given to another user must be the test's again to be removed.
+        (void)::chown(QFile::encodeName(Path("run")).constData(), ::geteuid(), ::getegid());
         mDir.reset();
     }
 
     void SecondInstanceIsRefused()
     {
         QProcess* first = Start("a", {});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(LockPath()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(LockPath()), 10000);
 
         QProcess* second = Start("b", { Path("page.html") });
         QVERIFY(second->waitForFinished(10000));
@@ -64,14 +72,14 @@ private slots:
         QVERIFY(QDir(Path("b")).entryList(QDir::Files) == QStringList { "linzor" });
         QVERIFY(!QFile::exists(Path("opened.txt")));
         QCOMPARE(first->state(), QProcess::Running);
-        QVERIFY(QFile::exists(LockPath()));
+        QVERIFY(LockHeld(LockPath()));
     }
 
-    // A lock that is older than QLockFile's stale time still belongs to a running instance.
+    // A lock file that is an hour old still belongs to a running instance.
     void OldLockOfRunningInstanceStillRefuses()
     {
         Start("a", {});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(LockPath()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(LockPath()), 10000);
         const timeval anHourAgo[2] = { { time(nullptr) - 3600, 0 }, { time(nullptr) - 3600, 0 } };
         QVERIFY(::utimes(QFile::encodeName(LockPath()).constData(), anHourAgo) == 0);
 
@@ -83,10 +91,11 @@ private slots:
     void LockOfKilledInstanceDoesNotBlock()
     {
         QProcess* first = Start("a", {});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(LockPath()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(LockPath()), 10000);
         first->kill();
         QVERIFY(first->waitForFinished(10000));
         QVERIFY(QFile::exists(LockPath())); // left behind
+        QVERIFY(!LockHeld(LockPath()));
 
         QProcess* second = Start("b", { Path("page.html") });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("opened.txt")), 10000);
@@ -101,9 +110,120 @@ private slots:
         QCOMPARE(opened.readAll(), QFile::encodeName(Path("b/log.txt")) + "\n");
     }
 
+    // Whatever a lock file holds, and whoever made it, only a lock that a running process holds
+    // keeps the program from starting. An empty file (an instance killed between creating and
+    // writing it), one naming another host, and one naming a running process (this test) all
+    // blocked every later start.
+    void LockFileThatNoProcessHoldsDoesNotBlock_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("bOtherUser");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("another host") << QByteArray("4242\nlinzor\nother-host\n") << false;
+        QTest::newRow("a running process") << QByteArray::number(QCoreApplication::applicationPid())
+                + "\nlinzor\n" + QSysInfo::machineHostName().toUtf8()
+                + "\n" << false;
+        QTest::newRow("another user's") << QByteArray() << true;
+    }
+    void LockFileThatNoProcessHoldsDoesNotBlock()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, bOtherUser);
+        if (bOtherUser && ::geteuid() != 0)
+            QSKIP("a file of another user needs root");
+        QFile lock(LockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        lock.close();
+        if (bOtherUser)
+            QVERIFY(::chown(QFile::encodeName(LockPath()).constData(), 65534, 65534) == 0);
+
+        QProcess* p = Start("b", { Path("page.html") });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("opened.txt")), 10000);
+        QCOMPARE(p->state(), QProcess::Running);
+        QVERIFY(!p->readAllStandardError().contains("bereits"));
+        QVERIFY(QFile::exists(Path("b/log.txt")));
+    }
+
+    // The lock lives only in a folder of the user's own: the runtime folder when it is the
+    // user's alone, else one below the cache folder. Without a runtime folder of its own the
+    // lock went to the shared /tmp, where any user could keep everyone's program from starting.
+    void LockFolderIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("sRuntime"); // "unset", "shared" (0755) or "other user's"
+        QTest::newRow("runtime folder unset") << "unset";
+        QTest::newRow("runtime folder readable by others") << "shared";
+        QTest::newRow("runtime folder of another user") << "other user's";
+    }
+    void LockFolderIsTheUsersOwn()
+    {
+        QFETCH(QString, sRuntime);
+        if (sRuntime == "unset")
+            mEnv.insert("XDG_RUNTIME_DIR", QString());
+        else if (sRuntime == "shared")
+            QVERIFY(::chmod(QFile::encodeName(Path("run")).constData(), 0755) == 0);
+        else if (::geteuid() != 0)
+            QSKIP("a folder of another user needs root");
+        else
+            QVERIFY(::chown(QFile::encodeName(Path("run")).constData(), 65534, 65534) == 0);
+        const QString sLock = Path("cache/Linzor/Linzor.lock");
+
+        QProcess* first = Start("a", {});
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(sLock), 10000);
+        QVERIFY(!QFile::exists(LockPath()));
+        QCOMPARE(QFileInfo(Path("cache/Linzor")).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                     | QFile::WriteUser | QFile::ExeUser);
+
+        QProcess* second = Start("b", {});
+        QVERIFY(second->waitForFinished(10000));
+        QVERIFY(second->readAllStandardError().contains("bereits"));
+        QCOMPARE(first->state(), QProcess::Running);
+    }
+
+    // The program's folder is not the user's own (writable by the group), so the per-user folder
+    // is asked for, and another user has made it a link to a folder of the victim's: the window
+    // says so and ends, and nothing is written there.
+    void PerUserFolderThatIsALinkIsRefusedWithAMessage()
+    {
+        QVERIFY(QDir(mDir->path()).mkpath("a"));
+        QVERIFY(::chmod(QFile::encodeName(Path("a")).constData(), 0775) == 0);
+        QVERIFY(QDir(mDir->path()).mkpath("data") && QDir(mDir->path()).mkpath("victim"));
+        QVERIFY(QFile::link(Path("victim"), Path("data/Linzor")));
+
+        QProcess* p = Start("a", { Path("page.html") });
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 1);
+        const QString sErr = QString::fromUtf8(p->readAllStandardError());
+        QVERIFY2(sErr.contains(QString::fromUtf8("Linzor schreibt seinen Bericht und seine "
+                                                 "Einstellungen nicht in den Ordner\n")
+                               + Path("data/Linzor")),
+                 qPrintable(sErr));
+        QVERIFY2(sErr.contains("symbolic link"), qPrintable(sErr));
+        QVERIFY(
+            QDir(Path("victim")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(QDir(Path("a")).entryList(QDir::Files | QDir::Hidden), QStringList { "linzor" });
+        QVERIFY(!QFile::exists(Path("opened.txt")));
+    }
+
 private:
     QString Path(const QString& sName) const { return mDir->path() + "/" + sName; }
     QString LockPath() const { return Path("run/Linzor.lock"); }
+
+    // True when a process holds the kernel lock on sPath; asked without taking it, so that the
+    // program is never kept from its own lock by the question.
+    static bool LockHeld(const QString& sPath)
+    {
+        const int fd = ::open(QFile::encodeName(sPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool bHeld = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        ::close(fd);
+        return bHeld;
+    }
 
     // Starts a copy of the program in the folder sName with the arguments args.
     QProcess* Start(const QString& sName, const QStringList& args)
@@ -118,8 +238,15 @@ private:
         env.insert("XDG_RUNTIME_DIR", Path("run"));
         env.insert("HOME", mDir->path());
         env.insert("XDG_DATA_HOME", Path("data"));
+        env.insert("XDG_CACHE_HOME", Path("cache"));
         env.insert("PATH", Path("bin") + ":" + env.value("PATH"));
         env.insert("LINZOR_TEST_CLOSE_MESSAGES", "1");
+        for (auto it = mEnv.cbegin(); it != mEnv.cend(); ++it) {
+            if (it.value().isNull())
+                env.remove(it.key());
+            else
+                env.insert(it.key(), it.value());
+        }
         p->setProcessEnvironment(env);
         p->start(sExe, args);
         if (!p->waitForStarted(10000))
@@ -130,6 +257,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> mDir;
     QList<QProcess*> mStarted;
+    // Changes of the programs' environment for one test; a null value removes the variable.
+    QMap<QString, QString> mEnv;
 };
 
 QTEST_GUILESS_MAIN(basMain_test)

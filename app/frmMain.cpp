@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,13 +41,32 @@ QString FromBytes(const std::string& s)
     return QFile::decodeName(QByteArray::fromStdString(s));
 }
 
+// How much of a window must lie on a screen for the user to reach it: a piece of its title strip
+// (the top rows of its frame, where it is grabbed to be moved) this wide and this high, in
+// pixels.
+constexpr int kTitleStripHeight = 20;
+constexpr int kGripWidth = 48, kGripHeight = 8;
+
+// True when a window with the outer geometry frame shows a piece of its title strip on the
+// available area of one of the screens present.
+bool TitleStripReachable(const QRect& frame)
+{
+    const QRect strip(frame.x(), frame.y(), frame.width(), kTitleStripHeight);
+    for (const QScreen* pScreen : QGuiApplication::screens()) {
+        const QRect piece = strip.intersected(pScreen->availableGeometry());
+        if (piece.width() >= std::min(kGripWidth, frame.width()) && piece.height() >= kGripHeight)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-frmMain::frmMain(std::string sProgramFolder, std::string sCommandLine, QWidget* parent)
+frmMain::frmMain(std::string sProgramFolder, std::string sFileArgument, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      mProgramFolder(std::move(sProgramFolder)), mCommandLine(std::move(sCommandLine)),
+      mProgramFolder(std::move(sProgramFolder)), mFileArgument(std::move(sFileArgument)),
       mAnalysis(*this)
 {
     setWindowTitle(QString::fromStdString(platform::ProductName()));
@@ -112,10 +132,14 @@ void frmMain::Form_Load()
     // 8. Place the window, keeping its size. Under Wayland a client cannot place its windows:
     // the compositor does, so the stored position is not applied there.
     if (!WindowSystemPlacesWindows()) {
-        if (!sEntry.empty()) {
-            // Used unchanged, without any test against the screen.
-            move(twips::ToPixels(text::LeadingNumber(position[0]), nDpi),
-                 twips::ToPixels(text::LeadingNumber(position[1]), nDpi));
+        const QPoint stored(twips::ToPixels(text::LeadingNumber(position[0]), nDpi),
+                            twips::ToPixels(text::LeadingNumber(position[1]), nDpi));
+        // A stored position is used unchanged while the window would show its title strip on a
+        // screen that is present, also on another screen than the first. Where it would not (the
+        // monitor it was closed on is unplugged, or the value is far off) no one could reach the
+        // window, so it is centred as on a first start.
+        if (!sEntry.empty() && TitleStripReachable(QRect(stored, frameGeometry().size()))) {
+            move(stored);
         } else {
             // Centred on the screen the window is on. Before the window is shown the window
             // system has not told us its frame yet, so the outer size is the client size here
@@ -134,14 +158,11 @@ void frmMain::Form_Load()
     // 9. Visible from now on, also while the command-line file is analysed.
     show();
 
-    // 10. The first argument, when it names an existing file.
-    if (!mCommandLine.empty()) {
-        std::vector<std::string> args;
-        gIni->String2Array(args, " ", mCommandLine, 34, false);
-        if (platform::FileExists(args[0])) {
-            mAnalysis.InFile(args[0]);
-            AnalyzeFile();
-        }
+    // 10. The first argument, when it names an existing file. It arrives whole: splitting a
+    // joined command-line text again would break a name that holds a double quote.
+    if (!mFileArgument.empty() && platform::FileExists(mFileArgument)) {
+        mAnalysis.InFile(mFileArgument);
+        AnalyzeFile();
     }
 }
 

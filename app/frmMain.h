@@ -24,9 +24,10 @@ class frmMain : public QWidget, public AnalysisHost
 {
     Q_OBJECT
 public:
-    // sProgramFolder: where the report is written; sCommandLine: the argument text (see
-    // CommandLineText). gIni must exist and name the settings file.
-    frmMain(std::string sProgramFolder, std::string sCommandLine, QWidget* parent = nullptr);
+    // sProgramFolder: where the report is written; sFileArgument: the file named on the command
+    // line, as it was given (see FileArgument), or empty. gIni must exist and name the settings
+    // file.
+    frmMain(std::string sProgramFolder, std::string sFileArgument, QWidget* parent = nullptr);
 
     // Loads the window: lays it out, places and shows it, and analyses the command-line file.
     void Form_Load();
@@ -54,7 +55,7 @@ private:
     double Dpi() const;
 
     std::string mProgramFolder;
-    std::string mCommandLine;
+    std::string mFileArgument;
     FileAnalysis mAnalysis;
     DropLabel* labDrag = nullptr;
     QLabel* imgIcon = nullptr;

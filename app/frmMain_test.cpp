@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: placement and the stored position, file intake by
 // drop and by command line, the busy pointer and the opening of the report, failures shown.
 
+#include "app/CommandLine.h"
 #include "app/MessageBox.h"
 #include "app/basMain.h"
 #include "app/frmMain.h"
@@ -97,7 +98,6 @@ private slots:
         QCOMPARE(mForm->windowTitle(), QString("Linzor"));
         QCOMPARE(mForm->size(), QSize(222, 56)); // 3330 by 840 twips
         QVERIFY(mForm->minimumSize() == mForm->maximumSize());
-        QVERIFY(!(mForm->windowFlags() & Qt::WindowMaximizeButtonHint));
         auto* label = mForm->findChild<QLabel*>("labDrag");
         QVERIFY(label);
         QCOMPARE(label->text(), QString("Datei per Drag'n'Drop auf Fenster ziehen..."));
@@ -130,13 +130,22 @@ private slots:
         };
         row("positive", "1500,750", { 100, 50 });
         row("negative", "1200,-45", { 80, -3 });
-        row("both negative", "-1500,-750", { -100, -50 });
+        row("both negative", "-1500,-45", { -100, -3 });
         row("three numbers use the first two", "1200,-45,300", { 80, -3 });
         row("one number gives top 0", "300", { 20, 0 });
         row("no numbers give 0,0", "abc,def", { 0, 0 });
         row("blanks around the numbers", " 1200 , 45 ", { 80, 3 });
         row("caret-enclosed numbers", "^1200^,^45^", { 80, 3 });
-        row("far off screen is used unchanged", "150000,-30000", { 10000, -2000 });
+        row("partly beyond the left edge", "-1500,750", { -100, 50 });
+        // Out of reach (the monitor it was closed on is gone): centred as on a first start.
+        row("far beyond the screen centres", "30000,30000", { 289, 372 });
+        row("far off to the upper right centres", "150000,-30000", { 289, 372 });
+        row("title strip above the screen centres", "-1500,-750", { 289, 372 });
+        // At the edges: a piece of the title strip 48 by 8 pixels must lie on the screen.
+        row("8 pixels at the bottom edge stay", "1500,11880", { 100, 792 });
+        row("7 pixels at the bottom edge centre", "1500,11895", { 289, 372 });
+        row("48 pixels at the left edge stay", "-2610,750", { -174, 50 });
+        row("47 pixels at the left edge centre", "-2625,750", { 289, 372 });
         QTest::newRow("no entry centres")
             << QByteArray("[other]\r\nwp_main=15,15\r\n") << QPoint(289, 372);
         QTest::newRow("empty value centres")
@@ -147,6 +156,36 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QPoint, expected);
         WriteFile(IniPath(), ini);
+        Open();
+        QCOMPARE(mForm->pos(), expected);
+    }
+
+    // With a second screen to the right of the first (the test's second run configures one): a
+    // position on it stays as stored; one on no screen, or in the corner below the first screen
+    // that the taller second one leaves uncovered, is centred on the first.
+    void StoredPositionOnSeveralScreens_data()
+    {
+        QTest::addColumn<QByteArray>("sValue");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("on the second screen") << QByteArray("15000,1500") << QPoint(1000, 100);
+        QTest::newRow("low on the taller second screen")
+            << QByteArray("15000,14250") << QPoint(1000, 950);
+        QTest::newRow("below the first screen, left of the second")
+            << QByteArray("1500,13500") << QPoint(289, 372);
+        QTest::newRow("beyond the second screen") << QByteArray("40000,1500") << QPoint(289, 372);
+        QTest::newRow("48 pixels at the right edge stay")
+            << QByteArray("30480,1500") << QPoint(2032, 100);
+        QTest::newRow("47 pixels at the right edge centre")
+            << QByteArray("30495,1500") << QPoint(289, 372);
+    }
+    void StoredPositionOnSeveralScreens()
+    {
+        QFETCH(QByteArray, sValue);
+        QFETCH(QPoint, expected);
+        if (QGuiApplication::screens().size() != 2)
+            QSKIP("needs the second screen of the run with two screens");
+        QCOMPARE(QGuiApplication::screens()[1]->geometry(), QRect(800, 0, 1280, 1024));
+        WriteFile(IniPath(), "[common]\r\nwp_main=" + sValue + "\r\n");
         Open();
         QCOMPARE(mForm->pos(), expected);
     }
@@ -244,34 +283,41 @@ private slots:
         QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
     }
 
+    // The arguments as the program receives them, already split: the first is the file, taken
+    // as it is. A name with a double quote and a blank ("Open with Linzor" on such a file) did
+    // nothing, because the arguments were joined with quotes and split again.
     void CommandLine_data()
     {
         QTest::addColumn<QString>("sFolderName");
-        QTest::addColumn<QString>("sArgs"); // %1 is the folder of the pages
+        QTest::addColumn<QStringList>("args"); // %1 is the folder of the pages
         QTest::addColumn<QString>("sReported"); // empty: no report
-        QTest::newRow("quoted path with blanks") << "my pages"
-                                                 << "\"%1/a b.html\""
-                                                 << "%1/a b.html";
-        QTest::newRow("two paths, only the first") << "pages"
-                                                   << "%1/a.html %1/b.html"
-                                                   << "%1/a.html";
-        QTest::newRow("missing file, no report") << "pages"
-                                                 << "%1/none.html"
-                                                 << "";
-        QTest::newRow("missing first, existing second") << "pages"
-                                                        << "%1/none.html %1/a.html"
-                                                        << "";
+        QTest::newRow("path with blanks")
+            << "my pages" << QStringList { "%1/a b.html" } << "%1/a b.html";
+        QTest::newRow("double quotes and a blank in the name")
+            << "my pages" << QStringList { "%1/Bericht \"neu\".html" } << "%1/Bericht \"neu\".html";
+        QTest::newRow("a double quote in the folder's name")
+            << "say \"hi" << QStringList { "%1/a.html", "%1/b.html" } << "%1/a.html";
+        QTest::newRow("two paths, only the first")
+            << "pages" << QStringList { "%1/a.html", "%1/b.html" } << "%1/a.html";
+        QTest::newRow("missing file, no report") << "pages" << QStringList { "%1/none.html" } << "";
+        QTest::newRow("missing first, existing second")
+            << "pages" << QStringList { "%1/none.html", "%1/a.html" } << "";
     }
     void CommandLine()
     {
         QFETCH(QString, sFolderName);
-        QFETCH(QString, sArgs);
+        QFETCH(QStringList, args);
         QFETCH(QString, sReported);
         const QString sPages = mFolder + "/" + sFolderName;
         QVERIFY(QDir().mkpath(sPages));
-        for (const char* name : { "a b.html", "a.html", "b.html" })
-            WriteFile(sPages + "/" + name, "<a href=\"" + QByteArray(name) + "\">");
-        Open(QFile::encodeName(sArgs.arg(sPages)).toStdString());
+        // Each page links to its own name, double quotes made underscores.
+        for (const char* name : { "a b.html", "a.html", "b.html", "Bericht \"neu\".html" })
+            WriteFile(sPages + "/" + name,
+                      "<a href=\"" + QByteArray(name).replace('"', '_') + "\">");
+        std::vector<std::string> argv;
+        for (const QString& sArg : args)
+            argv.push_back(QFile::encodeName(sArg.arg(sPages)).toStdString());
+        Open(FileArgument(argv));
         QVERIFY(mForm->isVisible());
         if (sReported.isEmpty()) {
             QVERIFY(!QFile::exists(LogPath()));
@@ -282,7 +328,9 @@ private slots:
         const QString sPath = sReported.arg(sPages);
         const QByteArray report = ReadFile(LogPath());
         QVERIFY2(report.startsWith(ReportHead(sPath)), report);
-        QVERIFY2(report.contains("1x " + QFile::encodeName(QFileInfo(sPath).fileName())), report);
+        QVERIFY2(report.contains(
+                     "1x " + QFile::encodeName(QFileInfo(sPath).fileName()).replace('"', '_')),
+                 report);
         QCOMPARE(mOpened, QStringList { LogPath() });
     }
 
@@ -349,10 +397,10 @@ private:
     QString IniPath() const { return mDir->path() + "/Linzor.ini"; }
     QString LogPath() const { return mFolder + "/log.txt"; }
 
-    void Open(const std::string& sCommandLine = {})
+    void Open(const std::string& sFileArgument = {})
     {
         mForm.reset();
-        mForm = std::make_unique<frmMain>(QFile::encodeName(mFolder).toStdString(), sCommandLine);
+        mForm = std::make_unique<frmMain>(QFile::encodeName(mFolder).toStdString(), sFileArgument);
         mForm->Form_Load();
     }
 

@@ -5,7 +5,6 @@
 #include "cli/JsonOutput.h"
 #include "cli/LocalReferences.h"
 #include "cli/OrderedPool.h"
-#include "cli/OutputFile.h"
 #include "cli/PageList.h"
 #include "cli/ReportOptions.h"
 #include "cli/SiteInventory.h"
@@ -187,7 +186,7 @@ public:
         if (!mFile.empty()) {
             if (!bWriteFile)
                 return true;
-            if (platform::Status status = WriteOutputFile(mFile, mBuffer); !status.ok()) {
+            if (platform::Status status = platform::WriteOutput(mFile, mBuffer); !status.ok()) {
                 mErr << kName << ": Bericht nicht geschrieben: " << status.ToString() << "\n";
                 return false;
             }

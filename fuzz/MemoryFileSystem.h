@@ -23,6 +23,7 @@ public:
             return platform::FileKind::Regular;
         return sPath == "/fuzz" ? platform::FileKind::Directory : platform::FileKind::Missing;
     }
+    platform::FileKind EntryKindOf(const std::string& sPath) override { return KindOf(sPath); }
     platform::Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
                               int64_t& nLength) override
     {
@@ -40,7 +41,7 @@ public:
                                   std::optional<uint32_t>) override
     {
         if (mFiles.count(sPath))
-            return platform::Status::Error("create", sPath, "File exists");
+            return platform::Status::Exists("create", sPath, "File exists");
         if (mFailNextWrite) {
             mFailNextWrite = false;
             mFiles[sPath] = std::string(sContent.substr(0, sContent.size() / 2));
@@ -59,11 +60,13 @@ public:
         mFiles[sTo] = std::move(s);
         return platform::Status::Ok();
     }
-    platform::Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override
+    platform::Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
     {
-        if (mFiles.count(sTo))
-            return platform::Status::Error("rename", sFrom, "File exists");
-        return Rename(sFrom, sTo);
+        auto it = mFiles.find(sPath);
+        if (it == mFiles.end())
+            return platform::Status::NotFound("open", sPath, "No such file or directory");
+        it->second = std::string(sContent);
+        return platform::Status::Ok();
     }
     platform::Status RemoveFile(const std::string& sPath) override
     {
@@ -71,7 +74,13 @@ public:
                                    : platform::Status::NotFound("delete", sPath, "No such file");
     }
     platform::Status CreateDirectories(const std::string&) override { return {}; }
+    platform::Status CheckOwnFolder(const std::string& sPath) override
+    {
+        return sPath == "/fuzz" ? platform::Status::Ok()
+                                : platform::Status::Error("use folder", sPath, "not a folder");
+    }
     bool IsWritableDirectory(const std::string& sPath) override { return sPath == "/fuzz"; }
+    void RemoveDeadTemporaries(const std::string&, const std::string&, size_t, int64_t) override { }
 };
 
 } // namespace fuzzing

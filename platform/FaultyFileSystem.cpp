@@ -40,6 +40,11 @@ FileKind FaultyFileSystem::KindOf(const std::string& sPath)
     return ShouldFail(Op::KindOf, sPath) ? FileKind::Missing : mBase.KindOf(sPath);
 }
 
+FileKind FaultyFileSystem::EntryKindOf(const std::string& sPath)
+{
+    return ShouldFail(Op::EntryKindOf, sPath) ? FileKind::Missing : mBase.EntryKindOf(sPath);
+}
+
 Status FaultyFileSystem::ReadFile(const std::string& sPath, int64_t nMaxBytes,
                                   std::string& sContent, int64_t& nLength)
 {
@@ -67,10 +72,10 @@ Status FaultyFileSystem::Rename(const std::string& sFrom, const std::string& sTo
     return ShouldFail(Op::Rename, sTo) ? Injected("rename", sFrom) : mBase.Rename(sFrom, sTo);
 }
 
-Status FaultyFileSystem::RenameNoReplace(const std::string& sFrom, const std::string& sTo)
+Status FaultyFileSystem::WriteInPlace(const std::string& sPath, std::string_view sContent)
 {
-    return ShouldFail(Op::RenameNoReplace, sTo) ? Injected("rename", sFrom)
-                                                : mBase.RenameNoReplace(sFrom, sTo);
+    return ShouldFail(Op::WriteInPlace, sPath) ? Injected("write", sPath)
+                                               : mBase.WriteInPlace(sPath, sContent);
 }
 
 Status FaultyFileSystem::RemoveFile(const std::string& sPath)
@@ -84,9 +89,22 @@ Status FaultyFileSystem::CreateDirectories(const std::string& sPath)
                                                     : mBase.CreateDirectories(sPath);
 }
 
+Status FaultyFileSystem::CheckOwnFolder(const std::string& sPath)
+{
+    return ShouldFail(Op::CheckOwnFolder, sPath) ? Injected("use folder", sPath)
+                                                 : mBase.CheckOwnFolder(sPath);
+}
+
 bool FaultyFileSystem::IsWritableDirectory(const std::string& sPath)
 {
     return !ShouldFail(Op::IsWritableDirectory, sPath) && mBase.IsWritableDirectory(sPath);
+}
+
+void FaultyFileSystem::RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix,
+                                             size_t nSuffix, int64_t nMinAgeSeconds)
+{
+    if (!ShouldFail(Op::RemoveDeadTemporaries, sDir))
+        mBase.RemoveDeadTemporaries(sDir, sPrefix, nSuffix, nMinAgeSeconds);
 }
 
 } // namespace platform

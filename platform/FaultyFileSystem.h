@@ -17,13 +17,17 @@ public:
     enum class Op {
         None,
         KindOf,
+        EntryKindOf,
         ReadFile,
         WriteNewFile,
         Rename,
-        RenameNoReplace,
+        WriteInPlace,
         RemoveFile,
         CreateDirectories,
-        IsWritableDirectory
+        CheckOwnFolder,
+        IsWritableDirectory,
+        RemoveDeadTemporaries,
+        Count
     };
 
     explicit FaultyFileSystem(FileSystem& base = RealFileSystem());
@@ -35,15 +39,20 @@ public:
     int Calls(Op op) const;
 
     FileKind KindOf(const std::string& sPath) override;
+    FileKind EntryKindOf(const std::string& sPath) override;
     Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
                     int64_t& nLength) override;
     Status WriteNewFile(const std::string& sPath, std::string_view sContent,
                         std::optional<uint32_t> nMode) override;
     Status Rename(const std::string& sFrom, const std::string& sTo) override;
-    Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override;
+    Status WriteInPlace(const std::string& sPath, std::string_view sContent) override;
     Status RemoveFile(const std::string& sPath) override;
     Status CreateDirectories(const std::string& sPath) override;
+    Status CheckOwnFolder(const std::string& sPath) override;
     bool IsWritableDirectory(const std::string& sPath) override;
+    // A failing call removes nothing.
+    void RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix, size_t nSuffix,
+                               int64_t nMinAgeSeconds) override;
 
 private:
     bool ShouldFail(Op op, const std::string& sPath);
@@ -52,7 +61,7 @@ private:
     Op mFailOp = Op::None;
     std::string mPathPart;
     int mSkip = 0;
-    int mCalls[9] = {};
+    int mCalls[static_cast<int>(Op::Count)] = {};
 };
 
 } // namespace platform

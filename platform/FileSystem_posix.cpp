@@ -3,11 +3,12 @@
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -39,6 +40,24 @@ private:
     int mFd;
 };
 
+// Writes all of sContent to fd.
+Status WriteAll(int fd, std::string_view sContent, const std::string& sPath)
+{
+    size_t put = 0;
+    while (put < sContent.size()) {
+        ssize_t n = ::write(fd, sContent.data() + put, sContent.size() - put);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Status::FromErrno(errno, "write", sPath);
+        put += static_cast<size_t>(n);
+    }
+    return Status::Ok();
+}
+
+constexpr const char* kSuffixCharacters
+    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
 class PosixFileSystem final : public FileSystem
 {
 public:
@@ -46,6 +65,18 @@ public:
     {
         struct stat st;
         if (::stat(sPath.c_str(), &st) != 0)
+            return FileKind::Missing;
+        if (S_ISREG(st.st_mode))
+            return FileKind::Regular;
+        if (S_ISDIR(st.st_mode))
+            return FileKind::Directory;
+        return FileKind::Other;
+    }
+
+    FileKind EntryKindOf(const std::string& sPath) override
+    {
+        struct stat st;
+        if (::lstat(sPath.c_str(), &st) != 0)
             return FileKind::Missing;
         if (S_ISREG(st.st_mode))
             return FileKind::Regular;
@@ -100,17 +131,12 @@ public:
         Status result = Status::Ok();
         if (nMode && ::fchmod(fd.get(), static_cast<mode_t>(*nMode & 0777)) != 0)
             result = Status::FromErrno(errno, "set the mode of", sPath);
-        size_t put = 0;
-        while (result.ok() && put < sContent.size()) {
-            ssize_t n = ::write(fd.get(), sContent.data() + put, sContent.size() - put);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                result = Status::FromErrno(errno, "write", sPath);
-                break;
-            }
-            put += static_cast<size_t>(n);
-        }
+        // The lock tells a later writer that this file is alive (see RemoveDeadTemporaries).
+        // It is not waited for: whoever holds it for the moment (such a writer looking at the
+        // file, or anyone who may read it) finds a file too young to be taken for dead.
+        (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
+        if (result.ok())
+            result = WriteAll(fd.get(), sContent, sPath);
         if (result.ok() && ::fsync(fd.get()) != 0)
             result = Status::FromErrno(errno, "flush", sPath);
         if (fd.Close() != 0 && result.ok())
@@ -127,19 +153,72 @@ public:
         return Status::Ok();
     }
 
-    Status RenameNoReplace(const std::string& sFrom, const std::string& sTo) override
+    Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
     {
-        if (::syscall(SYS_renameat2, AT_FDCWD, sFrom.c_str(), AT_FDCWD, sTo.c_str(),
-                      RENAME_NOREPLACE)
-            == 0)
-            return Status::Ok();
-        if (errno != EINVAL && errno != ENOSYS)
-            return Status::FromErrno(errno, "rename", sFrom);
-        // File systems without renameat2: a hard link refuses an existing target as well.
-        if (::link(sFrom.c_str(), sTo.c_str()) != 0)
-            return Status::FromErrno(errno, "rename", sFrom);
-        ::unlink(sFrom.c_str());
-        return Status::Ok();
+        // The path may name this process's own standard output or error (/dev/stdout, or a
+        // file, pipe or terminal the output goes to): that descriptor is written, as printing
+        // would. Opening the path anew could be refused, as for a pipe another user made.
+        struct stat target;
+        if (::stat(sPath.c_str(), &target) == 0) {
+            for (int fdStd : { STDOUT_FILENO, STDERR_FILENO }) {
+                struct stat st;
+                if (::fstat(fdStd, &st) == 0 && st.st_dev == target.st_dev
+                    && st.st_ino == target.st_ino)
+                    return WriteAll(fdStd, sContent, sPath);
+            }
+        }
+        // No O_CREAT: only what exists is written. A named pipe waits here for its reader, as
+        // it does for any writer.
+        int fdRaw;
+        do
+            fdRaw = ::open(sPath.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        while (fdRaw < 0 && errno == EINTR);
+        Fd fd(fdRaw);
+        if (fd.get() < 0)
+            return Status::FromErrno(errno, "open", sPath);
+        Status result = WriteAll(fd.get(), sContent, sPath);
+        struct stat st;
+        // Only a regular file reached through a link has anything to flush to a disk.
+        if (result.ok() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)
+            && ::fsync(fd.get()) != 0)
+            result = Status::FromErrno(errno, "flush", sPath);
+        if (fd.Close() != 0 && result.ok())
+            result = Status::FromErrno(errno, "close", sPath);
+        return result;
+    }
+
+    void RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix, size_t nSuffix,
+                               int64_t nMinAgeSeconds) override
+    {
+        Fd dir(::open(sDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st;
+        // In a folder others may write to, a file that looks like ours may be theirs.
+        if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()
+            || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return;
+        DIR* listing = ::fdopendir(::dup(dir.get()));
+        if (!listing)
+            return;
+        const time_t now = ::time(nullptr);
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name(entry->d_name);
+            if (name.size() != sPrefix.size() + nSuffix || name.substr(0, sPrefix.size()) != sPrefix
+                || name.find_first_not_of(kSuffixCharacters, sPrefix.size()) != name.npos)
+                continue;
+            Fd file(::openat(dir.get(), entry->d_name,
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            struct stat fileSt;
+            if (file.get() < 0 || ::fstat(file.get(), &fileSt) != 0 || !S_ISREG(fileSt.st_mode)
+                || fileSt.st_uid != ::geteuid() || now - fileSt.st_mtime < nMinAgeSeconds
+                || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+                continue;
+            // Still the file that was looked at, not one renamed into its place meanwhile.
+            struct stat nameSt;
+            if (::fstatat(dir.get(), entry->d_name, &nameSt, AT_SYMLINK_NOFOLLOW) == 0
+                && nameSt.st_dev == fileSt.st_dev && nameSt.st_ino == fileSt.st_ino)
+                ::unlinkat(dir.get(), entry->d_name, 0);
+        }
+        ::closedir(listing);
     }
 
     Status RemoveFile(const std::string& sPath) override
@@ -152,9 +231,41 @@ public:
     Status CreateDirectories(const std::string& sPath) override
     {
         std::error_code ec;
-        std::filesystem::create_directories(sPath, ec);
+        const std::filesystem::path path(sPath);
+        if (path.has_parent_path() && path.has_relative_path())
+            std::filesystem::create_directories(path.parent_path(), ec);
         if (ec)
             return Status::Error("create folder", sPath, ec.message());
+        if (::mkdir(sPath.c_str(), 0700) != 0 && errno != EEXIST)
+            return Status::FromErrno(errno, "create folder", sPath);
+        return Status::Ok();
+    }
+
+    Status CheckOwnFolder(const std::string& sPath) override
+    {
+        struct stat st;
+        if (::lstat(sPath.c_str(), &st) != 0)
+            return Status::FromErrno(errno, "use folder", sPath);
+        if (S_ISLNK(st.st_mode))
+            return Status::Error("use folder", sPath, "it is a symbolic link");
+        if (!S_ISDIR(st.st_mode))
+            return Status::Error("use folder", sPath, "it is not a folder");
+        if (st.st_uid != ::geteuid())
+            return Status::Error("use folder", sPath, "it belongs to another user");
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return Status::Error("use folder", sPath, "others may write to it");
+        struct stat parent;
+        const std::string sParent = std::filesystem::path(sPath).parent_path().string();
+        if (::stat(sParent.empty() ? "." : sParent.c_str(), &parent) != 0)
+            return Status::FromErrno(errno, "use folder", sParent);
+        // The owner of the parent may always rename what is in it; others only where it is
+        // writable for them and not sticky.
+        const bool bForeignParent = parent.st_uid != ::geteuid() && parent.st_uid != 0;
+        const bool bSharedParent
+            = (parent.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (parent.st_mode & S_ISVTX) == 0;
+        if (bForeignParent || bSharedParent)
+            return Status::Error("use folder", sPath,
+                                 "others may replace it: they may write to the folder it is in");
         return Status::Ok();
     }
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 using testing_support::ReadAll;
@@ -66,6 +70,64 @@ TEST(ReplaceFile, AFailureAtAnyStepKeepsTheOldFileWhole)
     }
 }
 
+namespace {
+
+// Records the names ReplaceFile writes to; optionally another program takes the first name
+// just before the write, as a guesser racing for it would.
+class NameRecordingFileSystem : public FaultyFileSystem
+{
+public:
+    Status WriteNewFile(const std::string& sPath, std::string_view sContent) override
+    {
+        mNames.push_back(sPath);
+        if (mTakeFirstName && mNames.size() == 1)
+            std::ofstream(sPath) << "planted";
+        return FaultyFileSystem::WriteNewFile(sPath, sContent);
+    }
+    std::vector<std::string> mNames;
+    bool mTakeFirstName = false;
+};
+
+} // namespace
+
+TEST(ReplaceFile, TemporaryNamesCarryARandomPartAndNoProcessNumber)
+{
+    TempDir dir;
+    NameRecordingFileSystem fs;
+    ScopedFileSystem scope(fs);
+    ASSERT_TRUE(ReplaceFile(dir.File("a.txt"), "one").ok());
+    ASSERT_TRUE(ReplaceFile(dir.File("a.txt"), "two").ok());
+    ASSERT_EQ(fs.mNames.size(), 2u);
+    const std::string sStart = dir.Path() + "/.a.txt.tmp-";
+    for (const std::string& sName : fs.mNames) {
+        ASSERT_EQ(sName.rfind(sStart, 0), 0u) << sName;
+        const std::string sRandom = sName.substr(sStart.size());
+        EXPECT_EQ(sRandom.size(), 12u) << sName;
+        EXPECT_TRUE(std::all_of(sRandom.begin(), sRandom.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+        })) << sName;
+        EXPECT_EQ(sName.find(std::to_string(::getpid())), std::string::npos) << sName;
+    }
+    EXPECT_NE(fs.mNames[0], fs.mNames[1]);
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
+// A file planted under the name a run is about to use made the write fail ("File exists"), and
+// the run then deleted the planted file although it had not made it.
+TEST(ReplaceFile, PlantedFileUnderTheTemporaryNameIsLeftAloneAndAnotherNameTried)
+{
+    TempDir dir;
+    NameRecordingFileSystem fs;
+    fs.mTakeFirstName = true;
+    ScopedFileSystem scope(fs);
+    Status st = ReplaceFile(dir.File("a.txt"), "report");
+    ASSERT_TRUE(st.ok()) << st.ToString();
+    ASSERT_EQ(fs.mNames.size(), 2u);
+    EXPECT_EQ(ReadAll(fs.mNames[0]), "planted");
+    EXPECT_EQ(ReadAll(dir.File("a.txt")), "report");
+    EXPECT_EQ(FilesIn(dir.Path()), 2u);
+}
+
 TEST(ReplaceFile, ReportsTheSystemReasonForAMissingFolder)
 {
     TempDir dir;
@@ -90,14 +152,9 @@ TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
     EXPECT_FALSE(Fs().ReadFile(dir.Path(), 5, content, length).ok()) << "a folder is no file";
 }
 
-TEST(FileSystem, RenameNoReplaceRefusesAnExistingTarget)
+TEST(FileSystem, RemovingAMissingFileIsNotFound)
 {
     TempDir dir;
-    std::string a = dir.Write("a", "A"), b = dir.Write("b", "B");
-    EXPECT_FALSE(Fs().RenameNoReplace(a, b).ok());
-    EXPECT_EQ(ReadAll(b), "B");
-    EXPECT_TRUE(Fs().RenameNoReplace(a, dir.File("c")).ok());
-    EXPECT_EQ(ReadAll(dir.File("c")), "A");
     EXPECT_TRUE(Fs().RemoveFile(dir.File("gone")).IsNotFound());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Facts about the running program.
 
+#include "platform/Status.h"
+
 #include <string>
 
 namespace platform {
@@ -11,10 +13,21 @@ int VersionMajor();
 int VersionMinor();
 
 // The folder in which the program keeps "log.txt" and its settings file, without a trailing
-// "/": the folder of the running executable when this user may create files in it; otherwise
-// the per-user folder $XDG_DATA_HOME/Linzor (default ~/.local/share/Linzor), created when
-// needed. Empty only when neither can be had.
+// "/". A copy that runs where it was built or unpacked keeps them beside itself, in the folder
+// of the running executable, when that folder is this user's own (see CheckOwnFolder) and
+// writable. An installed copy (see IsInstalledCopy), or one whose folder is not the user's own,
+// keeps them in the per-user folder $XDG_DATA_HOME/Linzor (default ~/.local/share/Linzor),
+// created for the user alone when it is missing, and used only when it is the user's own. On
+// failure sFolder is empty and the status names the per-user folder and why it is refused.
+Status FindProgramFolder(std::string& sFolder);
+
+// FindProgramFolder's folder; empty when there is none.
 std::string ProgramFolder();
+
+// True when a copy installed by the build's install rules (cmake --install, a staged install
+// for a package, the package itself) runs from sExeFolder: the install puts the marker
+// <prefix>/share/linzor/installed beside its data, found from the program's bin folder.
+bool IsInstalledCopy(const std::string& sExeFolder);
 
 // The folder of the running executable (from /proc/self/exe), without a trailing "/".
 std::string ExecutableFolder();

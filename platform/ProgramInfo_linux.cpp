@@ -51,15 +51,39 @@ std::string UserDataFolder()
     return sHome + "/.local/share/" + ProductName();
 }
 
+bool IsInstalledCopy(const std::string& sExeFolder)
+{
+    return Fs().KindOf(sExeFolder + "/" + LINZOR_INSTALL_MARKER) == FileKind::Regular;
+}
+
+Status FindProgramFolder(std::string& sFolder)
+{
+    sFolder.clear();
+    FileSystem& fs = Fs();
+    const std::string sExe = ExecutableFolder();
+    // Even as root, an installed copy never writes into the system's folders.
+    if (!sExe.empty() && !IsInstalledCopy(sExe) && fs.IsWritableDirectory(sExe)
+        && fs.CheckOwnFolder(sExe).ok()) {
+        sFolder = sExe;
+        return Status::Ok();
+    }
+    const std::string sUser = UserDataFolder();
+    if (sUser.empty())
+        return Status::Error("find folder", "~/.local/share/" + ProductName(),
+                             "neither XDG_DATA_HOME nor HOME names a home folder");
+    if (Status st = fs.CreateDirectories(sUser); !st.ok())
+        return st.WithPath(sUser);
+    if (Status st = fs.CheckOwnFolder(sUser); !st.ok())
+        return st;
+    sFolder = sUser;
+    return Status::Ok();
+}
+
 std::string ProgramFolder()
 {
-    std::string sExe = ExecutableFolder();
-    if (!sExe.empty() && Fs().IsWritableDirectory(sExe))
-        return sExe;
-    std::string sUser = UserDataFolder();
-    if (sUser.empty() || !Fs().CreateDirectories(sUser).ok())
-        return {};
-    return sUser;
+    std::string sFolder;
+    (void)FindProgramFolder(sFolder);
+    return sFolder;
 }
 
 } // namespace platform

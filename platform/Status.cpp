@@ -1,5 +1,6 @@
 #include "platform/Status.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -9,6 +10,8 @@ Status Status::FromErrno(int nErrno, std::string sOperation, std::string sPath)
     std::string sReason = std::strerror(nErrno);
     if (nErrno == ENOENT)
         return NotFound(std::move(sOperation), std::move(sPath), std::move(sReason));
+    if (nErrno == EEXIST)
+        return Exists(std::move(sOperation), std::move(sPath), std::move(sReason));
     return Error(std::move(sOperation), std::move(sPath), std::move(sReason));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The result of an operation that can fail: ok, "not found", or another error, with the
-// operation, the path and the system's reason. Cheap to copy; ok carries no text.
+// The result of an operation that can fail: ok, "not found", "exists" (a name to be created was
+// taken), or another error, with the operation, the path and the system's reason. Cheap to copy;
+// ok carries no text.
 
 #include <string>
 #include <utility>
@@ -10,13 +11,17 @@ namespace platform {
 class [[nodiscard]] Status
 {
 public:
-    enum class Code { Ok, NotFound, Error };
+    enum class Code { Ok, NotFound, Exists, Error };
 
     Status() = default;
     static Status Ok() { return {}; }
     static Status NotFound(std::string sOperation, std::string sPath, std::string sReason)
     {
         return { Code::NotFound, std::move(sOperation), std::move(sPath), std::move(sReason) };
+    }
+    static Status Exists(std::string sOperation, std::string sPath, std::string sReason)
+    {
+        return { Code::Exists, std::move(sOperation), std::move(sPath), std::move(sReason) };
     }
     static Status Error(std::string sOperation, std::string sPath, std::string sReason)
     {
@@ -27,6 +32,7 @@ public:
 
     bool ok() const { return mCode == Code::Ok; }
     bool IsNotFound() const { return mCode == Code::NotFound; }
+    bool IsExists() const { return mCode == Code::Exists; }
     Code code() const { return mCode; }
     const std::string& Operation() const { return mOperation; }
     const std::string& Path() const { return mPath; }

@@ -50,6 +50,68 @@ output-file)
     run "$source_dir/examples/example.html"
     cmp "$work/out" "$work/report.txt" || fail "-o wrote other bytes than stdout"
     ;;
+output-device)
+    # A device of our own, the same as /dev/null: written in place, never replaced by a file.
+    [[ $(id -u) -eq 0 ]] || { echo "SKIP: making a device node needs root"; exit 77; }
+    mknod "$work/null" c 1 3
+    run -o "$work/null" "$source_dir/examples/example.html"
+    expect_rc 0
+    [[ -c "$work/null" && $(stat -c %t,%T "$work/null") == 1,3 ]] || fail "the device was replaced"
+    [[ $(ls -A "$work") == $'err\nnull\nout' ]] || fail "files left beside it: $(ls -A "$work")"
+    ;;
+output-fifo)
+    # A named pipe with a reader gets the report; the pipe itself stays.
+    mkfifo "$work/pipe"
+    cat "$work/pipe" >"$work/got" &
+    reader=$!
+    run -o "$work/pipe" "$source_dir/examples/example.html"
+    expect_rc 0
+    wait "$reader"
+    "$program" "$source_dir/examples/example.html" >"$work/expected"
+    cmp "$work/got" "$work/expected" || fail "the reader got other bytes"
+    [[ -p "$work/pipe" ]] || fail "the pipe was replaced"
+    ;;
+output-stdout)
+    # A link to the standard output, as /dev/stdout is: the report goes through it, whether
+    # the output is a pipe or a file, and the link stays.
+    ln -s /proc/self/fd/1 "$work/stdout"
+    "$program" "$source_dir/examples/example.html" >"$work/expected"
+    "$program" -o "$work/stdout" "$source_dir/examples/example.html" 2>"$work/err" | cat >"$work/got"
+    rc=${PIPESTATUS[0]}
+    expect_rc 0
+    cmp "$work/got" "$work/expected" || fail "through a pipe: other bytes"
+    printf 'old content that is longer than nothing' >"$work/file"
+    "$program" -o "$work/stdout" "$source_dir/examples/example.html" >"$work/file" 2>"$work/err"
+    rc=$?
+    expect_rc 0
+    cmp "$work/file" "$work/expected" || fail "into a file: other bytes"
+    [[ -L "$work/stdout" ]] || fail "the link was replaced"
+    # Another user's program writing into a pipe this shell made, which that user may not open
+    # anew: the report goes to the standard output it already has.
+    if [[ $(id -u) -eq 0 ]] && id nobody >/dev/null 2>&1 &&
+        runuser -u nobody -- test -r "$source_dir/examples/example.html" -a -x "$program"; then
+        runuser -u nobody -- "$program" -o /proc/self/fd/1 "$source_dir/examples/example.html" \
+            2>"$work/err" | cat >"$work/got"
+        rc=${PIPESTATUS[0]}
+        expect_rc 0
+        cmp "$work/got" "$work/expected" || fail "as another user: other bytes"
+    else
+        echo "second user not tried: needs root, the user nobody and files it can read"
+    fi
+    ;;
+output-folder)
+    # A folder, and a link to a missing file: refused; nothing is made.
+    mkdir "$work/folder"
+    run -o "$work/folder" "$source_dir/examples/example.html"
+    expect_rc 3
+    expect_one_line_error
+    [[ -z $(ls -A "$work/folder") ]] || fail "something was written into the folder"
+    ln -s "$work/nowhere" "$work/dangling"
+    run -o "$work/dangling" "$source_dir/examples/example.html"
+    expect_rc 3
+    expect_one_line_error
+    [[ ! -e "$work/nowhere" && -L "$work/dangling" ]] || fail "the link's target was made"
+    ;;
 missing)
     run "$work/nothing.html"
     expect_rc 1
