@@ -77,12 +77,13 @@ namespace {
 class NameRecordingFileSystem : public FaultyFileSystem
 {
 public:
-    Status WriteNewFile(const std::string& sPath, std::string_view sContent) override
+    Status WriteNewFile(const std::string& sPath, std::string_view sContent,
+                        std::optional<uint32_t> nMode) override
     {
         mNames.push_back(sPath);
         if (mTakeFirstName && mNames.size() == 1)
             std::ofstream(sPath) << "planted";
-        return FaultyFileSystem::WriteNewFile(sPath, sContent);
+        return FaultyFileSystem::WriteNewFile(sPath, sContent, nMode);
     }
     std::vector<std::string> mNames;
     bool mTakeFirstName = false;

@@ -162,23 +162,13 @@ echo "window screenshot: $colours colours, kept in $shot_dir"
 
 # --- What the window manager is told: no maximise function or button in the Motif hints
 # (flags, functions, decorations; MWM_FUNC_MAXIMIZE 0x10, MWM_DECOR_MAXIMIZE 0x40), and a
-# window manager started now allows no maximising either.
+# window manager started at the end (it would move the window under the drags) allows no
+# maximising either.
 motif=$(xprop -id "$wid" _MOTIF_WM_HINTS)
 [[ $motif =~ =\ (0x[0-9a-f]+),\ (0x[0-9a-f]+),\ (0x[0-9a-f]+) ]] || fail "no Motif hints: $motif"
 ((BASH_REMATCH[1] & 1)) && ((BASH_REMATCH[2] & 0x10)) && fail "Motif functions allow maximising: $motif"
 ((BASH_REMATCH[1] & 2)) && ((BASH_REMATCH[3] & 0x40)) && fail "Motif decorations show maximise: $motif"
 ((BASH_REMATCH[1] & 3)) || fail "the Motif hints restrict nothing: $motif"
-if command -v openbox >/dev/null; then
-    HOME=$work/home openbox --sm-disable >"$work/wm.log" 2>&1 &
-    pids+=($!)
-    wait_for 100 sh -c "xprop -id $wid _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE" ||
-        fail "the window manager set no allowed actions"
-    allowed=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
-    [[ $allowed == *MAXIMIZE* ]] && fail "the window manager allows maximising: $allowed"
-    echo "window manager: $allowed"
-else
-    echo "no window manager (openbox) here: allowed actions not checked"
-fi
 
 grep -q VIEWER-OUTPUT "$work/linzor.out" "$work/linzor.err" &&
     fail "the viewer wrote into the program's output"
@@ -226,4 +216,17 @@ linzor_pid=$!
 wait_for 100 report_names "$page2" || fail "no report for the command-line file"
 check_viewer "no opener" no-opener
 kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
+# What a window manager allows the window, started last: it decorates and moves the window.
+if command -v openbox >/dev/null; then
+    wid=$(xdotool search --name '^Linzor$' | head -n 1)
+    HOME=$work/home openbox --sm-disable >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 sh -c "xprop -id $wid _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE" ||
+        fail "the window manager set no allowed actions"
+    allowed=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
+    [[ $allowed == *MAXIMIZE* ]] && fail "the window manager allows maximising: $allowed"
+    echo "window manager: $allowed"
+else
+    echo "no window manager (openbox) here: allowed actions not checked"
+fi
 echo "PASS"

@@ -309,8 +309,8 @@ TEST_F(FaultTest, LeftoverTemporariesOfDeadRunsAreRemovedOthersKept)
 
     const std::string sPage = mFolder.Write("page.html", "<a href=\"a.html\">");
     mAnalysis.InFile(sPage);
-    platform::Status status = mAnalysis.AnalyzeFile();
-    ASSERT_TRUE(status.ok()) << status.ToString();
+    const AnalysisResult result = mAnalysis.AnalyzeFile();
+    ASSERT_TRUE(result.ok()) << result.status.ToString();
     for (const Case& c : cases) {
         if (!bRoot && std::string(c.sName) == "another user's")
             continue;
