@@ -29,16 +29,7 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local n=$1
-    shift
-    for ((i = 0; i < n; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/shell_helpers.sh"
 
 # A world-readable work folder, so that a second user can read the page and run the programs.
 chmod 755 "$work"

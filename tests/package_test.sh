@@ -73,16 +73,7 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local n=$1
-    shift
-    for ((i = 0; i < n; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/shell_helpers.sh"
 
 # dpkg with its arguments; while another dpkg or apt holds the package database, it waits and
 # tries again (up to a minute).
@@ -129,25 +120,7 @@ done
 echo "installed"
 
 # --- An X server of our own, with a cookie of our own.
-export XAUTHORITY=$work/Xauthority
-: >"$XAUTHORITY"
-display=
-for n in $(seq 90 190); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    xauth -q add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-    Xvfb ":$n" -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 1024x768x24 \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    if DISPLAY=":$n" wait_for 100 xdpyinfo; then
-        pids+=("$xvfb_pid")
-        display=:$n
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true # lost the number to another server; try the next
-    wait "$xvfb_pid" 2>/dev/null || true
-done
-[[ -n $display ]] || fail "no X server could be started"
-export DISPLAY=$display
+start_own_x_server
 
 # --- A fresh user environment: its own HOME, runtime folder and a recording opener; the
 # desktop entry names the program without a folder, so /usr/bin comes right after the opener

@@ -36,37 +36,10 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local n=$1
-    shift
-    for ((i = 0; i < n; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/shell_helpers.sh"
 
 # --- An X server of our own, with a cookie of our own.
-export XAUTHORITY=$work/Xauthority
-: >"$XAUTHORITY"
-display=
-for n in $(seq 90 190); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    xauth -q add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-    Xvfb ":$n" -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 1024x768x24 \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    if DISPLAY=":$n" wait_for 100 xdpyinfo; then
-        pids+=("$xvfb_pid")
-        display=:$n
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true # lost the number to another server; try the next
-    wait "$xvfb_pid" 2>/dev/null || true
-done
-[[ -n $display ]] || fail "no X server could be started"
-export DISPLAY=$display
+start_own_x_server
 
 # --- The program in a folder of its own, placed by its settings file, with a recording opener
 # that talks on its output and stays open for a while, as a viewer does.
