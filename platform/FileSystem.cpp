@@ -46,8 +46,6 @@ constexpr int kAttempts = 100;
 
 std::string RandomPart()
 {
-    static const char kAlphabet[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::random_device source;
     std::string sPart;
     uint64_t nBits = 0;
@@ -57,7 +55,7 @@ std::string RandomPart()
             nBits |= static_cast<uint64_t>(source()) << nHave;
             nHave += 32;
         }
-        sPart += kAlphabet[nBits & 63];
+        sPart += kTemporaryCharacters[nBits & 63];
         nBits >>= 6;
         nHave -= 6;
     }

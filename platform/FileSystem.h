@@ -108,6 +108,10 @@ private:
 Status ReplaceFile(const std::string& sPath, std::string_view sContent,
                    std::optional<uint32_t> nMode = std::nullopt);
 
+// The 64 characters of a temporary's random part.
+inline constexpr std::string_view kTemporaryCharacters
+    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
 // Writes an output the user named: a missing path or a regular file is replaced as by
 // ReplaceFile; anything else that exists and is not a folder (a device such as /dev/null, a
 // named pipe, a link such as /dev/stdout) is opened for writing and written in place, without

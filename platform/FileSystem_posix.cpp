@@ -55,8 +55,14 @@ Status WriteAll(int fd, std::string_view sContent, const std::string& sPath)
     return Status::Ok();
 }
 
-constexpr const char* kSuffixCharacters
-    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+FileKind KindOfMode(mode_t nMode)
+{
+    if (S_ISREG(nMode))
+        return FileKind::Regular;
+    if (S_ISDIR(nMode))
+        return FileKind::Directory;
+    return FileKind::Other;
+}
 
 class PosixFileSystem final : public FileSystem
 {
@@ -66,11 +72,7 @@ public:
         struct stat st;
         if (::stat(sPath.c_str(), &st) != 0)
             return FileKind::Missing;
-        if (S_ISREG(st.st_mode))
-            return FileKind::Regular;
-        if (S_ISDIR(st.st_mode))
-            return FileKind::Directory;
-        return FileKind::Other;
+        return KindOfMode(st.st_mode);
     }
 
     FileKind EntryKindOf(const std::string& sPath) override
@@ -78,11 +80,7 @@ public:
         struct stat st;
         if (::lstat(sPath.c_str(), &st) != 0)
             return FileKind::Missing;
-        if (S_ISREG(st.st_mode))
-            return FileKind::Regular;
-        if (S_ISDIR(st.st_mode))
-            return FileKind::Directory;
-        return FileKind::Other;
+        return KindOfMode(st.st_mode);
     }
 
     Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
@@ -203,7 +201,7 @@ public:
         while (const dirent* entry = ::readdir(listing)) {
             const std::string_view name(entry->d_name);
             if (name.size() != sPrefix.size() + nSuffix || name.substr(0, sPrefix.size()) != sPrefix
-                || name.find_first_not_of(kSuffixCharacters, sPrefix.size()) != name.npos)
+                || name.find_first_not_of(kTemporaryCharacters, sPrefix.size()) != name.npos)
                 continue;
             Fd file(::openat(dir.get(), entry->d_name,
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
