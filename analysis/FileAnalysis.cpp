@@ -42,11 +42,9 @@ void FileAnalysis::InitLists()
     mImageCounter.Clear();
     mCssCounter.Clear();
     mScripts.Clear();
-    for (cThesaurus* list : { &mLinks, &mImages, &mScripts, &mCss }) {
-        list->Sorted(true);
-        list->TextComp(false);
-        list->Unique(list == &mScripts);
-    }
+    mScripts.Sorted(true);
+    mScripts.TextComp(false);
+    mScripts.Unique(true);
 }
 
 void FileAnalysis::InitReportPath(const std::string& sProgramFolder)
@@ -129,14 +127,15 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
         WalkTags();
         // The report in one block: grown by doubling, it would be copied several times and touch
         // about twice its size, each new page a fault in a fresh process.
-        sOut.reserve(sOut.size()
-                     + report::CountedSectionRoom(mLinks.Count(), mLinkCounter.TextBytes())
-                     + report::CountedSectionRoom(mImages.Count(), mImageCounter.TextBytes())
+        const int32_t nLinks = static_cast<int32_t>(mLinkCounter.Size());
+        const int32_t nImages = static_cast<int32_t>(mImageCounter.Size());
+        sOut.reserve(sOut.size() + report::CountedSectionRoom(nLinks, mLinkCounter.TextBytes())
+                     + report::CountedSectionRoom(nImages, mImageCounter.TextBytes())
                      + kLateSectionsRoom);
-        report::WriteCountedSection(sOut, mLinks, "Links - HREF: ");
-        report::WriteCountedSection(sOut, mImages, "Bilder - IMG: ");
+        report::WriteCountedSection(sOut, mLinkCounter.Targets(), "Links - HREF: ");
+        report::WriteCountedSection(sOut, mImageCounter.Targets(), "Bilder - IMG: ");
         ScanStyles();
-        report::WriteCountedSection(sOut, mCss, "CSS - URL: ");
+        report::WriteCountedSection(sOut, mCssCounter.Targets(), "CSS - URL: ");
         WriteScriptSection(sOut);
         sReport = std::move(sOut);
         outcome = ReportOutcome::Scanned;

@@ -45,11 +45,11 @@ public:
     // when the input, found by FileExists, cannot be read.
     [[nodiscard]] platform::Status BuildReport(std::string& sReport, ReportOutcome& outcome);
 
-    // The results of the last run.
-    const cThesaurus& Links() const { return mLinks; }
-    const cThesaurus& Images() const { return mImages; }
+    // The results of the last run; the counted ones in the report's order.
+    std::vector<CountedTarget> Links() const { return mLinkCounter.Targets(); }
+    std::vector<CountedTarget> Images() const { return mImageCounter.Targets(); }
     const cThesaurus& Scripts() const { return mScripts; }
-    const cThesaurus& Css() const { return mCss; }
+    std::vector<CountedTarget> Css() const { return mCssCounter.Targets(); }
     // The length of the last file read, and whether the last scan met a SCRIPT tag.
     int64_t InLen() const { return mInLen; }
     bool ScriptTagsFound() const { return mScriptTagsFound; }
@@ -97,14 +97,11 @@ private:
     int64_t mInLen = 0; // the true length, also of files of 2 GiB and more
     std::string mContent;
     std::string mLogFile;
-    cThesaurus mLinks;
-    cThesaurus mImages;
     cThesaurus mScripts;
-    cThesaurus mCss;
-    // The counting rule on mLinks, mImages and mCss; all counting goes through them.
-    OccurrenceCounter mLinkCounter { mLinks };
-    OccurrenceCounter mImageCounter { mImages };
-    OccurrenceCounter mCssCounter { mCss };
+    // The link targets, image sources and style-sheet URLs, counted by the counting rule.
+    OccurrenceCounter mLinkCounter;
+    OccurrenceCounter mImageCounter;
+    OccurrenceCounter mCssCounter;
 
     std::string mProgramFolder;
     // Every tag walk visits the tags of the main walk, or a part of them: a walk that jumps to

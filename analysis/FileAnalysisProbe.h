@@ -57,7 +57,7 @@ public:
     void ScanStyles() { mAnalysis.ScanStyles(); }
     bool ScanScripts() { return mAnalysis.ScanScripts(); }
     void WalkTags() { mAnalysis.WalkTags(); }
-    cThesaurus& Css() { return mAnalysis.mCss; }
+    const OccurrenceCounter& Css() { return mAnalysis.mCssCounter; }
     cThesaurus& Scripts() { return mAnalysis.mScripts; }
 
     // A list as "entry=tag" texts in index order.
@@ -66,6 +66,14 @@ public:
         std::vector<std::string> out;
         for (int32_t i = 0; i < list.Count(); ++i)
             out.push_back(list.Entry(i) + "=" + list.Tag(i));
+        return out;
+    }
+    // The counted texts as "text=count" in the report's order.
+    static std::vector<std::string> Dump(const OccurrenceCounter& counter)
+    {
+        std::vector<std::string> out;
+        for (const CountedTarget& t : counter.Targets())
+            out.push_back(t.sTarget + "=" + std::to_string(t.nCount));
         return out;
     }
 

@@ -1,7 +1,6 @@
 #include "analysis/PageScan.h"
 
 #include "analysis/FileAnalysis.h"
-#include "text/Text.h"
 
 namespace {
 
@@ -11,15 +10,6 @@ public:
     void SetBusy(bool) override { }
     void OpenDocument(const std::string&, const std::string&) override { }
 };
-
-std::vector<CountedTarget> CountedOf(const cThesaurus& list)
-{
-    std::vector<CountedTarget> out;
-    out.reserve(static_cast<size_t>(list.Count()));
-    for (int32_t i = 0; i < list.Count(); ++i)
-        out.push_back({ list.Entry(i), static_cast<int64_t>(text::LeadingNumber(list.Tag(i))) });
-    return out;
-}
 
 } // namespace
 
@@ -43,9 +33,9 @@ platform::Status ScanPage(const std::string& sFile, Findings& findings)
         return platform::Status::Ok();
     }
     findings.outcome = PageOutcome::Scanned;
-    findings.links = CountedOf(analysis.Links());
-    findings.images = CountedOf(analysis.Images());
-    findings.css = CountedOf(analysis.Css());
+    findings.links = analysis.Links();
+    findings.images = analysis.Images();
+    findings.css = analysis.Css();
     findings.bScriptTags = analysis.ScriptTagsFound();
     const cThesaurus& scripts = analysis.Scripts(); // unsorted after the run: order found
     for (int32_t i = 0; i < scripts.Count(); ++i) {

@@ -1,7 +1,6 @@
 #include "analysis/ReportWriter.h"
 
 #include "analysis/Findings.h"
-#include "list/cThesaurus.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
@@ -26,44 +25,8 @@ void WriteHead(std::string& sOut, std::string_view sInFile)
     sOut += kLineEnd;
 }
 
-void WriteCountedSection(std::string& sOut, const cThesaurus& list, std::string_view sTitle)
-{
-    const int32_t n = list.Count();
-    sOut += kRuleEquals;
-    sOut += kLineEnd;
-    sOut += sTitle;
-    sOut += text::DecimalText(n);
-    sOut += kLineEnd;
-    if (n == 0)
-        return;
-    sOut += kRuleDashes;
-    sOut += kLineEnd;
-    size_t nWidth = 1;
-    for (int32_t i = 0; i < n; ++i)
-        nWidth = std::max(nWidth, list.Tag(i).size());
-    for (int32_t i = 0; i < n; ++i) {
-        const std::string sTag = list.Tag(i);
-        sOut.append(nWidth - std::min(nWidth, sTag.size()), ' ');
-        sOut += sTag;
-        sOut += "x ";
-        sOut += list.Entry(i);
-        sOut += kLineEnd;
-    }
-}
-
-size_t CountedSectionRoom(int32_t nEntries, size_t nTextBytes)
-{
-    constexpr size_t kTitle = 32;
-    constexpr size_t kCount = 10; // a count of tags fits 32 bits
-    const size_t nHead
-        = kRuleEquals.size() + kTitle + kCount + kRuleDashes.size() + 3 * kLineEnd.size();
-    const size_t nLine = kCount + 2 + kLineEnd.size(); // blanks and tag, "x ", line end
-    return nHead + static_cast<size_t>(std::max(nEntries, 0)) * nLine + nTextBytes;
-}
-
-namespace {
-
-void WriteCounted(std::string& sOut, const std::vector<CountedTarget>& list, std::string_view sTitle)
+void WriteCountedSection(std::string& sOut, const std::vector<CountedTarget>& list,
+                         std::string_view sTitle)
 {
     sOut += kRuleEquals;
     sOut += kLineEnd;
@@ -86,6 +49,18 @@ void WriteCounted(std::string& sOut, const std::vector<CountedTarget>& list, std
         sOut += kLineEnd;
     }
 }
+
+size_t CountedSectionRoom(int32_t nEntries, size_t nTextBytes)
+{
+    constexpr size_t kTitle = 32;
+    constexpr size_t kCount = 10; // a count of tags fits 32 bits
+    const size_t nHead
+        = kRuleEquals.size() + kTitle + kCount + kRuleDashes.size() + 3 * kLineEnd.size();
+    const size_t nLine = kCount + 2 + kLineEnd.size(); // blanks and tag, "x ", line end
+    return nHead + static_cast<size_t>(std::max(nEntries, 0)) * nLine + nTextBytes;
+}
+
+namespace {
 
 void WriteScripts(std::string& sOut, const Findings& findings)
 {
@@ -140,9 +115,9 @@ void WriteReport(const Findings& findings, std::string& sOut)
         return;
     }
     sOut += kLineEnd;
-    WriteCounted(sOut, findings.links, "Links - HREF: ");
-    WriteCounted(sOut, findings.images, "Bilder - IMG: ");
-    WriteCounted(sOut, findings.css, "CSS - URL: ");
+    WriteCountedSection(sOut, findings.links, "Links - HREF: ");
+    WriteCountedSection(sOut, findings.images, "Bilder - IMG: ");
+    WriteCountedSection(sOut, findings.css, "CSS - URL: ");
     WriteScripts(sOut, findings);
 }
 

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-class cThesaurus;
+struct CountedTarget;
 struct Findings;
 
 namespace report {
@@ -25,7 +26,8 @@ void WriteHead(std::string& sOut, std::string_view sInFile);
 
 // One counted section: rule, title and count, and, when the list is not empty, a rule of
 // dashes and one line per entry in list order with the counts right-aligned.
-void WriteCountedSection(std::string& sOut, const cThesaurus& list, std::string_view sTitle);
+void WriteCountedSection(std::string& sOut, const std::vector<CountedTarget>& list,
+                         std::string_view sTitle);
 
 // At least the length of the counted section of a list of nEntries entries whose texts are
 // nTextBytes long together, when each tag is a count of at most 10 digits and the title at

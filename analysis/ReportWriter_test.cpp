@@ -1,7 +1,6 @@
 #include "analysis/ReportWriter.h"
 
 #include "analysis/CountingRule.h"
-#include "list/cThesaurus.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +28,15 @@ TEST(ReportWriterTest, CountedSectionRoomHoldsTheSection)
         { "a count of 100000", std::vector<std::string>(100000, "same") },
     };
     for (const Case& c : cases) {
-        cThesaurus list;
-        list.Sorted(true);
-        list.TextComp(false);
-        OccurrenceCounter counter(list);
+        OccurrenceCounter counter;
         for (const std::string& s : c.texts)
             counter.Count(s);
         const std::string sTitle = "Links - HREF: ";
         std::string sOut;
-        report::WriteCountedSection(sOut, list, sTitle);
-        EXPECT_GE(report::CountedSectionRoom(list.Count(), counter.TextBytes()), sOut.size())
+        report::WriteCountedSection(sOut, counter.Targets(), sTitle);
+        EXPECT_GE(
+            report::CountedSectionRoom(static_cast<int32_t>(counter.Size()), counter.TextBytes()),
+            sOut.size())
             << c.sName;
     }
 }

@@ -83,7 +83,8 @@ struct ReportReader
 
 // One counted section: its title with the count, and as many entry lines, each right-aligned,
 // in ascending exact order. Returns the sum of the counts.
-int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThesaurus& list)
+int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle,
+                            const std::vector<CountedTarget>& list)
 {
     FUZZ_CHECK(r.Next("a rule") == std::string(40, '='), "no rule of 40 '=' before %s",
                std::string(sTitle).c_str());
@@ -94,8 +95,8 @@ int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThe
     FUZZ_CHECK(AllDigits(count) && (count == "0" || count[0] != '0'), "bad count in '%s'",
                std::string(head).c_str());
     const int64_t n = std::stoll(std::string(count));
-    FUZZ_CHECK(n == list.Count(), "the title counts %lld, the list holds %d",
-               static_cast<long long>(n), list.Count());
+    FUZZ_CHECK(n == static_cast<int64_t>(list.size()), "the title counts %lld, the list holds %zu",
+               static_cast<long long>(n), list.size());
     if (n == 0)
         return 0;
     FUZZ_CHECK(r.Next("a rule") == std::string(20, '-'), "no rule of 20 '-' in %s",
@@ -116,8 +117,8 @@ int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThe
             width = x;
         FUZZ_CHECK(x == width, "counts not right-aligned in %s", std::string(sTitle).c_str());
         std::string_view entry = line.substr(x + 2);
-        FUZZ_CHECK(entry == list.Entry(static_cast<int32_t>(i)), "entry %lld differs from the list",
-                   static_cast<long long>(i));
+        FUZZ_CHECK(entry == list[static_cast<size_t>(i)].sTarget,
+                   "entry %lld differs from the list", static_cast<long long>(i));
         FUZZ_CHECK(i == 0 || text::CompareBinary(previous, entry) < 0,
                    "entries not strictly ascending in %s", std::string(sTitle).c_str());
         previous = entry;
@@ -125,8 +126,8 @@ int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const cThe
     }
     // The widest count has no blank before it.
     size_t longest = 0;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        longest = std::max(longest, list.Tag(i).size());
+    for (const CountedTarget& t : list)
+        longest = std::max(longest, std::to_string(t.nCount).size());
     FUZZ_CHECK(width == std::max<size_t>(longest, 1), "counts aligned to %zu, the widest is %zu",
                width, longest);
     return sum;
