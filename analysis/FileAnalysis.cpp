@@ -102,13 +102,13 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
         return platform::Status::Ok();
     }
 
-    // Read into a text of our own: mContent keeps the last scanned file until a run scans.
-    std::string sContent;
+    // Read into a block of our own: mContent keeps the last scanned file until a run scans.
+    platform::ContentBlock content;
     int64_t nLength = 0;
     // The file read is the one FileExists found: blanks around the path count for neither (the
     // "Datei: " line still names the path as given, and so does an error).
     const std::string sPath(text::TrimBlanks(mInFile));
-    platform::Status status = platform::Fs().ReadFile(sPath, kMaxScanned, sContent, nLength);
+    platform::Status status = platform::Fs().ReadContent(sPath, kMaxScanned, content, nLength);
     if (!status.ok())
         return status.WithPath(mInFile);
     mInLen = nLength;
@@ -122,8 +122,8 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
         sOut += "; kein Scan durchgeführt, da > 1 Mb";
     } else {
         sOut += report::kLineEnd;
-        BlankControlChars(sContent);
-        SetContent(std::move(sContent));
+        BlankControlChars(content);
+        SetContent(std::move(content));
         WalkTags();
         // The report in one block: grown by doubling, it would be copied several times and touch
         // about twice its size, each new page a fault in a fresh process.
@@ -146,9 +146,9 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
     return platform::Status::Ok();
 }
 
-void FileAnalysis::SetContent(std::string sContent)
+void FileAnalysis::SetContent(platform::ContentBlock content)
 {
-    mContent = std::move(sContent);
+    mContent = std::move(content);
     mBlockTags.clear();
     mBlockTagsKnown = false;
 }
@@ -245,7 +245,7 @@ void FileAnalysis::WriteScriptSection(std::string& sOut)
     }
 }
 
-void FileAnalysis::BlankControlChars(std::string& sText)
+void FileAnalysis::BlankControlChars(std::span<char> sText)
 {
     // One pass does what replacing CR, then LF, then TAB does: each becomes a blank in place.
     // Written without a branch, so that the compiler can do many characters at a time.

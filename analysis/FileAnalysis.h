@@ -10,9 +10,11 @@
 #include "analysis/AnalysisHost.h"
 #include "analysis/CountingRule.h"
 #include "list/cThesaurus.h"
+#include "platform/ContentBlock.h"
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +56,7 @@ public:
     int64_t InLen() const { return mInLen; }
     bool ScriptTagsFound() const { return mScriptTagsFound; }
     // The content of the last scanned file, line breaks and tabs turned into blanks.
-    const std::string& Content() const { return mContent; }
+    std::string_view Content() const { return mContent; }
 
 private:
     friend class FileAnalysisProbe; // tests reach the operations below through it
@@ -67,7 +69,7 @@ private:
         int32_t nEnd;
     };
 
-    void SetContent(std::string sContent);
+    void SetContent(platform::ContentBlock content);
     // The current tag's text: between mTagStart and mTagEnd, blanks removed at both ends.
     std::string_view CurrentTag() const;
     // Moves mTagStart and mTagEnd to the next tag from the cursor mTagEnd on; false when the
@@ -78,7 +80,7 @@ private:
     const std::vector<BlockTag>& BlockTags();
     void WriteScriptSection(std::string& sOut);
 
-    static void BlankControlChars(std::string& sText);
+    static void BlankControlChars(std::span<char> sText);
     void ParseTag(std::string& sLink, std::string& sImage);
     // ParseTag on the current tag's text, once the outputs are empty and the tag not.
     void ParseTagText(std::string_view t, std::string& sLink, std::string& sImage);
@@ -95,7 +97,7 @@ private:
     int32_t mTagEnd = 0;
     std::string mInFile;
     int64_t mInLen = 0; // the true length, also of files of 2 GiB and more
-    std::string mContent;
+    platform::ContentBlock mContent;
     std::string mLogFile;
     cThesaurus mScripts;
     // The link targets, image sources and style-sheet URLs, counted by the counting rule.

@@ -32,7 +32,7 @@ public:
     void Content(std::string sContent)
     {
         FileAnalysis::BlankControlChars(sContent);
-        mAnalysis.SetContent(std::move(sContent));
+        mAnalysis.SetContent(platform::ContentBlock(sContent));
     }
 
     // Puts sTag (without "<" and ">") as the only tag of the content and reads it.

@@ -191,7 +191,7 @@ void CheckReport(const std::string& sReport, std::string_view content, FileAnaly
 
     // The scanned content is the file's with CR, LF and TAB turned into blanks, position for
     // position.
-    const std::string& scanned = analysis.Content();
+    const std::string_view scanned = analysis.Content();
     FUZZ_CHECK(scanned.size() == content.size(), "content length changed");
     for (size_t i = 0; i < content.size(); ++i) {
         char c = content[i];

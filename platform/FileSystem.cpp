@@ -24,6 +24,15 @@ ScopedFileSystem::~ScopedFileSystem()
     gCurrent = mPrevious;
 }
 
+Status FileSystem::ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
+                               int64_t& nLength)
+{
+    std::string sContent;
+    Status st = ReadFile(sPath, nMaxBytes, sContent, nLength);
+    content = ContentBlock(sContent);
+    return st;
+}
+
 std::string DirectoryOf(const std::string& sPath)
 {
     size_t slash = sPath.rfind('/');

@@ -1,0 +1,45 @@
+#include "platform/ContentBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+using platform::ContentBlock;
+
+namespace {
+
+// Sizes below and above the one from which a block is a mapping of its own.
+TEST(ContentBlock, HoldsWhatIsWrittenAtEverySize)
+{
+    for (size_t n : { size_t(1), size_t(4096), size_t(512) << 10, size_t(1) << 20 }) {
+        ContentBlock block;
+        block.Resize(n);
+        ASSERT_EQ(block.size(), n);
+        for (size_t i = 0; i < n; ++i)
+            block[i] = static_cast<char>(i % 253);
+        bool bSame = true;
+        for (size_t i = 0; i < n; ++i)
+            bSame = bSame && block[i] == static_cast<char>(i % 253);
+        EXPECT_TRUE(bSame) << n;
+    }
+}
+
+TEST(ContentBlock, MovesAndReplacesWithoutLosingBytes)
+{
+    const std::string sLarge(600 << 10, 'q');
+    ContentBlock a(sLarge);
+    ContentBlock b(std::move(a));
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(std::string_view(b), sLarge);
+    ContentBlock c(std::string_view("small"));
+    c = std::move(b);
+    EXPECT_EQ(std::string_view(c), sLarge);
+    c.Resize(3);
+    EXPECT_EQ(c.size(), 3u);
+    c.Clear();
+    EXPECT_TRUE(c.empty());
+    EXPECT_EQ(std::string_view(ContentBlock(std::string_view())), "");
+}
+
+} // namespace
