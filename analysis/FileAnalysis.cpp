@@ -102,13 +102,13 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
         return platform::Status::Ok();
     }
 
-    // Read into a block of our own: mContent keeps the last scanned file until a run scans.
-    platform::ContentBlock content;
+    // Read into the spare block: mContent keeps the last scanned file until a run scans.
     int64_t nLength = 0;
     // The file read is the one FileExists found: blanks around the path count for neither (the
     // "Datei: " line still names the path as given, and so does an error).
     const std::string sPath(text::TrimBlanks(mInFile));
-    platform::Status status = platform::Fs().ReadContent(sPath, kMaxScanned, content, nLength);
+    platform::Status status
+        = platform::Fs().ReadContent(sPath, kMaxScanned, mSpareContent, nLength);
     if (!status.ok())
         return status.WithPath(mInFile);
     mInLen = nLength;
@@ -122,8 +122,8 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
         sOut += "; kein Scan durchgeführt, da > 1 Mb";
     } else {
         sOut += report::kLineEnd;
-        BlankControlChars(content);
-        SetContent(std::move(content));
+        BlankControlChars(mSpareContent);
+        SetContent(std::move(mSpareContent));
         WalkTags();
         // The report in one block: grown by doubling, it would be copied several times and touch
         // about twice its size, each new page a fault in a fresh process.
@@ -148,6 +148,7 @@ platform::Status FileAnalysis::BuildReport(std::string& sReport, ReportOutcome& 
 
 void FileAnalysis::SetContent(platform::ContentBlock content)
 {
+    mSpareContent = std::move(mContent);
     mContent = std::move(content);
     mBlockTags.clear();
     mBlockTagsKnown = false;

@@ -98,6 +98,9 @@ private:
     std::string mInFile;
     int64_t mInLen = 0; // the true length, also of files of 2 GiB and more
     platform::ContentBlock mContent;
+    // The block the next run reads into: the one scanned the time before, whose memory serves
+    // again (a run that does not scan leaves mContent as it was).
+    platform::ContentBlock mSpareContent;
     std::string mLogFile;
     cThesaurus mScripts;
     // The link targets, image sources and style-sheet URLs, counted by the counting rule.

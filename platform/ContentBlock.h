@@ -27,8 +27,10 @@ public:
     ContentBlock& operator=(const ContentBlock&) = delete;
 
     // Makes the block exactly n bytes long, their values unspecified until written; what it
-    // held goes. Throws std::bad_alloc when the memory cannot be had.
+    // held goes. The memory it has is used again when it is large enough, so that one block
+    // serves many reads without new faults. Throws std::bad_alloc when memory cannot be had.
     void Resize(size_t n);
+    // Empties the block and gives its memory back.
     void Clear();
 
     char* data() { return mData; }
@@ -46,6 +48,7 @@ private:
 
     char* mData = nullptr;
     size_t mSize = 0;
+    size_t mCapacity = 0;
     void* mMap = nullptr; // the mapping that holds mData, or null when it came from malloc
     size_t mMapLength = 0;
 };

@@ -46,7 +46,8 @@ ContentBlock::~ContentBlock()
 
 ContentBlock::ContentBlock(ContentBlock&& other) noexcept
     : mData(std::exchange(other.mData, nullptr)), mSize(std::exchange(other.mSize, 0)),
-      mMap(std::exchange(other.mMap, nullptr)), mMapLength(std::exchange(other.mMapLength, 0))
+      mCapacity(std::exchange(other.mCapacity, 0)), mMap(std::exchange(other.mMap, nullptr)),
+      mMapLength(std::exchange(other.mMapLength, 0))
 { }
 
 ContentBlock& ContentBlock::operator=(ContentBlock&& other) noexcept
@@ -55,6 +56,7 @@ ContentBlock& ContentBlock::operator=(ContentBlock&& other) noexcept
         Release();
         mData = std::exchange(other.mData, nullptr);
         mSize = std::exchange(other.mSize, 0);
+        mCapacity = std::exchange(other.mCapacity, 0);
         mMap = std::exchange(other.mMap, nullptr);
         mMapLength = std::exchange(other.mMapLength, 0);
     }
@@ -69,6 +71,7 @@ void ContentBlock::Release()
         std::free(mData);
     mData = nullptr;
     mSize = 0;
+    mCapacity = 0;
     mMap = nullptr;
     mMapLength = 0;
 }
@@ -80,9 +83,11 @@ void ContentBlock::Clear()
 
 void ContentBlock::Resize(size_t n)
 {
-    Release();
-    if (n == 0)
+    if (n <= mCapacity) {
+        mSize = n;
         return;
+    }
+    Release();
     if (kMapLargeBlocks && n >= kLargeBlock) {
         const size_t nRounded = (n + kHugePage - 1) & ~(kHugePage - 1);
         // One huge page more than needed, so that an aligned start lies inside; the pages before
@@ -98,6 +103,7 @@ void ContentBlock::Resize(size_t n)
             mMap = pMap;
             mMapLength = nMapLength;
             mSize = n;
+            mCapacity = nRounded;
             return;
         }
         // No mapping to be had: malloc may still find the memory.
@@ -106,6 +112,7 @@ void ContentBlock::Resize(size_t n)
     if (!mData)
         throw std::bad_alloc();
     mSize = n;
+    mCapacity = n;
 }
 
 } // namespace platform

@@ -42,4 +42,22 @@ TEST(ContentBlock, MovesAndReplacesWithoutLosingBytes)
     EXPECT_EQ(std::string_view(ContentBlock(std::string_view())), "");
 }
 
+// A block read into again keeps its memory when the new content fits: no new mapping and no new
+// faults for the window's second run.
+TEST(ContentBlock, UsesItsMemoryAgainWhenItFits)
+{
+    for (size_t n : { size_t(4096), size_t(1) << 20 }) {
+        ContentBlock block;
+        block.Resize(n);
+        const char* p = block.data();
+        block.Resize(0);
+        EXPECT_TRUE(block.empty());
+        block.Resize(n / 2);
+        EXPECT_EQ(block.data(), p) << n;
+        block.Resize(n);
+        EXPECT_EQ(block.data(), p) << n;
+        EXPECT_EQ(block.size(), n);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unistd.h>
 
@@ -29,7 +30,8 @@ Status FileSystem::ReadContent(const std::string& sPath, int64_t nMaxBytes, Cont
 {
     std::string sContent;
     Status st = ReadFile(sPath, nMaxBytes, sContent, nLength);
-    content = ContentBlock(sContent);
+    content.Resize(sContent.size());
+    std::copy(sContent.begin(), sContent.end(), content.begin());
     return st;
 }
 

@@ -31,8 +31,9 @@ public:
         = 0;
 
     // ReadFile into a content block: the same answers, without a copy and without clearing the
-    // block first. What content held goes. The real file system reads straight into the block;
-    // others need only ReadFile, which this calls by default.
+    // block first. What content held goes; its memory is used again when large enough. The real
+    // file system reads straight into the block; others need only ReadFile, which this calls by
+    // default.
     virtual Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
                                int64_t& nLength);
 

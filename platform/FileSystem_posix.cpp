@@ -70,13 +70,13 @@ public:
     Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
                        int64_t& nLength) override
     {
-        content.Clear();
+        content.Resize(0);
         Status st = ReadWhole(sPath, nMaxBytes, nLength, [&](size_t n) {
             content.Resize(n);
             return content.data();
         });
         if (!st.ok())
-            content.Clear();
+            content.Resize(0);
         return st;
     }
 
