@@ -7,7 +7,29 @@
 
 using platform::ContentBlock;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LINZOR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LINZOR_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
+
+// With AddressSanitizer a large block comes from the sanitizer's allocator, so that a read
+// behind the content of a page of 512 KiB or more is caught like any other.
+TEST(ContentBlock, TheSanitizerGuardsALargeBlock)
+{
+#if defined(LINZOR_TEST_ASAN)
+    ContentBlock block;
+    block.Resize((size_t(1) << 20) + 3);
+    const volatile char* p = block.data();
+    EXPECT_DEATH((void)p[block.size()], "AddressSanitizer");
+#else
+    GTEST_SKIP() << "only a build with AddressSanitizer guards the block";
+#endif
+}
 
 // Sizes below and above the one from which a block is a mapping of its own.
 TEST(ContentBlock, HoldsWhatIsWrittenAtEverySize)
