@@ -198,6 +198,18 @@ const std::map<std::string, std::function<std::string()>>& Inputs()
               std::reverse(t.begin(), t.end());
               return StyleUrlBlock(t);
           } },
+        // Distinct function names, each found before all it was found after: the script list
+        // places every new name at the front.
+        { "functions_descending",
+          [] {
+              auto t = LinkTargets();
+              t.resize(60000);
+              std::reverse(t.begin(), t.end());
+              std::string s = "<SCRIPT>";
+              for (const std::string& sName : t)
+                  s += "function " + sName + "(){}";
+              return s + "</SCRIPT>";
+          } },
         { "links_random",
           [] {
               auto t = LinkTargets();
