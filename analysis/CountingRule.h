@@ -1,58 +1,63 @@
 #pragma once
-// The counting rule of the result lists: a text already in the list gets its tag (a decimal
-// count) raised by one, a new text is added with the tag "1".
+// The counting rule of the result lists: a text met again has its count raised by one, a new
+// text is added with the count 1.
 
 #include "analysis/Findings.h"
+#include "text/SipHash.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class cThesaurus;
-
-// Counts into one sorted list by the counting rule. It remembers the storage position and the
-// count of every text it added, so that a text counted again is found by a hash lookup instead
-// of the list's binary search, and its new tag needs no reading of the old one; the list ends up
-// exactly as the rule leaves it. Every change to the list must go through this counter, and
-// Clear clears both.
+// Counts texts by the counting rule, and gives them back in the report's order. Texts compare
+// exactly, byte by byte; the empty text is never counted (the lists refuse it).
+//
+// Linear in what it is given, whatever the texts: a text is found by a hash keyed per process
+// (texts a page crafted to collide under one key are spread under another), and the order is
+// made once, when the texts are asked for. Not for use by several threads at once; separate
+// counters may run in parallel.
 class OccurrenceCounter
 {
 public:
-    explicit OccurrenceCounter(cThesaurus& list);
+    OccurrenceCounter();
 
-    // Counts nTimes occurrences of sText at once, as nTimes calls of the rule would.
+    // Counts nTimes occurrences of sText at once, as nTimes calls of the rule would. A new text
+    // starts at nTimes; a count that would pass the largest 64-bit number stays there.
     void Count(std::string_view sText, int64_t nTimes = 1);
     void Clear();
 
     // The texts counted so far with their counts, in the report's order (ascending by exact
-    // byte comparison).
+    // byte comparison; a text that is the start of another comes first).
     std::vector<CountedTarget> Targets() const;
 
-    // The length of the texts in the list together.
+    // The number of distinct texts counted.
+    size_t Size() const { return mEntries.size(); }
+    // The length of the distinct texts together.
     size_t TextBytes() const { return mTexts.size(); }
 
 private:
-    // A text added to the list, in the order added: its index is its storage position. The
-    // texts stand one after another in mTexts, so that they cost no allocation each.
-    struct Seen
+    // A distinct text, in the order first counted. Its bytes stand in mTexts, one text after
+    // another, so that a text costs no allocation of its own.
+    struct Entry
     {
+        uint64_t nHash;
         size_t nOffset;
-        size_t nLength;
-        int64_t nCount; // the number the entry's tag shows
-    };
-    // Open addressing with linear probing; a slot holds 1 + the index in mSeen, or 0 when free.
-    struct Slot
-    {
-        uint32_t nHash;
-        int32_t nSeen;
+        uint32_t nLength;
+        uint32_t nNext; // 1 + the index of the next entry in the same bucket, 0 at the end
+        int64_t nCount;
     };
 
-    static uint32_t HashOf(std::string_view sText);
+    std::string_view TextOf(const Entry& e) const
+    {
+        return { mTexts.data() + e.nOffset, e.nLength };
+    }
     void Grow();
 
-    cThesaurus& mList;
-    std::vector<Seen> mSeen;
+    text::SipKey mKey;
+    std::vector<Entry> mEntries;
     std::string mTexts;
-    std::vector<Slot> mSlots; // a power of two long, at most half full
+    // Separate chaining: a bucket holds 1 + the index of its first entry, 0 when empty. A power
+    // of two long, never fewer buckets than entries.
+    std::vector<uint32_t> mBuckets;
 };

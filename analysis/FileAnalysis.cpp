@@ -41,11 +41,11 @@ AnalysisResult FileAnalysis::AnalyzeFile()
     using Step = AnalysisResult::Step;
     BusyPointer busy(mHost);
     Findings findings;
-    std::string sContent;
-    if (platform::Status status = ReadPage(mInFile, findings, sContent); !status.ok())
+    platform::ContentBlock content;
+    if (platform::Status status = ReadPage(mInFile, findings, content); !status.ok())
         return { Step::ReadInput, status };
     if (findings.outcome == PageOutcome::Scanned) {
-        mContent = std::move(sContent);
+        mContent = std::move(content);
         if (platform::Status status = ScanContent(mContent, findings); !status.ok())
             return { Step::ScanInput, status };
     }

@@ -8,9 +8,11 @@
 // to show. Malformed HTML or CSS is never a failure.
 
 #include "analysis/AnalysisHost.h"
+#include "platform/ContentBlock.h"
 #include "platform/Status.h"
 
 #include <string>
+#include <string_view>
 
 // How a run ended: which step failed, if one did, and why.
 struct AnalysisResult
@@ -47,12 +49,12 @@ public:
 
     // The content of the last scanned file, line breaks and tabs turned into blanks; a run that
     // does not scan keeps it.
-    const std::string& Content() const { return mContent; }
+    std::string_view Content() const { return mContent; }
 
 private:
     AnalysisHost& mHost;
     std::string mInFile;
-    std::string mContent;
+    platform::ContentBlock mContent;
     std::string mLogFile;
     std::string mProgramFolder;
 };

@@ -42,11 +42,12 @@ Lists CountTargets(std::string_view sContent, ReportBudget& budget,
 
 } // namespace
 
-platform::Status ReadPage(const std::string& sFile, Findings& findings, std::string& sContent)
+platform::Status ReadPage(const std::string& sFile, Findings& findings,
+                          platform::ContentBlock& content)
 {
     findings = Findings {};
     findings.sFile = sFile;
-    sContent.clear();
+    content.Clear();
     if (!platform::FileExists(sFile))
         return platform::Status::Ok();
     // The file read is the one FileExists found: blanks around the path count for neither (the
@@ -54,7 +55,7 @@ platform::Status ReadPage(const std::string& sFile, Findings& findings, std::str
     const std::string sPath(text::TrimBlanks(sFile));
     int64_t nLength = 0;
     if (platform::Status status
-        = platform::Fs().ReadFile(sPath, kMaxScannedBytes, sContent, nLength);
+        = platform::Fs().ReadContent(sPath, kMaxScannedBytes, content, nLength);
         !status.ok())
         return status.WithPath(sFile);
     findings.nLength = nLength;
@@ -64,8 +65,9 @@ platform::Status ReadPage(const std::string& sFile, Findings& findings, std::str
     return platform::Status::Ok();
 }
 
-platform::Status ScanContent(std::string& sContent, Findings& findings)
+platform::Status ScanContent(std::span<char> content, Findings& findings)
 {
+    const std::string_view sContent(content.data(), content.size());
     std::string sFile = std::move(findings.sFile);
     findings = Findings {};
     findings.sFile = std::move(sFile);
@@ -79,7 +81,7 @@ platform::Status ScanContent(std::string& sContent, Findings& findings)
         return platform::Status::Ok();
     }
     findings.outcome = PageOutcome::Scanned;
-    BlankControlChars(sContent);
+    BlankControlChars(content);
 
     // What the report holds whatever the lists: its head, the length line, the section titles.
     ReportBudget budget(kMaxReportBytes, static_cast<int64_t>(report::ReportSize(findings)));
@@ -106,15 +108,15 @@ platform::Status ScanContent(std::string& sContent, Findings& findings)
 
 platform::Status ScanPage(const std::string& sFile, Findings& findings)
 {
-    std::string sContent;
-    if (platform::Status status = ReadPage(sFile, findings, sContent); !status.ok())
+    platform::ContentBlock content;
+    if (platform::Status status = ReadPage(sFile, findings, content); !status.ok())
         return status;
     if (findings.outcome != PageOutcome::Scanned)
         return platform::Status::Ok();
-    return ScanContent(sContent, findings);
+    return ScanContent(content, findings);
 }
 
-void BlankControlChars(std::string& sText)
+void BlankControlChars(std::span<char> sText)
 {
     // One pass does what replacing CR, then LF, then TAB does: each becomes a blank in place.
     // Written without a branch, so that the compiler can do many characters at a time.

@@ -9,9 +9,11 @@
 // much more memory than that.
 
 #include "analysis/Findings.h"
+#include "platform/ContentBlock.h"
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The largest report a page may have. Only pages built for it come near: a report's entries
@@ -24,15 +26,15 @@ inline constexpr int64_t kMaxReportBytes = int64_t { 64 } << 20;
 // report, or that keep the content.
 //
 // ReadPage: findings get sFile, its outcome (Scanned meaning "to be scanned") and its length,
-// and sContent the page's bytes when it is to be scanned. Fails only when the page, found by
-// FileExists, cannot be read.
+// and content the page's bytes when it is to be scanned (in a block the file layer provides).
+// Fails only when the page, found by FileExists, cannot be read.
 [[nodiscard]] platform::Status ReadPage(const std::string& sFile, Findings& findings,
-                                        std::string& sContent);
-// ScanContent: the findings of a page whose bytes are sContent; findings.sFile is kept, the
-// rest replaced. sContent is left with CR, LF and TAB turned into blanks (BlankControlChars):
+                                        platform::ContentBlock& content);
+// ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
+// rest replaced. content is left with CR, LF and TAB turned into blanks (BlankControlChars):
 // the text the scanners read. Fails only when the report would exceed kMaxReportBytes; the
 // lists of findings are then empty.
-[[nodiscard]] platform::Status ScanContent(std::string& sContent, Findings& findings);
+[[nodiscard]] platform::Status ScanContent(std::span<char> content, Findings& findings);
 
 // Turns every CR, LF and TAB of sText into a blank, in place; the length stays.
-void BlankControlChars(std::string& sText);
+void BlankControlChars(std::span<char> sText);

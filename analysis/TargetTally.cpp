@@ -11,19 +11,7 @@ constexpr size_t kLongText = 256;
 
 } // namespace
 
-cThesaurus TargetTally::CountedList()
-{
-    // The switches the counting relies on: sorted, exact byte comparison, a text may come again.
-    cThesaurus list;
-    list.Sorted(true);
-    list.TextComp(false);
-    list.Unique(false);
-    return list;
-}
-
-TargetTally::TargetTally(ReportBudget& budget)
-    : mList(CountedList()), mCounter(mList), mBudget(budget)
-{ }
+TargetTally::TargetTally(ReportBudget& budget) : mBudget(budget) { }
 
 void TargetTally::Count(std::string_view sText, int64_t nTimes)
 {

@@ -14,7 +14,6 @@
 #include "analysis/CountingRule.h"
 #include "analysis/Findings.h"
 #include "analysis/ReportBudget.h"
-#include "list/cThesaurus.h"
 
 #include <cstdint>
 #include <string_view>
@@ -43,11 +42,9 @@ private:
         int64_t nTimes;
     };
 
-    static cThesaurus CountedList();
     void CountNow(std::string_view sText, int64_t nTimes);
     void CountNoted();
 
-    cThesaurus mList; // only the counter reads and writes it
     OccurrenceCounter mCounter;
     ReportBudget& mBudget;
     std::vector<Noted> mNoted; // long texts not counted yet

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -85,6 +87,82 @@ std::string LinkPage(std::vector<std::string> targets)
     return s;
 }
 
+// The hash the counter used before it was keyed (a fixed multiplicative hash of 8-byte words),
+// and texts crafted to share one value of it: each text is 16 bytes that differ from text to
+// text, and a third word computed to bring the hash's state to one fixed value, so that all of
+// them had to be compared in one chain of the old table. A text whose third word holds a byte
+// the page could not carry in a value is skipped.
+constexpr uint64_t kOldWordFactor = 0xFF51AFD7ED558CCDull;
+
+// The old hash's state after the first nWords full words of a text nLength bytes long.
+uint64_t OldHashState(const char* p, size_t nLength, size_t nWords)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ nLength;
+    for (size_t i = 0; i < nWords; ++i) {
+        uint64_t w;
+        std::memcpy(&w, p + 8 * i, 8);
+        h = (h ^ w) * kOldWordFactor;
+        h ^= h >> 32;
+    }
+    return h;
+}
+
+uint64_t InverseOf(uint64_t nOdd)
+{
+    uint64_t x = nOdd; // right to 3 bits; each step doubles the correct bits
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - nOdd * x;
+    return x;
+}
+
+bool SafeInValue(unsigned char c)
+{
+    return c > 32 && c != 127
+        && std::string_view("\"'(),:;<>@\\{}").find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+std::vector<std::string> OldHashCollisions(size_t nTexts)
+{
+    const std::string sDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const uint64_t nTarget = 0x0123456789ABCDEFull;
+    const uint64_t nBeforeShift = nTarget ^ (nTarget >> 32); // undoes h ^= h >> 32
+    const uint64_t nInverse = InverseOf(kOldWordFactor);
+    std::vector<std::string> texts;
+    for (uint64_t k = 0; texts.size() < nTexts; ++k) {
+        std::string s(16, '0');
+        for (uint64_t n = k, i = 15; n > 0; n /= sDigits.size(), --i)
+            s[i] = sDigits[n % sDigits.size()];
+        s.resize(24);
+        // The third word w such that ((state ^ w) * factor) ^ (its upper half) is the target; the
+        // text has no tail, so every such text ends with the same final mix.
+        const uint64_t w = (nBeforeShift * nInverse) ^ OldHashState(s.data(), 24, 2);
+        std::memcpy(s.data() + 16, &w, 8);
+        if (OldHashState(s.data(), 24, 3) != nTarget)
+            std::abort();
+        if (std::all_of(s.begin() + 16, s.end(),
+                        [](char c) { return SafeInValue(static_cast<unsigned char>(c)); }))
+            texts.push_back(s);
+    }
+    return texts;
+}
+
+std::string CollidingLinks()
+{
+    std::string s;
+    for (const std::string& t : OldHashCollisions(29000))
+        s += "<A HREF=\"" + t + "\">";
+    return s;
+}
+
+// Style-sheet URLs as the rules of one STYLE block: {:url(TEXT)}.
+std::string StyleUrlBlock(const std::vector<std::string>& urls)
+{
+    std::string s = "<STYLE>";
+    for (const std::string& u : urls)
+        s += "{:url(" + u + ")}";
+    return s + "</STYLE>";
+}
+
 std::string SingleTag()
 {
     std::string s = "<IMG";
@@ -124,7 +202,7 @@ const std::map<std::string, std::function<std::string()>>& Inputs()
           [] { return "<STYLE>" + Repeat("@import url(", 87000) + ")</STYLE>"; } },
         { "style_rules_open_nested_urls",
           [] { return Repeat("<STYLE>{a:url(</STYLE>", 47000) + "x)}"; } },
-        { "functions_descending",
+        { "functions_descending_numbered",
           [] {
               std::string s = "<SCRIPT>";
               for (int i = 99999; i > 48000; --i)
@@ -132,6 +210,27 @@ const std::map<std::string, std::function<std::string()>>& Inputs()
               return s + "</SCRIPT>";
           } },
         { "tags_unclosed_quotes", [] { return Repeat("<A HREF='x STYLE='a:url(b) >", 37000); } },
+        { "links_old_hash_collisions", CollidingLinks },
+        { "style_urls_old_hash_collisions",
+          [] { return StyleUrlBlock(OldHashCollisions(32000)); } },
+        { "style_urls_descending",
+          [] {
+              auto t = LinkTargets();
+              std::reverse(t.begin(), t.end());
+              return StyleUrlBlock(t);
+          } },
+        // Distinct function names, each found before all it was found after: the script list
+        // places every new name at the front.
+        { "functions_descending",
+          [] {
+              auto t = LinkTargets();
+              t.resize(60000);
+              std::reverse(t.begin(), t.end());
+              std::string s = "<SCRIPT>";
+              for (const std::string& sName : t)
+                  s += "function " + sName + "(){}";
+              return s + "</SCRIPT>";
+          } },
         { "links_random",
           [] {
               auto t = LinkTargets();

@@ -1,7 +1,9 @@
-// Speed of the sorted list and of the list split on large inputs.
+// Speed of the sorted list, of the counter the analysis counts with, of the pattern search and
+// of the list split on large inputs.
 //
 //   build/bench/list_bench --benchmark_counters_tabular=true
 
+#include "analysis/CountingRule.h"
 #include "list/cThesaurus.h"
 #include "settings/IniAccess.h"
 
@@ -67,6 +69,34 @@ void BM_Index(benchmark::State& state)
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The counter on the same texts, each counted twice, and the list in report order made once at
+// the end: the order the texts come in must not matter.
+void BM_CountAndList(benchmark::State& state)
+{
+    const auto texts = Texts(static_cast<Order>(state.range(0)));
+    for (auto _ : state) {
+        OccurrenceCounter counter;
+        for (int k = 0; k < 2; ++k)
+            for (const std::string& s : texts)
+                counter.Count(s);
+        benchmark::DoNotOptimize(counter.Targets());
+    }
+    state.counters["ns/op"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kTexts,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A pattern of many stars that cannot match a long entry: the fall-back to the last star keeps
+// this quadratic in the worst case, never exponential.
+void BM_SearchManyStars(benchmark::State& state)
+{
+    cThesaurus t = NewList();
+    t.Add(std::string(static_cast<size_t>(state.range(0)), 'a'));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t.Search("*a*a*a*a*a*a*a*a*b", 0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
 // Splits 1 MiB: declarations at ";" without a delimiter, and a command line at " " with the
 // double quote as delimiter, once with quoted stretches and once with none at all.
 void BM_String2Array(benchmark::State& state)
@@ -91,4 +121,6 @@ void BM_String2Array(benchmark::State& state)
 
 BENCHMARK(BM_Add)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Index)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountAndList)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchManyStars)->ArgName("length")->Arg(2000)->Arg(20000);
 BENCHMARK(BM_String2Array)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,6 @@
 #include "text/Pattern.h"
 #include "text/Text.h"
 
-#include <cstring>
 
 cThesaurus::cThesaurus()
 {
@@ -22,10 +21,7 @@ bool cThesaurus::OutOfRange(int32_t i) const
 
 int32_t cThesaurus::SortedPosOf(int32_t k) const
 {
-    for (int32_t p = 0; p < mCount; ++p)
-        if (mOrder[p] == k)
-            return p;
-    return mCount;
+    return mOrder.Find(k, mCount);
 }
 
 int32_t cThesaurus::StoragePosOf(int32_t iIndex) const
@@ -49,26 +45,21 @@ int32_t cThesaurus::FindInsertPos(const std::string& sText) const
 {
     if (mCount == 0)
         return 0;
+    OrderSequence::Reader order(mOrder);
+    auto entry = [&](int32_t p) -> const std::string& { return mEntries[order[p]]; };
     int32_t lo = 0, hi = mCount - 1;
     while (hi - lo >= 2) {
         int32_t mid = lo + (hi - lo) / 2;
-        if (Compare(sText, E(mid)) < 0)
+        if (Compare(sText, entry(mid)) < 0)
             hi = mid;
         else
             lo = mid;
     }
-    if (Compare(sText, E(hi)) > 0)
+    if (Compare(sText, entry(hi)) > 0)
         return hi + 1;
-    if (Compare(sText, E(lo)) > 0)
+    if (Compare(sText, entry(lo)) > 0)
         return hi;
     return lo;
-}
-
-void cThesaurus::MoveOrder(int32_t s, int32_t d, int32_t n)
-{
-    if (n < 1 || s == d)
-        return;
-    std::memmove(mOrder.data() + d, mOrder.data() + s, static_cast<size_t>(n) * sizeof(int32_t));
 }
 
 std::string cThesaurus::Entry(int32_t iIndex) const
@@ -88,13 +79,9 @@ void cThesaurus::Entry(int32_t iIndex, std::string sText)
     const int32_t cur = mSorted ? iIndex : SortedPosOf(iIndex);
     if (p == cur)
         return;
-    if (p > cur) {
-        MoveOrder(cur + 1, cur, p - cur - 1);
-        mOrder[p - 1] = k;
-    } else {
-        MoveOrder(p, p + 1, cur - p);
-        mOrder[p] = k;
-    }
+    // The entries between the old and the new place shift by one towards the old place.
+    mOrder.Erase(cur);
+    mOrder.Insert(p > cur ? p - 1 : p, k);
 }
 
 std::string cThesaurus::Tag(int32_t iIndex) const
@@ -148,12 +135,9 @@ int32_t cThesaurus::Add(std::string sText)
     // After removing the last entry the arrays keep one element that belongs to no entry.
     mEntries.resize(mCount);
     mTags.resize(mCount);
-    mOrder.resize(mCount);
     mEntries.push_back(std::move(sText));
     mTags.emplace_back();
-    mOrder.push_back(0);
-    MoveOrder(p, p + 1, mCount - p);
-    mOrder[p] = mCount;
+    mOrder.Insert(p, mCount);
     ++mCount;
     return p;
 }
@@ -164,14 +148,11 @@ void cThesaurus::Remove(int32_t iIndex)
         return;
     const int32_t pos = mSorted ? iIndex : SortedPosOf(iIndex);
     const int32_t st = mOrder[pos];
-    MoveOrder(pos + 1, pos, mCount - 1 - pos);
+    mOrder.Erase(pos);
     if (mCount > 1 && st < mCount - 1) {
         // The last stored entry moves into the hole, so that no text has to shift.
         const int32_t last = mCount - 1;
-        int32_t p2 = 0;
-        while (p2 < last && mOrder[p2] != last)
-            ++p2;
-        mOrder[p2] = st;
+        mOrder.Set(mOrder.Find(last, last), st);
         mEntries[st] = std::move(mEntries[last]);
         mTags[st] = std::move(mTags[last]);
     }
@@ -179,14 +160,13 @@ void cThesaurus::Remove(int32_t iIndex)
     const size_t keep = mCount > 0 ? static_cast<size_t>(mCount) : 1;
     mEntries.resize(keep);
     mTags.resize(keep);
-    mOrder.resize(keep);
 }
 
 void cThesaurus::Clear()
 {
     std::vector<std::string>().swap(mEntries);
     std::vector<std::string>().swap(mTags);
-    std::vector<int32_t>().swap(mOrder);
+    mOrder.Clear();
     mCount = 0;
 }
 

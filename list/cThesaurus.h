@@ -11,6 +11,8 @@
 // -1 means none or refused. An index out of range is never an error: reads give the empty text,
 // writes change nothing.
 
+#include "list/OrderSequence.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,14 +61,16 @@ private:
     bool OutOfRange(int32_t i) const;
     int32_t SortedPosOf(int32_t k) const;
     int32_t FindInsertPos(const std::string& sText) const;
-    void MoveOrder(int32_t s, int32_t d, int32_t n);
     int Compare(const std::string& a, const std::string& b) const;
     const std::string& E(int32_t p) const;
     int32_t StoragePosOf(int32_t iIndex) const;
 
     std::vector<std::string> mEntries;
     std::vector<std::string> mTags;
-    std::vector<int32_t> mOrder;
+    // Element p is the storage position of the entry with sorted position p; it holds mCount
+    // elements. Kept in blocks, so that placing an entry moves a short stretch, not the rest of
+    // the order.
+    OrderSequence mOrder;
     int32_t mCount = 0;
     int32_t mCompare = 1;
     bool mUnique = false;

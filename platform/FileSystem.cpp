@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <random>
@@ -23,6 +24,16 @@ ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : mPrevious(gCurrent)
 ScopedFileSystem::~ScopedFileSystem()
 {
     gCurrent = mPrevious;
+}
+
+Status FileSystem::ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
+                               int64_t& nLength)
+{
+    std::string sContent;
+    Status st = ReadFile(sPath, nMaxBytes, sContent, nLength);
+    content.Resize(sContent.size());
+    std::copy(sContent.begin(), sContent.end(), content.begin());
+    return st;
 }
 
 std::string DirectoryOf(const std::string& sPath)

@@ -4,6 +4,7 @@
 //
 // Paths are byte texts, taken literally: no wildcard, no quoting, no case folding.
 
+#include "platform/ContentBlock.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -32,6 +33,13 @@ public:
     virtual Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
                             int64_t& nLength)
         = 0;
+
+    // ReadFile into a content block: the same answers, without a copy and without clearing the
+    // block first. What content held goes; its memory is used again when large enough. The real
+    // file system reads straight into the block; others need only ReadFile, which this calls by
+    // default.
+    virtual Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
+                               int64_t& nLength);
 
     // Creates sPath, which must not exist yet (no link is followed), writes sContent, flushes it
     // to the disk and closes it, holding an advisory lock on it (flock) from its creation to its

@@ -87,34 +87,26 @@ public:
                     int64_t& nLength) override
     {
         sContent.clear();
-        nLength = 0;
-        // O_NONBLOCK: a pipe or device put in place of the file must not hang the reader.
-        Fd fd(::open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (fd.get() < 0)
-            return Status::FromErrno(errno, "open", sPath);
-        struct stat st;
-        if (::fstat(fd.get(), &st) != 0)
-            return Status::FromErrno(errno, "stat", sPath);
-        if (!S_ISREG(st.st_mode))
-            return Status::Error("open", sPath, "not a regular file");
-        nLength = st.st_size;
-        if (nLength > nMaxBytes)
-            return Status::Ok();
-        sContent.resize(static_cast<size_t>(nLength));
-        size_t got = 0;
-        while (got < sContent.size()) {
-            ssize_t n = ::read(fd.get(), sContent.data() + got, sContent.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return Status::FromErrno(errno, "read", sPath);
-            if (n == 0) {
-                sContent.clear();
-                return Status::Error("read", sPath, "the file became shorter while it was read");
-            }
-            got += static_cast<size_t>(n);
-        }
-        return Status::Ok();
+        Status st = ReadWhole(sPath, nMaxBytes, nLength, [&](size_t n) {
+            sContent.resize(n);
+            return sContent.data();
+        });
+        if (!st.ok())
+            sContent.clear();
+        return st;
+    }
+
+    Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
+                       int64_t& nLength) override
+    {
+        content.Resize(0);
+        Status st = ReadWhole(sPath, nMaxBytes, nLength, [&](size_t n) {
+            content.Resize(n);
+            return content.data();
+        });
+        if (!st.ok())
+            content.Resize(0);
+        return st;
     }
 
     Status WriteNewFile(const std::string& sPath, std::string_view sContent,
@@ -272,6 +264,42 @@ public:
         struct stat st;
         return ::stat(sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
             && ::access(sPath.c_str(), W_OK | X_OK) == 0;
+    }
+
+private:
+    // Opens sPath, sets nLength to its true length and, when that is at most nMaxBytes, reads
+    // the whole file into the nLength bytes that room(nLength) gives.
+    template<typename Room>
+    static Status ReadWhole(const std::string& sPath, int64_t nMaxBytes, int64_t& nLength,
+                            Room room)
+    {
+        nLength = 0;
+        // O_NONBLOCK: a pipe or device put in place of the file must not hang the reader.
+        Fd fd(::open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (fd.get() < 0)
+            return Status::FromErrno(errno, "open", sPath);
+        struct stat st;
+        if (::fstat(fd.get(), &st) != 0)
+            return Status::FromErrno(errno, "stat", sPath);
+        if (!S_ISREG(st.st_mode))
+            return Status::Error("open", sPath, "not a regular file");
+        nLength = st.st_size;
+        if (nLength > nMaxBytes)
+            return Status::Ok();
+        const auto nSize = static_cast<size_t>(nLength);
+        char* p = room(nSize);
+        size_t got = 0;
+        while (got < nSize) {
+            ssize_t n = ::read(fd.get(), p + got, nSize - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return Status::FromErrno(errno, "read", sPath);
+            if (n == 0)
+                return Status::Error("read", sPath, "the file became shorter while it was read");
+            got += static_cast<size_t>(n);
+        }
+        return Status::Ok();
     }
 };
 

@@ -153,6 +153,35 @@ TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
     EXPECT_FALSE(Fs().ReadFile(dir.Path(), 5, content, length).ok()) << "a folder is no file";
 }
 
+// Into a content block, small files and files large enough for a mapping of their own, read
+// by the real file system and through a wrapper that has only ReadFile.
+TEST(FileSystem, ReadContentGivesTheBytesReadFileGives)
+{
+    TempDir dir;
+    std::string large(1 << 20, 'x');
+    for (size_t i = 0; i < large.size(); i += 4099)
+        large[i] = static_cast<char>(i % 251);
+    const std::string paths[] = { dir.Write("small.html", "<a href=x>"),
+                                  dir.Write("large.html", large), dir.Write("empty.html", "") };
+    FaultyFileSystem wrapper(RealFileSystem());
+    for (FileSystem* fs : { &RealFileSystem(), static_cast<FileSystem*>(&wrapper) }) {
+        for (const std::string& path : paths) {
+            ContentBlock block(std::string_view("old"));
+            int64_t length = -1;
+            ASSERT_TRUE(fs->ReadContent(path, 1 << 20, block, length).ok()) << path;
+            EXPECT_EQ(std::string_view(block), ReadAll(path)) << path;
+            EXPECT_EQ(length, static_cast<int64_t>(ReadAll(path).size())) << path;
+        }
+        ContentBlock block(std::string_view("old"));
+        int64_t length = -1;
+        ASSERT_TRUE(fs->ReadContent(paths[1], 1000, block, length).ok());
+        EXPECT_TRUE(block.empty()) << "over the limit only the length is taken";
+        EXPECT_EQ(length, 1 << 20);
+        EXPECT_TRUE(fs->ReadContent(dir.File("missing"), 5, block, length).IsNotFound());
+        EXPECT_TRUE(block.empty());
+    }
+}
+
 TEST(FileSystem, RemovingAMissingFileIsNotFound)
 {
     TempDir dir;

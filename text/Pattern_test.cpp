@@ -41,10 +41,3 @@ TEST(Pattern, EveryKindOfElement)
         EXPECT_EQ(MatchPattern(c.text, c.pattern), c.want)
             << "'" << c.text << "' against '" << c.pattern << "'";
 }
-
-TEST(Pattern, ManyStarsOnALongTextStayFast)
-{
-    // The fall-back to the last star keeps this quadratic at worst, never exponential.
-    std::string sText(2000, 'a');
-    EXPECT_EQ(MatchPattern(sText, "*a*a*a*a*a*a*a*a*b"), PatternResult::NoMatch);
-}

@@ -1,0 +1,101 @@
+#include "analysis/CountingRule.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<CountedTarget> CountAll(const std::vector<std::string>& texts)
+{
+    OccurrenceCounter counter;
+    for (const std::string& s : texts)
+        counter.Count(s);
+    return counter.Targets();
+}
+
+TEST(OccurrenceCounter, CountsEachTextAndGivesThemInExactByteOrder)
+{
+    struct Case
+    {
+        const char* sName;
+        std::vector<std::string> texts; // counted in this order
+        std::vector<CountedTarget> want;
+    };
+    const Case cases[] = {
+        { "nothing", {}, {} },
+        { "the empty text is never counted", { "", "a", "" }, { { "a", 1 } } },
+        { "repeats", { "b", "a", "b", "b" }, { { "a", 1 }, { "b", 3 } } },
+        { "case makes texts differ, capitals first", { "a", "A" }, { { "A", 1 }, { "a", 1 } } },
+        { "the start of a text comes first",
+          { "ab", "a", "abc" },
+          { { "a", 1 }, { "ab", 1 }, { "abc", 1 } } },
+        { "bytes above 127 after ASCII", { "\xe4", "z" }, { { "z", 1 }, { "\xe4", 1 } } },
+        { "a NUL is a byte like others",
+          { std::string("a\0b", 3), "a", std::string("a\0", 2) },
+          { { "a", 1 }, { std::string("a\0", 2), 1 }, { std::string("a\0b", 3), 1 } } },
+        { "long texts sharing their first eight bytes",
+          { "images/pics/b.gif", "images/pics/a.gif", "images/pics/a.gif", "images/" },
+          { { "images/", 1 }, { "images/pics/a.gif", 2 }, { "images/pics/b.gif", 1 } } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountAll(c.texts), c.want) << c.sName;
+}
+
+TEST(OccurrenceCounter, CountsManyAtOnceIn64Bits)
+{
+    OccurrenceCounter counter;
+    counter.Count("a", 5);
+    counter.Count("a");
+    counter.Count("big", int64_t(1) << 40);
+    counter.Count("big", int64_t(1) << 40);
+    counter.Count("top", std::numeric_limits<int64_t>::max() - 1);
+    counter.Count("top", 5); // stays at the largest number instead of wrapping
+    const std::vector<CountedTarget> want = {
+        { "a", 6 },
+        { "big", int64_t(1) << 41 },
+        { "top", std::numeric_limits<int64_t>::max() },
+    };
+    EXPECT_EQ(counter.Targets(), want);
+    EXPECT_EQ(counter.Size(), 3u);
+    EXPECT_EQ(counter.TextBytes(), 7u);
+}
+
+// Many texts make the table grow several times; the counts must survive every growth, whatever
+// the order the texts come in.
+TEST(OccurrenceCounter, ManyTextsInAnyOrderGiveTheSameList)
+{
+    std::vector<std::string> texts;
+    std::map<std::string, int64_t> want;
+    for (int i = 20000; i > 0; --i) {
+        std::string s = "p";
+        s += std::to_string(i * 7919 % 20011);
+        s += ".gif";
+        for (int k = 0; k <= i % 3; ++k)
+            texts.push_back(s);
+        want[s] += i % 3 + 1;
+    }
+    std::vector<CountedTarget> wantList;
+    for (const auto& [s, n] : want)
+        wantList.push_back({ s, n });
+    EXPECT_EQ(CountAll(texts), wantList);
+    std::vector<std::string> reversed(texts.rbegin(), texts.rend());
+    EXPECT_EQ(CountAll(reversed), wantList);
+}
+
+TEST(OccurrenceCounter, ClearStartsAfresh)
+{
+    OccurrenceCounter counter;
+    counter.Count("a");
+    counter.Count("b");
+    counter.Clear();
+    EXPECT_TRUE(counter.Targets().empty());
+    EXPECT_EQ(counter.TextBytes(), 0u);
+    counter.Count("b");
+    EXPECT_EQ(counter.Targets(), (std::vector<CountedTarget> { { "b", 1 } }));
+}
+
+} // namespace
