@@ -124,7 +124,22 @@ def script_block(r):
     return "<" + t + ">" + blank(r).join(body) + close
 
 
+# The pieces the scanners search for, to be strung together at random: short pages dense with
+# blocks that close late or never, rules that share one far "}", and values that run to a far
+# quote or parenthesis.
+TOKENS = ["<STYLE>", "</STYLE>", "<style a>", "{", "}", "url(", "URL(", ")", "@import ", " url(",
+          "@import url(", "a:", "background:", ";", "x", "y.gif", " ", "'", '"', "<SCRIPT>",
+          "</SCRIPT>", "<SCRIPT SRC=", "function ", "FUNCTION f", "(", "<A HREF=", "<IMG SRC=",
+          "<P STYLE=", " BACKGROUND=", "=", ">", "<", "/", "<!--", "-->", "\r\n", "\t"]
+
+
+def token_soup(r):
+    return "".join(r.choice(TOKENS) for _ in range(r.choice([5, 20, 60, 200])))
+
+
 def page(r):
+    if r.random() < 0.3:
+        return token_soup(r)
     pieces = []
     size = r.choice([1, 5, 20, 100, 400])
     for _ in range(size):
