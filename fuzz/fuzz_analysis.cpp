@@ -139,7 +139,7 @@ int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle,
 }
 
 void CheckReport(const std::string& sReport, std::string_view content, const Findings& findings,
-                 const std::string& scanned)
+                 std::string_view scanned)
 {
     FUZZ_CHECK(sReport.size() < 2 || sReport.compare(sReport.size() - 2, 2, "\r\n") != 0,
                "the report ends with a line end");
