@@ -5,13 +5,14 @@
 #include "analysis/ScriptScanner.h"
 
 #include "analysis/CaseFind.h"
+#include "analysis/CountingRule.h"
 #include "analysis/ForwardFind.h"
 #include "analysis/TagAttributes.h"
 #include "analysis/TagSearch.h"
 #include "text/Text.h"
 
-#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,7 +31,9 @@ constexpr int32_t Len(std::string_view s)
 }
 
 // The entries found so far; each source and each function name is listed once, with what its
-// first entry had. Ordered sets: no input can make a lookup slow.
+// first entry had. Whether a text was met before is asked of a counter under the keyed hash:
+// no input can make a lookup slow, and a lookup does not compare a name with a dozen others as
+// an ordered set's did (names sharing a long beginning made that most of a page's time).
 class ScriptList
 {
 public:
@@ -38,20 +41,31 @@ public:
 
     void Source(std::string_view sSource)
     {
-        if (mSources.insert(sSource).second)
+        // The counter leaves the empty text out: an all-blank source is told apart here.
+        const bool bNew
+            = sSource.empty() ? !std::exchange(mEmptySource, true) : FirstTime(mSources, sSource);
+        if (bNew)
             mEntries.push_back({ ScriptEntry::Kind::Source, std::string(sSource), {} });
     }
     void Function(std::string_view sName, std::string_view sParameters)
     {
-        if (mFunctions.insert(sName).second)
+        if (FirstTime(mFunctions, sName))
             mEntries.push_back(
                 { ScriptEntry::Kind::Function, std::string(sName), std::string(sParameters) });
     }
 
 private:
+    static bool FirstTime(OccurrenceCounter& seen, std::string_view sText)
+    {
+        const size_t nBefore = seen.Size();
+        seen.Count(sText);
+        return seen.Size() > nBefore;
+    }
+
     std::vector<ScriptEntry>& mEntries;
-    std::set<std::string_view> mSources; // parts of the content
-    std::set<std::string_view> mFunctions;
+    OccurrenceCounter mSources;
+    OccurrenceCounter mFunctions; // never given an empty name
+    bool mEmptySource = false;
 };
 
 } // namespace

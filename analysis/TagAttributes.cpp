@@ -2,11 +2,8 @@
 
 #include "analysis/StyleDecls.h"
 #include "analysis/TagSearch.h"
+#include "text/BytePair.h"
 #include "text/Text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -95,34 +92,15 @@ AttrPositions FindAttributes(std::string_view t, bool bHref, bool bSrc)
 {
     AttrPositions at;
     int nMissing = 2 + (bHref ? 1 : 0) + (bSrc ? 1 : 0);
-    const char* p = t.data();
-    const size_t n = t.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen places at a time: a blank followed by one of the letters S, B, H in any case.
-    const __m128i vBlank = _mm_set1_epi8(' ');
-    const __m128i vFold = _mm_set1_epi8(0x20);
-    const __m128i vS = _mm_set1_epi8('s');
-    const __m128i vB = _mm_set1_epi8('b');
-    const __m128i vH = _mm_set1_epi8('h');
-    for (; i + 17 <= n && nMissing > 0; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i b
-            = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), vFold);
-        const __m128i letter = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(b, vS), _mm_cmpeq_epi8(b, vB)), _mm_cmpeq_epi8(b, vH));
-        auto bits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vBlank), letter)));
-        while (bits != 0 && nMissing > 0) {
-            nMissing = NoteAttribute(t, i + static_cast<size_t>(__builtin_ctz(bits)), bHref, bSrc,
-                                     at, nMissing);
-            bits &= bits - 1;
-        }
-    }
-#endif
-    for (; i + 1 < n && nMissing > 0; ++i) {
-        if (p[i] == ' ')
-            nMissing = NoteAttribute(t, i, bHref, bSrc, at, nMissing);
+    if (t.size() < 2)
+        return at;
+    // A blank followed by one of the letters S, B, H in any case.
+    constexpr text::BytePair kBlankLetter { ' ', 0, { 's', 'b', 'h' }, 0x20, 1 };
+    for (size_t i = 0; nMissing > 0; ++i) {
+        i = text::FindBytePair(t, i, t.size() - 2, kBlankLetter);
+        if (i == std::string_view::npos)
+            break;
+        nMissing = NoteAttribute(t, i, bHref, bSrc, at, nMissing);
     }
     return at;
 }

@@ -33,6 +33,10 @@ std::string UserThousandsSeparator()
 
 std::string FormatThousands(int64_t n)
 {
+    // Fewer than four digits take no separator: the locale, whose look-up reads several files
+    // and is most of a short run's own work, is not asked.
+    if (n > -1000 && n < 1000)
+        return std::to_string(n);
     // newlocale takes a lock of the whole C library: with pages analysed on many threads at
     // once it held them all up. The answer is kept per thread for as long as the variables it
     // depends on keep their values.

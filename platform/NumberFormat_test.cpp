@@ -8,13 +8,18 @@
 
 using namespace platform;
 
+namespace {
+
+struct Case
+{
+    int64_t n;
+    const char* want;
+};
+
+} // namespace
+
 TEST(NumberFormat, GroupsDigitsInThrees)
 {
-    struct Case
-    {
-        int64_t n;
-        const char* want;
-    };
     const Case cases[] = {
         { 0, "0" },
         { 7, "7" },
@@ -48,4 +53,8 @@ TEST(NumberFormat, TakesTheSeparatorFromTheUserLocale)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     ScopedLocale env("de_DE.UTF-8");
     EXPECT_EQ(FormatThousands(1048576), "1.048.576");
+    // The short cut for numbers without a separator ends where the first one is due.
+    for (const Case& c : { Case { 999, "999" }, Case { 1000, "1.000" }, Case { -999, "-999" },
+                           Case { -1000, "-1.000" }, Case { 0, "0" } })
+        EXPECT_EQ(FormatThousands(c.n), c.want) << c.n;
 }
