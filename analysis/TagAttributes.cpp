@@ -5,6 +5,8 @@
 #include "text/BytePair.h"
 #include "text/Text.h"
 
+#include <cstring>
+
 namespace {
 
 // The attribute texts searched for; a value's "=" is sought right after the name.
@@ -13,10 +15,11 @@ constexpr std::string_view kBackground = " BACKGROUND";
 constexpr std::string_view kHref = " HREF";
 constexpr std::string_view kSrc = " SRC";
 
-// The position just after a text of sFind found at the 1-based position p.
-constexpr int32_t After(int32_t p, std::string_view sFind)
+// The index just after a text of sFind found at the 1-based position p: where its "=" is
+// sought.
+constexpr size_t After(int32_t p, std::string_view sFind)
 {
-    return p + static_cast<int32_t>(sFind.size());
+    return static_cast<size_t>(p) - 1 + sFind.size();
 }
 
 enum class TagKind { Other, Link, Image };
@@ -105,6 +108,77 @@ AttrPositions FindAttributes(std::string_view t, bool bHref, bool bSrc)
     return at;
 }
 
+constexpr size_t kNone = std::string_view::npos;
+
+// The index of the first c in t at or after i, kNone for none. Where the byte sought mostly
+// stands a few places on ("=" right after a name, the blank after a short value), the first
+// nNear places are tested by a loop, which beats a call of memchr there; farther on memchr takes
+// over, so that a long tag text costs no more than its length.
+inline size_t FindByte(std::string_view t, size_t i, char c, size_t nNear)
+{
+    const size_t n = t.size();
+    for (nNear += i; i < n && i < nNear; ++i)
+        if (t[i] == c)
+            return i;
+    if (i >= n)
+        return kNone;
+    const void* hit = std::memchr(t.data() + i, c, n - i);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : kNone;
+}
+
+// The value of an attribute whose "=" stands at index q of the tag text t, as ReadAttrValue
+// delimits it: from index nBegin to index nEnd (excluded). False when only blanks follow the
+// "=" or a quote is never closed.
+inline bool ValueAfter(std::string_view t, size_t q, size_t& nBegin, size_t& nEnd)
+{
+    size_t i = q + 1;
+    while (i < t.size() && t[i] == ' ')
+        ++i;
+    if (i >= t.size())
+        return false;
+    const char c = t[i];
+    if (c == '"' || c == '\'') {
+        nBegin = i + 1;
+        nEnd = FindByte(t, i + 1, c, 0); // a quoted value is mostly a URL
+        return nEnd != kNone;
+    }
+    nBegin = i;
+    nEnd = FindByte(t, i + 1, ' ', 8);
+    if (nEnd == kNone)
+        nEnd = t.size();
+    return true;
+}
+
+// What reading an attribute's value gives.
+struct AttrValue
+{
+    enum State {
+        Stop, // only blanks after the "=", or a quote never closed: the tag is read no further
+        Missing, // no "=", or an empty value: nothing to take, the reading goes on
+        Given, // sValue: the value without blanks at its ends (possibly empty)
+    } state;
+    std::string_view sValue;
+};
+
+// The value whose "=" is the first one at or after index nFrom of t.
+inline AttrValue ReadValue(std::string_view t, size_t nFrom)
+{
+    const size_t q = FindByte(t, nFrom, '=', 4);
+    size_t b = 0;
+    size_t e = 0;
+    if (q == kNone)
+        return { AttrValue::Missing, {} };
+    if (!ValueAfter(t, q, b, e))
+        return { AttrValue::Stop, {} };
+    if (b == e)
+        return { AttrValue::Missing, {} };
+    while (b < e && t[b] == ' ')
+        ++b;
+    while (e > b && t[e - 1] == ' ')
+        --e;
+    return { AttrValue::Given, t.substr(b, e - b) };
+}
+
 } // namespace
 
 bool ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& nPos, int32_t& nEnd)
@@ -129,30 +203,23 @@ bool ReadAttrValue(std::string_view sTag, int32_t nLen, int32_t& nPos, int32_t& 
 TagTargets ParseTag(std::string_view t, TargetTally& css)
 {
     TagTargets out;
-    const auto L = static_cast<int32_t>(t.size());
-    if (L == 0 || t[0] == '/')
+    if (t.empty() || t[0] == '/')
         return out;
-    auto value
-        = [&](int32_t q, int32_t e) { return text::TrimBlanks(text::Mid(t, q + 1, e - q - 1)); };
-
     const TagKind kind = KindOf(t);
     const AttrPositions at = FindAttributes(t, kind == TagKind::Link, kind == TagKind::Image);
-    int32_t e = 0;
     if (at.nStyle != 0) {
-        if (int32_t q = text::InChr(After(at.nStyle, kStyle), t, '='); q != 0) {
-            if (!ReadAttrValue(t, L, q, e))
-                return out;
-            if (e - q - 1 != 0)
-                ScanStyleDecls(value(q, e), css);
-        }
+        const AttrValue v = ReadValue(t, After(at.nStyle, kStyle));
+        if (v.state == AttrValue::Stop)
+            return out;
+        if (v.state == AttrValue::Given)
+            ScanStyleDecls(v.sValue, css);
     }
     if (at.nBackground != 0) {
-        if (int32_t q = text::InChr(After(at.nBackground, kBackground), t, '='); q != 0) {
-            if (!ReadAttrValue(t, L, q, e))
-                return out;
-            if (e - q - 1 != 0)
-                out.sImage = value(q, e);
-        }
+        const AttrValue v = ReadValue(t, After(at.nBackground, kBackground));
+        if (v.state == AttrValue::Stop)
+            return out;
+        if (v.state == AttrValue::Given)
+            out.sImage = v.sValue;
     }
     if (kind == TagKind::Other)
         return out;
@@ -160,9 +227,8 @@ TagTargets ParseTag(std::string_view t, TargetTally& css)
     const int32_t p = bLink ? at.nHref : at.nSrc;
     if (p == 0)
         return out;
-    int32_t q = text::InChr(bLink ? After(p, kHref) : After(p, kSrc), t, '=');
-    if (q == 0 || !ReadAttrValue(t, L, q, e) || e - q - 1 == 0)
-        return out;
-    (bLink ? out.sLink : out.sImage) = value(q, e);
+    const AttrValue v = ReadValue(t, bLink ? After(p, kHref) : After(p, kSrc));
+    if (v.state == AttrValue::Given)
+        (bLink ? out.sLink : out.sImage) = v.sValue;
     return out;
 }

@@ -4,6 +4,8 @@
 #include "analysis/TagSearch.h"
 #include "text/Text.h"
 
+#include <cstring>
+
 bool TagCursor::NextTag()
 {
     mTagStart = text::InChr(mTagEnd + 1, mContent, '<');
@@ -23,13 +25,32 @@ std::string_view TagCursor::TagText() const
 void WalkTags(std::string_view sContent, TargetTally& links, TargetTally& images, TargetTally& css,
               std::vector<BlockTag>& blockTags)
 {
+    // The walk of TagCursor, on pointers: it runs once for every tag of the page.
     blockTags.clear();
-    TagCursor walk(sContent);
-    while (walk.NextTag()) {
-        const std::string_view t = walk.TagText();
-        if (!t.empty() && (t[0] | 0x20) == 's'
-            && (LettersAt(t, 0, "STYLE") || LettersAt(t, 0, "SCRIPT")))
-            blockTags.push_back({ walk.TagStart(), walk.TagEnd(), t });
+    const char* const pBegin = sContent.data();
+    const char* const pEnd = pBegin + sContent.size();
+    const char* p = pBegin;
+    while (p < pEnd) {
+        const auto* pOpen = static_cast<const char*>(std::memchr(p, '<', size_t(pEnd - p)));
+        if (!pOpen)
+            break;
+        const auto* pClose
+            = static_cast<const char*>(std::memchr(pOpen + 1, '>', size_t(pEnd - pOpen - 1)));
+        if (!pClose)
+            break;
+        p = pClose + 1;
+        const char* b = pOpen + 1;
+        const char* e = pClose;
+        while (b < e && *b == ' ')
+            ++b;
+        if (b == e || *b == '/')
+            continue; // nothing between the brackets, or a closing tag: it names nothing
+        while (e[-1] == ' ')
+            --e;
+        const std::string_view t(b, size_t(e - b));
+        if ((t[0] | 0x20) == 's' && (LettersAt(t, 0, "STYLE") || LettersAt(t, 0, "SCRIPT")))
+            blockTags.push_back({ static_cast<int32_t>(pOpen - pBegin) + 1,
+                                  static_cast<int32_t>(pClose - pBegin) + 1, t });
         const TagTargets found = ParseTag(t, css);
         if (!found.sLink.empty())
             links.Count(found.sLink);
