@@ -70,20 +70,34 @@ inline size_t FindBytePairSse2(std::string_view sText, size_t nFrom, size_t nLas
     const __m128i vSecond0 = _mm_set1_epi8(pair.cSecond[0]);
     const __m128i vSecond1 = _mm_set1_epi8(pair.cSecond[1]);
     const __m128i vSecond2 = _mm_set1_epi8(pair.cSecond[2]);
-    for (; nLast != std::string_view::npos && i + 16 <= nLast + 1; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Bit k set: the pair stands at index j + k.
+    auto hits = [&](size_t j) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
         const __m128i b = _mm_or_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + pair.nGap)), vFoldSecond);
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j + pair.nGap)), vFoldSecond);
         __m128i second = _mm_cmpeq_epi8(b, vSecond0);
         if constexpr (!bOneSecond)
             second = _mm_or_si128(_mm_or_si128(second, _mm_cmpeq_epi8(b, vSecond1)),
                                   _mm_cmpeq_epi8(b, vSecond2));
         const __m128i hit
             = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, vFoldFirst), vFirst), second);
-        if (const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit)); bits != 0)
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    if (nLast == std::string_view::npos || i > nLast)
+        return FindBytePairPlain(sText, i, nLast, pair);
+    for (; i + 16 <= nLast + 1; i += 16)
+        if (const unsigned bits = hits(i); bits != 0)
             return i + static_cast<size_t>(__builtin_ctz(bits));
-    }
-    return FindBytePairPlain(sText, i, nLast, pair);
+    if (i > nLast)
+        return std::string_view::npos;
+    if (nLast < 15)
+        return FindBytePairPlain(sText, i, nLast, pair); // fewer than 16 places in all
+    // The last places once more as sixteen ending at nLast, those before i masked off: one
+    // step where a place at a time would take up to fifteen.
+    const size_t j = nLast - 15;
+    if (const unsigned bits = hits(j) >> (i - j); bits != 0)
+        return i + static_cast<size_t>(__builtin_ctz(bits));
+    return std::string_view::npos;
 }
 
 } // namespace detail
