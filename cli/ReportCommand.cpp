@@ -8,12 +8,14 @@
 #include "cli/PageList.h"
 #include "cli/ReportOptions.h"
 #include "cli/SiteInventory.h"
+#include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
 #include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
 
-#include <ostream>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -22,9 +24,20 @@ constexpr const char* kName = "linzor-report";
 // Standard output is written in pieces of about this size while pages still run.
 constexpr size_t kFlushBytes = size_t(1) << 16;
 
-int Usage(std::ostream& err, const std::string& sWhat)
+// A message line: the command's name, then the parts.
+void Say(platform::ByteSink& err, std::initializer_list<std::string_view> parts)
 {
-    err << kName << ": " << sWhat << " (Hilfe: " << kName << " --help)\n";
+    std::string sLine = kName;
+    sLine += ": ";
+    for (std::string_view s : parts)
+        sLine += s;
+    sLine += '\n';
+    err.Write(sLine);
+}
+
+int Usage(platform::ByteSink& err, const std::string& sWhat)
+{
+    Say(err, { sWhat, " (Hilfe: ", kName, " --help)" });
     return kExitUsage;
 }
 
@@ -161,7 +174,7 @@ private:
 class OutputSink
 {
 public:
-    OutputSink(const std::string& sFile, std::ostream& out, std::ostream& err)
+    OutputSink(const std::string& sFile, platform::ByteSink& out, platform::ByteSink& err)
         : mFile(sFile), mOut(out), mErr(err)
     { }
 
@@ -187,7 +200,7 @@ public:
             if (!bWriteFile)
                 return true;
             if (platform::Status status = platform::WriteOutput(mFile, mBuffer); !status.ok()) {
-                mErr << kName << ": Bericht nicht geschrieben: " << status.ToString() << "\n";
+                Say(mErr, { "Bericht nicht geschrieben: ", status.ToString() });
                 return false;
             }
             return true;
@@ -195,9 +208,8 @@ public:
         if (!mBuffer.empty())
             Put(mBuffer);
         mBuffer.clear();
-        if (mFailed || (mWritten && !mOut.flush())) {
-            mErr << kName
-                 << ": Bericht nicht geschrieben: Fehler beim Schreiben der Standardausgabe\n";
+        if (mFailed || (mWritten && !mOut.Flush())) {
+            Say(mErr, { "Bericht nicht geschrieben: Fehler beim Schreiben der Standardausgabe" });
             return false;
         }
         return true;
@@ -209,13 +221,13 @@ private:
         if (mFailed || s.empty())
             return;
         mWritten = true;
-        if (!mOut.write(s.data(), static_cast<std::streamsize>(s.size())))
+        if (!mOut.Write(s))
             mFailed = true;
     }
 
     const std::string& mFile;
-    std::ostream& mOut;
-    std::ostream& mErr;
+    platform::ByteSink& mOut;
+    platform::ByteSink& mErr;
     std::string mBuffer;
     bool mWritten = false;
     bool mFailed = false;
@@ -223,7 +235,8 @@ private:
 
 } // namespace
 
-int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
+                     platform::ByteSink& err)
 {
     ReportOptions options;
     std::string sError;
@@ -231,12 +244,13 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
     case ParseResult::Usage:
         return Usage(err, sError);
     case ParseResult::Help:
-        out << HelpText();
-        return out.flush() ? kExitScanned : kExitFailed;
-    case ParseResult::Version:
-        out << kName << " (" << platform::ProductName() << ") " << platform::VersionMajor() << "."
-            << platform::VersionMinor() << "\n";
-        return out.flush() ? kExitScanned : kExitFailed;
+        return out.Write(HelpText()) && out.Flush() ? kExitScanned : kExitFailed;
+    case ParseResult::Version: {
+        const std::string sVersion = std::string(kName) + " (" + platform::ProductName() + ") "
+            + std::to_string(platform::VersionMajor()) + "."
+            + std::to_string(platform::VersionMinor()) + "\n";
+        return out.Write(sVersion) && out.Flush() ? kExitScanned : kExitFailed;
+    }
     case ParseResult::Run:
         break;
     }
@@ -247,11 +261,11 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
     PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
     const bool bFolder = CollectPages(options.paths, search, pages, walkFailures);
     for (const platform::Status& status : walkFailures) {
-        err << kName << ": Ordner nicht lesbar: " << status.ToString() << "\n";
+        Say(err, { "Ordner nicht lesbar: ", status.ToString() });
         nWorst = kExitFailed;
     }
     if (pages.empty()) {
-        err << kName << ": keine Seite gefunden\n";
+        Say(err, { "keine Seite gefunden" });
         return Worse(nWorst, kExitNotScanned);
     }
 
@@ -263,8 +277,7 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
             if (!names.insert(job.sRelative).second)
                 return Usage(err, "zwei Seiten hätten denselben Bericht " + job.sRelative);
         if (platform::Status status = tree.Open(options.sOutputDir); !status.ok()) {
-            err << kName << ": Ordner für die Berichte nicht nutzbar: " << status.ToString()
-                << "\n";
+            Say(err, { "Ordner für die Berichte nicht nutzbar: ", status.ToString() });
             return kExitFailed;
         }
     }
@@ -282,7 +295,7 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
         pages.size(), nWorkers, [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
         [&](size_t, PageOutput&& page) {
             if (!page.sErr.empty())
-                err << page.sErr;
+                err.Write(page.sErr);
             if (page.bFailed)
                 ++nFailed;
             if (page.nExit != kExitFailed)
@@ -301,6 +314,8 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!sink.Finish(nProduced > 0))
         nWorst = Worse(nWorst, kExitFailed);
     if (nFailed > 0 && pages.size() > 1)
-        err << kName << ": " << nFailed << " von " << pages.size() << " Seiten nicht gelesen\n";
+        Say(err,
+            { std::to_string(nFailed), " von ", std::to_string(pages.size()),
+              " Seiten nicht gelesen" });
     return nWorst;
 }

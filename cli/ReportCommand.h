@@ -6,7 +6,6 @@
 // leaves "log.txt" alone. With one file and no other option than -o it is the one-page command
 // of old, byte for byte.
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,11 @@ enum ReportExit : int {
     kExitMissing = 4, // --check found a local reference that names nothing
 };
 
+namespace platform {
+class ByteSink;
+}
+
 // Runs the command with the arguments after the program name; messages go to err, one line
-// each.
-int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// each, a line in one Write.
+int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
+                     platform::ByteSink& err);

@@ -1,13 +1,13 @@
 // linzor-report run in-process over folders of pages.
 
 #include "cli/ReportCommand.h"
+#include "platform/ByteSink.h"
 #include "platform/FaultyFileSystem.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 using testing_support::ReadAll;
 using testing_support::TempDir;
@@ -23,9 +23,9 @@ struct Result
 
 Result RunCommand(std::vector<std::string> args)
 {
-    std::ostringstream out, err;
+    platform::StringSink out, err;
     const int rc = RunReportCommand(args, out, err);
-    return { rc, out.str(), err.str() };
+    return { rc, out.Text(), err.Text() };
 }
 
 std::string PageWithLinks(int n)

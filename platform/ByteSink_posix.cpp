@@ -1,0 +1,44 @@
+#include "platform/ByteSink.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace platform {
+
+bool FdSink::Write(std::string_view sBytes)
+{
+    if (mFailed)
+        return false;
+    if (mBuffered && sBytes.size() <= sizeof mBuffer - mHeld) {
+        std::memcpy(mBuffer + mHeld, sBytes.data(), sBytes.size());
+        mHeld += sBytes.size();
+        return true;
+    }
+    return Flush() && WriteAll(sBytes.data(), sBytes.size());
+}
+
+bool FdSink::Flush()
+{
+    const size_t n = mHeld;
+    mHeld = 0;
+    return !mFailed && WriteAll(mBuffer, n);
+}
+
+bool FdSink::WriteAll(const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t put = ::write(mFd, p, n);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            mFailed = true;
+            return false;
+        }
+        p += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+} // namespace platform
