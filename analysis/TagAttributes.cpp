@@ -150,33 +150,32 @@ inline bool ValueAfter(std::string_view t, size_t q, size_t& nBegin, size_t& nEn
 }
 
 // What reading an attribute's value gives.
-struct AttrValue
-{
-    enum State {
-        Stop, // only blanks after the "=", or a quote never closed: the tag is read no further
-        Missing, // no "=", or an empty value: nothing to take, the reading goes on
-        Given, // sValue: the value without blanks at its ends (possibly empty)
-    } state;
-    std::string_view sValue;
+enum class ValueState {
+    Stop, // only blanks after the "=", or a quote never closed: the tag is read no further
+    Missing, // no "=", or an empty value: nothing to take, the reading goes on
+    Given, // the value, without blanks at its ends (possibly empty), is in sValue
 };
 
-// The value whose "=" is the first one at or after index nFrom of t.
-inline AttrValue ReadValue(std::string_view t, size_t nFrom)
+// The value whose "=" is the first one at or after index nFrom of t. sValue is written only
+// when the value is given, and in place: a value built on the stack and copied into an output
+// costs a stall of the store forwarding for every tag.
+inline ValueState ReadValue(std::string_view t, size_t nFrom, std::string_view& sValue)
 {
     const size_t q = FindByte(t, nFrom, '=', 4);
     size_t b = 0;
     size_t e = 0;
     if (q == kNone)
-        return { AttrValue::Missing, {} };
+        return ValueState::Missing;
     if (!ValueAfter(t, q, b, e))
-        return { AttrValue::Stop, {} };
+        return ValueState::Stop;
     if (b == e)
-        return { AttrValue::Missing, {} };
+        return ValueState::Missing;
     while (b < e && t[b] == ' ')
         ++b;
     while (e > b && t[e - 1] == ' ')
         --e;
-    return { AttrValue::Given, t.substr(b, e - b) };
+    sValue = t.substr(b, e - b);
+    return ValueState::Given;
 }
 
 } // namespace
@@ -208,27 +207,21 @@ TagTargets ParseTag(std::string_view t, TargetTally& css)
     const TagKind kind = KindOf(t);
     const AttrPositions at = FindAttributes(t, kind == TagKind::Link, kind == TagKind::Image);
     if (at.nStyle != 0) {
-        const AttrValue v = ReadValue(t, After(at.nStyle, kStyle));
-        if (v.state == AttrValue::Stop)
+        std::string_view sStyle;
+        const ValueState state = ReadValue(t, After(at.nStyle, kStyle), sStyle);
+        if (state == ValueState::Stop)
             return out;
-        if (v.state == AttrValue::Given)
-            ScanStyleDecls(v.sValue, css);
+        if (state == ValueState::Given)
+            ScanStyleDecls(sStyle, css);
     }
-    if (at.nBackground != 0) {
-        const AttrValue v = ReadValue(t, After(at.nBackground, kBackground));
-        if (v.state == AttrValue::Stop)
-            return out;
-        if (v.state == AttrValue::Given)
-            out.sImage = v.sValue;
-    }
+    if (at.nBackground != 0
+        && ReadValue(t, After(at.nBackground, kBackground), out.sImage) == ValueState::Stop)
+        return out;
     if (kind == TagKind::Other)
         return out;
     const bool bLink = kind == TagKind::Link;
     const int32_t p = bLink ? at.nHref : at.nSrc;
-    if (p == 0)
-        return out;
-    const AttrValue v = ReadValue(t, bLink ? After(p, kHref) : After(p, kSrc));
-    if (v.state == AttrValue::Given)
-        (bLink ? out.sLink : out.sImage) = v.sValue;
+    if (p != 0)
+        ReadValue(t, bLink ? After(p, kHref) : After(p, kSrc), bLink ? out.sLink : out.sImage);
     return out;
 }
