@@ -14,9 +14,11 @@
 
 namespace {
 
+constexpr const char* kScanOperation = "scan";
+
 platform::Status ReportTooLargeError(const Findings& findings)
 {
-    return platform::Status::Error("scan", findings.sFile,
+    return platform::Status::Error(kScanOperation, findings.sFile,
                                    "the report would be larger than 64 MiB");
 }
 
@@ -104,6 +106,12 @@ platform::Status ScanContent(std::span<char> content, Findings& findings)
         return ReportTooLargeError(findings);
     }
     return platform::Status::Ok();
+}
+
+bool IsReportTooLarge(const platform::Status& status)
+{
+    // Reading a page never names this operation.
+    return !status.ok() && status.Operation() == kScanOperation;
 }
 
 platform::Status ScanPage(const std::string& sFile, Findings& findings)

@@ -22,6 +22,10 @@ inline constexpr int64_t kMaxReportBytes = int64_t { 64 } << 20;
 
 [[nodiscard]] platform::Status ScanPage(const std::string& sFile, Findings& findings);
 
+// True for the error of a page whose report would exceed kMaxReportBytes (the other errors are
+// failures to read the page).
+bool IsReportTooLarge(const platform::Status& status);
+
 // The two steps of ScanPage, for callers that tell a failure to read from a page too rich to
 // report, or that keep the content.
 //

@@ -85,7 +85,10 @@ public:
         PageOutput result;
         Findings findings;
         if (platform::Status status = ScanPage(job.sPath, findings); !status.ok()) {
-            result.sErr = std::string(kName) + ": Datei nicht lesbar: " + status.ToString() + "\n";
+            result.sErr = std::string(kName)
+                + (IsReportTooLarge(status) ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
+                                            : ": Datei nicht lesbar: ")
+                + status.ToString() + "\n";
             result.nExit = kExitFailed;
             result.bFailed = true;
             return result;

@@ -132,6 +132,16 @@ too-long)
     { head_bytes "$work/big.html"; printf 'L\xc3\xa4nge: 1,048,577 Byte; kein Scan durchgef\xc3\xbchrt, da > 1 Mb'; } >"$work/expected"
     cmp "$work/out" "$work/expected" || fail "report differs"
     ;;
+report-too-large)
+    # Every URL runs to the one ")" at the end: the report would be tens of gigabytes.
+    { printf '<STYLE>'; head -c 87000 /dev/zero | sed 's/\x0/@import url(/g'; printf ')</STYLE>'; } \
+        >"$work/imports.html"
+    run -o "$work/report.txt" "$work/imports.html"
+    expect_rc 3
+    expect_one_line_error
+    grep -q "Bericht zu gro" "$work/err" || fail "no clear message: $(cat "$work/err")"
+    [[ ! -e $work/report.txt ]] || fail "a report was written"
+    ;;
 usage)
     # Several pages are no mistake any more; these are.
     for args in "" "-x page.html" "-o" "-o '' a.html" "-o a -o b a.html" "--format xml a.html" \
