@@ -1,7 +1,7 @@
 #include "analysis/DeclSuffixes.h"
 
+#include "analysis/CaseFind.h"
 #include "analysis/StyleDecls.h"
-#include "analysis/TagSearch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -103,13 +103,14 @@ auto CharFinder(char c)
     };
 }
 
+// A stretch of many words without URL is common here (the rules of many blocks running to one
+// far "}"), so the search goes by the vector scan of FindCase.
 size_t FindUrl(std::string_view s, size_t i)
 {
-    for (; i + kUrl.size() <= s.size(); ++i) {
-        if ((s[i] | 0x20) == 'u' && LettersAt(s, i, kUrl))
-            return i;
-    }
-    return s.size();
+    if (i >= s.size())
+        return s.size();
+    const int32_t u = FindCase(s, static_cast<int32_t>(i) + 1, kUrl);
+    return u == 0 ? s.size() : static_cast<size_t>(u) - 1;
 }
 
 } // namespace
