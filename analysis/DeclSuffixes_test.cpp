@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ TEST(ScanStyleDeclSuffixes, CountsWhatEachSuffixCounts)
           { 0, 1 },
           { "u=4" } },
         { "no starts", "a:url(u)", {}, {} },
+        { "starts out of order and repeated", "a:x;b:url(u)", { 2, 0, 2, 5 }, { "u=4" } },
+        { "a start on the colon a value begins after", "a::url(u)", { 0, 2 }, { "u=2" } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Together(c.sText, c.starts), c.css) << c.sName;
@@ -72,6 +75,11 @@ TEST(ScanStyleDeclSuffixes, AgreesWithOneScanPerSuffixOnRandomTexts)
             if (random() % 3 == 0)
                 starts.push_back(s);
         ASSERT_EQ(Together(sText, starts), OneByOne(sText, starts)) << sText;
+        // The same starts in any order, some twice.
+        for (size_t k = 0; k < starts.size(); k += 2)
+            starts.push_back(starts[k]);
+        std::shuffle(starts.begin(), starts.end(), random);
+        ASSERT_EQ(Together(sText, starts), OneByOne(sText, starts)) << sText << " shuffled";
     }
 }
 

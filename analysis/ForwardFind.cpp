@@ -25,6 +25,32 @@ int32_t ForwardFind::Search(int32_t iStart, int32_t iLastStart) const
     return text::InStr(iStart, sText, mFind);
 }
 
+// A limited search after one that found nothing looks on past its last start, further after
+// each such search in a row: many small blocks before a far occurrence, or before none, then
+// cost one pass and one quick answer each instead of a search each. What it sees beyond the last
+// start is remembered like the rest, so no character is searched twice and the answers stay those
+// of a search that stops at the last start.
+int32_t ForwardFind::Reach(int32_t iLastStart) const
+{
+    constexpr int32_t kFirstLookAhead = 256;
+    if (mMisses == 0)
+        return iLastStart;
+    const int64_t nReach = static_cast<int64_t>(iLastStart)
+        + (static_cast<int64_t>(kFirstLookAhead) << (mMisses - 1));
+    return static_cast<int32_t>(std::min<int64_t>(nReach, INT32_MAX));
+}
+
+int32_t ForwardFind::Answer(int32_t iLastStart)
+{
+    if (mFound != 0 && mFound <= iLastStart) {
+        mMisses = 0;
+        return mFound;
+    }
+    if (iLastStart != INT32_MAX && mMisses < 24)
+        ++mMisses;
+    return 0;
+}
+
 int32_t ForwardFind::From(int32_t iStart, int32_t iLastStart)
 {
     if (iStart < 1)
@@ -33,19 +59,25 @@ int32_t ForwardFind::From(int32_t iStart, int32_t iLastStart)
         return 0;
     if (mFrom > 0 && iStart >= mFrom) {
         // Nothing begins between mFrom and mFound, so every start in that stretch gets mFound.
-        if (mFound != 0 && iStart <= mFound)
-            return mFound <= iLastStart ? mFound : 0;
+        if (mFound != 0 && iStart <= mFound) {
+            if (mFound > iLastStart)
+                return Answer(iLastStart);
+            mMisses = 0;
+            return mFound;
+        }
         // Nothing begins from mFrom to mSearchedTo: only the rest up to iLastStart is new.
         if (mFound == 0 && iStart - 1 <= mSearchedTo) {
             if (iLastStart <= mSearchedTo)
                 return 0;
-            mFound = Search(mSearchedTo + 1, iLastStart);
-            mSearchedTo = iLastStart;
-            return mFound;
+            const int32_t nReach = Reach(iLastStart);
+            mFound = Search(mSearchedTo + 1, nReach);
+            mSearchedTo = nReach;
+            return Answer(iLastStart);
         }
     }
+    const int32_t nReach = Reach(iLastStart);
     mFrom = iStart;
-    mFound = Search(iStart, iLastStart);
-    mSearchedTo = iLastStart;
-    return mFound;
+    mFound = Search(iStart, nReach);
+    mSearchedTo = nReach;
+    return Answer(iLastStart);
 }

@@ -20,11 +20,16 @@ public:
     ForwardFind(std::string_view sText, std::string_view sFind, bool bAnyCase = false);
 
     // 1-based position of the first occurrence at or after iStart, 0 when there is none. With
-    // iLastStart, an occurrence that begins after it counts as none, and the search stops there.
+    // iLastStart, an occurrence that begins after it counts as none; the search stops there,
+    // unless the limited searches before it found nothing: then it looks on, ever further.
     int32_t From(int32_t iStart, int32_t iLastStart = INT32_MAX);
 
 private:
     int32_t Search(int32_t iStart, int32_t iLastStart) const;
+    // How far a search limited to iLastStart looks.
+    int32_t Reach(int32_t iLastStart) const;
+    // The remembered answer for a search limited to iLastStart; counts the misses in a row.
+    int32_t Answer(int32_t iLastStart);
 
     std::string_view mText;
     std::string_view mFind;
@@ -34,4 +39,5 @@ private:
     int32_t mFrom = 0; // 0 when nothing is known
     int32_t mFound = 0;
     int32_t mSearchedTo = 0;
+    int32_t mMisses = 0; // limited searches in a row that found nothing
 };

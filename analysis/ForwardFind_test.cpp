@@ -59,6 +59,40 @@ TEST(ForwardFind, LimitedSearchesAnswerLikeAFreshSearch)
     }
 }
 
+// Limited searches that move forward over long stretches without an occurrence, as over many
+// small blocks: those that find nothing look on past their last start, and what they see there
+// must not change a later answer.
+TEST(ForwardFind, LookingPastTheLastStartKeepsTheAnswers)
+{
+    std::mt19937 rng(13);
+    for (const bool bAnyCase : { false, true }) {
+        for (const std::string sFind : { "}", "AB" }) {
+            for (int nText = 0; nText < 20; ++nText) {
+                std::string sText(static_cast<size_t>(rng() % 200000), 'x');
+                for (int k = static_cast<int>(rng() % 8); k > 0; --k)
+                    sText.replace(rng() % (sText.size() + 1), sFind.size(),
+                                  bAnyCase && rng() % 2 ? "aB" : sFind);
+                std::string sSearched = sText;
+                if (bAnyCase) {
+                    for (char& c : sSearched)
+                        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+                }
+                ForwardFind find(sText, sFind, bAnyCase);
+                for (int32_t iStart = 1; iStart <= static_cast<int32_t>(sText.size()) + 1;
+                     iStart += static_cast<int32_t>(rng() % 300)) {
+                    const int32_t iLast = iStart + static_cast<int32_t>(rng() % 40);
+                    int32_t nExpected = text::InStr(iStart, sSearched, sFind);
+                    if (nExpected > iLast)
+                        nExpected = 0;
+                    ASSERT_EQ(find.From(iStart, iLast), nExpected)
+                        << "find " << sFind << " from " << iStart << " to " << iLast
+                        << (bAnyCase ? " in any case" : "");
+                }
+            }
+        }
+    }
+}
+
 TEST(ForwardFind, NothingFoundStaysNothingFurtherOn)
 {
     const std::string sText = "a}b";

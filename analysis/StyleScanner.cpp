@@ -1,4 +1,4 @@
-// Every search whose result counts as "none" beyond the block end stops there; the searches
+// Every search whose result counts as "none" beyond the block end is limited to it; the searches
 // remember what they found between calls (ForwardFind), so thousands of blocks sharing one far
 // "}", " URL" or ")" cost one pass; the answers are those of a fresh search every time.
 //
