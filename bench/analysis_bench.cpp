@@ -9,6 +9,8 @@
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
 
+#include "tests/TempDir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -248,19 +250,19 @@ public:
     void OpenDocument(const std::string&, const std::string&) override { }
 };
 
-// A folder with the input file, made once per benchmark.
+// A fresh folder of its own with the input file, made once per benchmark, so that benchmarks
+// run at the same time never share or remove each other's files.
 struct Fixture
 {
     explicit Fixture(const std::string& sName)
     {
-        sDir = (std::filesystem::temp_directory_path() / ("linzor-bench-" + sName)).string();
-        std::filesystem::create_directories(sDir);
+        sDir = mFolder.Path();
         sFile = sDir + "/" + sName + ".html";
         const std::string sContent = Inputs().at(sName)();
         nBytes = static_cast<int64_t>(sContent.size());
         std::ofstream(sFile, std::ios::binary) << sContent;
     }
-    ~Fixture() { std::filesystem::remove_all(sDir); }
+    testing_support::TempDir mFolder;
     std::string sDir;
     std::string sFile;
     int64_t nBytes = 0;
