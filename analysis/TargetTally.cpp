@@ -53,15 +53,10 @@ void TargetTally::CountNoted()
     mNoted.clear();
 }
 
-std::vector<CountedTarget> TargetTally::Targets()
-{
-    CountNoted();
-    return mCounter.Targets();
-}
-
 std::vector<CountedTarget> TargetTally::TakeTargets()
 {
-    std::vector<CountedTarget> targets = Targets();
+    CountNoted();
+    std::vector<CountedTarget> targets = mCounter.Targets();
     mCounter.Clear();
     mNoted.shrink_to_fit();
     return targets;

@@ -30,9 +30,8 @@ public:
     // are taken: the scanners count parts of the page's content.
     void Count(std::string_view sText, int64_t nTimes = 1);
 
-    // The texts with their counts in the report's order (ascending by exact byte comparison).
-    std::vector<CountedTarget> Targets();
-    // Targets(), after which the tally is empty: its texts are not held twice.
+    // The texts with their counts in the report's order (ascending by exact byte comparison),
+    // after which the tally is empty: its texts are not held twice.
     std::vector<CountedTarget> TakeTargets();
 
 private:

@@ -20,7 +20,7 @@ TEST(TargetTally, CountsShortAndLongTextsAndAddsEachNewTextToTheBudgetOnce)
     tally.Count(a);
     tally.Count(c);
     tally.Count("x", 4);
-    EXPECT_EQ(tally.Targets(),
+    EXPECT_EQ(tally.TakeTargets(),
               (std::vector<CountedTarget> { { a, 3 }, { b, 1 }, { c, 1 }, { "x", 5 } }));
     EXPECT_EQ(budget.Used(), 100 + (1 + 5) + (300 + 5) + (300 + 5) + (301 + 5));
 }

@@ -17,10 +17,11 @@ struct TestTally
     ReportBudget budget { std::numeric_limits<int64_t>::max() / 2, 0 };
     TargetTally tally { budget };
 
+    // Takes the texts out of the tally: once per tally.
     std::vector<std::string> Dump()
     {
         std::vector<std::string> out;
-        for (const CountedTarget& t : tally.Targets())
+        for (const CountedTarget& t : tally.TakeTargets())
             out.push_back(t.sTarget + "=" + std::to_string(t.nCount));
         return out;
     }
