@@ -36,6 +36,27 @@ private slots:
         QTest::newRow("one double quote") << Args { "/tmp/a\".html" } << "/tmp/a\".html";
         QTest::newRow("empty first argument") << Args { "", "/tmp/b.html" } << "";
     }
+    // "--help" and "--version" as the first argument print and end; a file of such a name is
+    // given with its folder. They once opened the window on a file "--help".
+    void Request_data()
+    {
+        QTest::addColumn<Args>("args");
+        QTest::addColumn<int>("request");
+        QTest::newRow("nothing") << Args {} << int(StartRequest::Window);
+        QTest::newRow("a file") << Args { "a.html" } << int(StartRequest::Window);
+        QTest::newRow("--help") << Args { "--help" } << int(StartRequest::Help);
+        QTest::newRow("--version") << Args { "--version", "a.html" } << int(StartRequest::Version);
+        QTest::newRow("file named --help") << Args { "./--help" } << int(StartRequest::Window);
+        QTest::newRow("--help after the file")
+            << Args { "a.html", "--help" } << int(StartRequest::Window);
+    }
+    void Request()
+    {
+        QFETCH(Args, args);
+        QFETCH(int, request);
+        QCOMPARE(int(RequestOf(args)), request);
+    }
+
     void FirstArgument()
     {
         QFETCH(Args, args);

@@ -1,5 +1,6 @@
 #include "app/DocumentOpener.h"
 
+#include "app/FileUrl.h"
 #include "platform/DetachedProcess.h"
 
 #include <QDesktopServices>
@@ -13,7 +14,7 @@ class OpenerWatch : public QObject
 {
     Q_OBJECT
 public:
-    OpenerWatch(platform::DetachedProcess process, QString sPath, DocumentOpener* opener)
+    OpenerWatch(platform::DetachedProcess process, QByteArray sPath, DocumentOpener* opener)
         : QObject(opener), mProcess(std::move(process)), mPath(std::move(sPath)),
           mNotifier(mProcess.EndFd(), QSocketNotifier::Read, this)
     {
@@ -28,7 +29,7 @@ public:
 
 private:
     platform::DetachedProcess mProcess;
-    QString mPath;
+    QByteArray mPath;
     QSocketNotifier mNotifier;
 };
 
@@ -58,11 +59,14 @@ int DocumentOpener::Running() const
 
 void DocumentOpener::Open(const QUrl& url)
 {
-    const QString sPath = url.toLocalFile();
+    // Always an absolute path: one beginning with "-" would be read as an option, and a relative
+    // one counts from the opener's folder, not ours.
+    const QByteArray sPath = QByteArray::fromStdString(PathOfFileUrl(url));
+    if (sPath.isEmpty())
+        return;
     platform::DetachedProcess process;
-    const platform::Status st
-        = platform::DetachedProcess::Start(QFile::encodeName(mProgram).toStdString(),
-                                           { QFile::encodeName(sPath).toStdString() }, process);
+    const platform::Status st = platform::DetachedProcess::Start(
+        QFile::encodeName(mProgram).toStdString(), { sPath.toStdString() }, process);
     if (!st.ok()) {
         QMetaObject::invokeMethod(
             this, [this, sPath] { emit NotOpened(sPath); }, Qt::QueuedConnection);

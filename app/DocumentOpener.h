@@ -30,12 +30,14 @@ public:
     int Running() const;
 
 signals:
-    // sPath (a local path) could not be handed to a viewer. Sent from the event loop, never
-    // from within Open.
-    void NotOpened(const QString& sPath);
+    // sPath (a local path, the file system's bytes) could not be handed to a viewer. Sent from
+    // the event loop, never from within Open.
+    void NotOpened(const QByteArray& sPath);
 
 public slots:
-    // Starts "<opener> <path>" and returns at once.
+    // Starts "<opener> <path>" and returns at once; the path is the exact bytes of the file
+    // URL's path (see PathOfFileUrl). A URL that names no local file by an absolute path is not
+    // handed on.
     void Open(const QUrl& url);
 
 private:

@@ -2,6 +2,7 @@
 // nobody shows the report. The openers are small scripts of the test's own.
 
 #include "app/DocumentOpener.h"
+#include "app/FileUrl.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,23 +43,27 @@ private slots:
         QCOMPARE(notOpened.count(), 0);
         if (bNotOpened) {
             QTRY_COMPARE(notOpened.count(), 1);
-            QCOMPARE(notOpened.at(0).at(0).toString(), mReport);
+            QCOMPARE(notOpened.at(0).at(0).toByteArray(), QFile::encodeName(mReport));
         } else {
             QTRY_COMPARE(opener.Running(), 0); // its end was seen
             QCOMPARE(notOpened.count(), 0);
         }
     }
 
+    // Byte for byte, also a path that is not UTF-8 (a Latin-1 "ä" in the folder's name).
     void OpenerGetsThePathAsItIs()
     {
         const QString sSeen = mDir->filePath("seen.txt");
         DocumentOpener opener(
             MakeOpener("printf '%s' \"$1\" >'" + QFile::encodeName(sSeen) + "'\n"));
-        opener.Open(QUrl::fromLocalFile(mReport));
-        QTRY_COMPARE(opener.Running(), 0);
-        QFile seen(sSeen);
-        QVERIFY(seen.open(QIODevice::ReadOnly));
-        QCOMPARE(QFile::decodeName(seen.readAll()), mReport);
+        for (const QByteArray& sPath :
+             { QFile::encodeName(mReport), QFile::encodeName(mDir->path()) + "/B\xE4r/log.txt" }) {
+            opener.Open(FileUrlOfPath(sPath.toStdString()));
+            QTRY_COMPARE(opener.Running(), 0);
+            QFile seen(sSeen);
+            QVERIFY(seen.open(QIODevice::ReadOnly));
+            QCOMPARE(seen.readAll(), sPath);
+        }
     }
 
     // A viewer that stays open (the opener does not return) keeps nobody waiting, and a failure

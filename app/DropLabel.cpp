@@ -1,12 +1,11 @@
 #include "app/DropLabel.h"
 
-#include "app/DroppedFiles.h"
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-DropLabel::DropLabel(const QString& sText, DropHandler onDrop, QWidget* parent)
-    : QLabel(sText, parent), mOnDrop(std::move(onDrop))
+DropLabel::DropLabel(const QString& sText, DropHandler onDrop, DragOverHandler onDragOver,
+                     QWidget* parent)
+    : QLabel(sText, parent), mOnDrop(std::move(onDrop)), mOnDragOver(std::move(onDragOver))
 {
     setAcceptDrops(true);
 }
@@ -14,6 +13,7 @@ DropLabel::DropLabel(const QString& sText, DropHandler onDrop, QWidget* parent)
 void DropLabel::dragEnterEvent(QDragEnterEvent* event)
 {
     AnswerDrag(*event);
+    mOnDragOver(event->isAccepted());
 }
 
 void DropLabel::dragMoveEvent(QDragMoveEvent* event)
@@ -21,8 +21,14 @@ void DropLabel::dragMoveEvent(QDragMoveEvent* event)
     AnswerDrag(*event);
 }
 
+void DropLabel::dragLeaveEvent(QDragLeaveEvent*)
+{
+    mOnDragOver(false);
+}
+
 void DropLabel::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
+    mOnDragOver(false);
     mOnDrop(*event->mimeData());
 }

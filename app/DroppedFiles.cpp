@@ -1,9 +1,9 @@
 #include "app/DroppedFiles.h"
 
+#include "app/FileUrl.h"
+
 #include <QDragMoveEvent>
-#include <QFile>
 #include <QMimeData>
-#include <QUrl>
 
 bool OffersLocalFiles(const QMimeData& Data)
 {
@@ -20,11 +20,9 @@ void AnswerDrag(QDragMoveEvent& event)
 
 std::string FirstLocalFile(const QMimeData& Data)
 {
+    // The list's own bytes: read through QUrl as text, a byte of a name that is not UTF-8
+    // would come back as U+FFFD.
     if (!Data.hasUrls())
         return {};
-    for (const QUrl& url : Data.urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            return QFile::encodeName(url.toLocalFile()).toStdString();
-    }
-    return {};
+    return FirstLocalPathInUriList(Data.data(QStringLiteral("text/uri-list")));
 }

@@ -3,13 +3,16 @@
 #include "app/ReportText.h"
 #include "platform/FileSystem.h"
 
-#include <QFile>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,11 +20,23 @@ namespace {
 // this large, and it is not read.
 constexpr int64_t kMaxReportBytes = 64 * 1024 * 1024;
 
+// The frame a window manager puts around a window is known only once the window is shown; the
+// owner's, shown already, is the best guess for the viewer's.
+QMargins FrameOf(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    return QMargins(
+        std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+        std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom()));
+}
+
 } // namespace
 
-ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent, Qt::Window)
+ReportViewer::ReportViewer(DropHandler onDrop, QWidget* parent)
+    : QWidget(parent, Qt::Window), mOnDrop(std::move(onDrop))
 {
     setObjectName("ReportViewer");
+    setAcceptDrops(true);
     mNote = new QLabel(this);
     mNote->setWordWrap(true);
     mNote->setTextFormat(Qt::PlainText);
@@ -30,6 +45,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     mText->setReadOnly(true);
     mText->setLineWrapMode(QPlainTextEdit::NoWrap);
     mText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Drops go to the viewer itself, not into the text.
+    mText->setAcceptDrops(false);
+    mText->viewport()->setAcceptDrops(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mNote);
     layout->addWidget(mText);
@@ -39,40 +57,62 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     const QFontMetrics metrics(mText->font());
-    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 90, metrics.lineSpacing() * 36);
+    mPreferredSize
+        = QSize(metrics.horizontalAdvance(QLatin1Char('x')) * 90, metrics.lineSpacing() * 36);
+    resize(mPreferredSize);
 }
 
-void ReportViewer::Load(const QString& sPath)
+void ReportViewer::Load(const std::string& sPath)
 {
-    setWindowTitle(QString::fromUtf8("%1 – Linzor").arg(sPath));
+    const QString sShown = DecodeReportBytes(QByteArray::fromStdString(sPath));
+    setWindowTitle(QString::fromUtf8("%1 – Linzor").arg(sShown));
     std::string sContent;
     int64_t nLength = 0;
-    const platform::Status st = platform::Fs().ReadFile(QFile::encodeName(sPath).toStdString(),
-                                                        kMaxReportBytes, sContent, nLength);
+    const platform::Status st = platform::Fs().ReadFile(sPath, kMaxReportBytes, sContent, nLength);
     if (!st.ok()) {
         mNote->setText(QString::fromUtf8("Der Bericht kann nicht gelesen werden:\n%1\n\nGrund: %2")
-                           .arg(sPath, QString::fromLocal8Bit(st.Reason().c_str())));
+                           .arg(sShown, QString::fromLocal8Bit(st.Reason().c_str())));
         mText->clear();
         return;
     }
     if (nLength > kMaxReportBytes) {
-        mNote->setText(QString::fromUtf8("Der Bericht ist zu groß zum Anzeigen:\n%1").arg(sPath));
+        mNote->setText(QString::fromUtf8("Der Bericht ist zu groß zum Anzeigen:\n%1").arg(sShown));
         mText->clear();
         return;
     }
     mNote->setText(
-        QString::fromUtf8("Kein Programm hat den Bericht geöffnet. Er steht in:\n%1").arg(sPath));
+        QString::fromUtf8("Kein Programm hat den Bericht geöffnet. Er steht in:\n%1").arg(sShown));
     QString sText = DecodeReportBytes(QByteArray::fromStdString(sContent));
     sText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     mText->setPlainText(sText);
 }
 
-ReportViewer* ReportViewer::ShowReport(const QString& sPath, QWidget* owner)
+void ReportViewer::PlaceOnScreenOf(const QWidget& owner)
+{
+    QScreen* pScreen = owner.screen();
+    if (!pScreen)
+        return;
+    setScreen(pScreen);
+    const QRect area = pScreen->availableGeometry();
+    const QMargins frame = FrameOf(owner);
+    const QSize size
+        = mPreferredSize.boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSize());
+    resize(size);
+    // A window's position is that of its frame.
+    const QSize outer = size.grownBy(frame);
+    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+         area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+ReportViewer* ReportViewer::ShowReport(const std::string& sPath, QWidget* owner, DropHandler onDrop)
 {
     auto* viewer = owner->findChild<ReportViewer*>(QString(), Qt::FindDirectChildrenOnly);
     if (!viewer)
-        viewer = new ReportViewer(owner);
+        viewer = new ReportViewer(std::move(onDrop), owner);
     viewer->Load(sPath);
+    // One the user has placed stays where it is.
+    if (!viewer->isVisible())
+        viewer->PlaceOnScreenOf(*owner);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -82,4 +122,21 @@ ReportViewer* ReportViewer::ShowReport(const QString& sPath, QWidget* owner)
 QString ReportViewer::Text() const
 {
     return mText->toPlainText();
+}
+
+void ReportViewer::dragEnterEvent(QDragEnterEvent* event)
+{
+    AnswerDrag(*event);
+}
+
+void ReportViewer::dragMoveEvent(QDragMoveEvent* event)
+{
+    AnswerDrag(*event);
+}
+
+void ReportViewer::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    if (mOnDrop)
+        mOnDrop(*event->mimeData());
 }

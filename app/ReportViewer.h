@@ -4,10 +4,16 @@
 // read by DecodeReportBytes; Escape closes it. A report that cannot be read shows why instead.
 //
 // One viewer per owner window: ShowReport reuses it for the next report, and it goes with its
-// owner (closing it only hides it).
+// owner (closing it only hides it). Each time it is shown anew it opens within the available
+// area of its owner's screen (its preferred size, 90 columns by 36 lines, made smaller where the
+// screen is smaller), centred there. It takes dropped files as the owner does: each drop that
+// offers a local file goes to the owner's drop handler.
 
-#include <QString>
+#include "app/DroppedFiles.h"
+
 #include <QWidget>
+
+#include <string>
 
 class QLabel;
 class QPlainTextEdit;
@@ -16,18 +22,29 @@ class ReportViewer : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ReportViewer(QWidget* parent = nullptr);
+    explicit ReportViewer(DropHandler onDrop, QWidget* parent = nullptr);
 
-    // Reads the report at sPath (a path in the file-name encoding) and shows it.
-    void Load(const QString& sPath);
+    // Reads the report at sPath (the file system's bytes) and shows it.
+    void Load(const std::string& sPath);
 
-    // Shows sPath in the viewer of owner, made when there is none yet, and raises it.
-    static ReportViewer* ShowReport(const QString& sPath, QWidget* owner);
+    // Shows sPath in the viewer of owner, made with onDrop when there is none yet, and raises
+    // it.
+    static ReportViewer* ShowReport(const std::string& sPath, QWidget* owner, DropHandler onDrop);
 
     // The text shown, line ends as LF.
     QString Text() const;
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // Size and place within the available area of the owner's screen.
+    void PlaceOnScreenOf(const QWidget& owner);
+
+    DropHandler mOnDrop;
+    QSize mPreferredSize;
     QLabel* mNote = nullptr;
     QPlainTextEdit* mText = nullptr;
 };

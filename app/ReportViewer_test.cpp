@@ -1,15 +1,42 @@
 // The report viewer on the offscreen platform: how report bytes read as text, what the window
-// shows and how it closes.
+// shows, where it opens, what it does with a drop and how it closes. Also run with a second
+// screen and at twice the scale.
 
 #include "app/ReportText.h"
 #include "app/ReportViewer.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+ReportViewer* Show(const QString& sPath, QWidget* owner, DropHandler onDrop = {})
+{
+    return ReportViewer::ShowReport(QFile::encodeName(sPath).toStdString(), owner,
+                                    std::move(onDrop));
+}
+
+void WriteReport(const QByteArray& sPath, const QByteArray& content)
+{
+    FILE* f = std::fopen(sPath.constData(), "wb");
+    QVERIFY(f);
+    QCOMPARE(std::fwrite(content.constData(), 1, content.size(), f), size_t(content.size()));
+    std::fclose(f);
+}
+
+} // namespace
 
 class ReportViewer_test : public QObject
 {
@@ -56,7 +83,7 @@ private slots:
         file.close();
 
         QWidget owner;
-        ReportViewer* viewer = ReportViewer::ShowReport(sPath, &owner);
+        ReportViewer* viewer = Show(sPath, &owner);
         QVERIFY(viewer->isVisible());
         QVERIFY(viewer->isWindow());
         QVERIFY(viewer->windowTitle().contains(sPath));
@@ -69,7 +96,7 @@ private slots:
         file.open(QIODevice::WriteOnly);
         file.write("neu\r\n");
         file.close();
-        QCOMPARE(ReportViewer::ShowReport(sPath, &owner), viewer);
+        QCOMPARE(Show(sPath, &owner), viewer);
         QCOMPARE(viewer->Text(), QString("neu\n"));
     }
 
@@ -77,11 +104,101 @@ private slots:
     {
         QTemporaryDir dir;
         QWidget owner;
-        ReportViewer* viewer = ReportViewer::ShowReport(dir.filePath("gone/log.txt"), &owner);
+        ReportViewer* viewer = Show(dir.filePath("gone/log.txt"), &owner);
         QVERIFY(viewer->Text().isEmpty());
         auto* note = viewer->findChild<QLabel*>();
         QVERIFY(
             note->text().startsWith(QString::fromUtf8("Der Bericht kann nicht gelesen werden")));
+    }
+
+    // A report in a folder whose name is not UTF-8 (a Latin-1 "ä"): read by its bytes, its path
+    // shown readably. Turned into text first, the path lost the byte and could not be read.
+    void ReportInAFolderNamedInLatin1()
+    {
+        QTemporaryDir dir;
+        const QByteArray sFolder = QFile::encodeName(dir.path()) + "/Bericht \xE4";
+        QVERIFY(::mkdir(sFolder.constData(), 0700) == 0);
+        WriteReport(sFolder + "/log.txt", "Datei: x\r\n");
+        QWidget owner;
+        ReportViewer* viewer
+            = ReportViewer::ShowReport((sFolder + "/log.txt").toStdString(), &owner, {});
+        QCOMPARE(viewer->Text(), QString("Datei: x\n"));
+        QVERIFY2(viewer->windowTitle().contains(QString::fromUtf8("Bericht ä/log.txt")),
+                 qPrintable(viewer->windowTitle()));
+    }
+
+    // Within the available area of the owner's screen, on whichever screen the owner is, and at
+    // twice the scale too (the test's other runs). At twice the scale on a small screen the
+    // viewer was taller than the screen.
+    void OpensWithinTheOwnersScreen()
+    {
+        QTemporaryDir dir;
+        const QString sPath = dir.filePath("log.txt");
+        WriteReport(QFile::encodeName(sPath), "x\r\n");
+        for (QScreen* pScreen : QGuiApplication::screens()) {
+            QWidget owner;
+            owner.setScreen(pScreen);
+            owner.move(pScreen->availableGeometry().topLeft() + QPoint(10, 10));
+            owner.resize(100, 50);
+            owner.show();
+            ReportViewer* viewer = Show(sPath, &owner);
+            QCOMPARE(viewer->screen(), pScreen);
+            const QRect area = pScreen->availableGeometry();
+            QVERIFY2(area.contains(viewer->frameGeometry()),
+                     qPrintable(QString("%1 not within %2")
+                                    .arg(QDebug::toString(viewer->frameGeometry()),
+                                         QDebug::toString(area))));
+            // As large as the screen lets it be (less a window frame): the full size where it
+            // fits.
+            const QSize preferred(
+                QFontMetrics(viewer->findChild<QPlainTextEdit*>()->font())
+                        .horizontalAdvance(QLatin1Char('x'))
+                    * 90,
+                QFontMetrics(viewer->findChild<QPlainTextEdit*>()->font()).lineSpacing() * 36);
+            if (area.size().shrunkBy(QMargins(20, 40, 20, 20)).expandedTo(preferred)
+                == area.size().shrunkBy(QMargins(20, 40, 20, 20)))
+                QCOMPARE(viewer->size(), preferred);
+            else
+                QVERIFY(viewer->width() >= std::min(preferred.width(), area.width() - 40)
+                        && viewer->height() >= std::min(preferred.height(), area.height() - 60));
+        }
+    }
+
+    // A file dropped on the viewer goes to the owner's handler; text does not.
+    void TakesDroppedFilesForItsOwner()
+    {
+        QTemporaryDir dir;
+        const QString sPath = dir.filePath("log.txt");
+        WriteReport(QFile::encodeName(sPath), "x\r\n");
+        QWidget owner;
+        QStringList dropped;
+        ReportViewer* viewer = Show(sPath, &owner, [&dropped](const QMimeData& Data) {
+            dropped << QString::fromStdString(FirstLocalFile(Data));
+        });
+        // Over the text as well as over the note.
+        for (QWidget* target : { static_cast<QWidget*>(viewer->findChild<QPlainTextEdit*>()),
+                                 static_cast<QWidget*>(viewer->findChild<QLabel*>()) }) {
+            QWidget* receiver = target;
+            while (!receiver->acceptDrops())
+                receiver = receiver->parentWidget();
+            QCOMPARE(receiver, viewer);
+        }
+        for (bool bFile : { true, false }) {
+            QMimeData data;
+            if (bFile)
+                data.setUrls({ QUrl::fromLocalFile("/tmp/a.html") });
+            else
+                data.setText("/tmp/a.html");
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(viewer, &enter);
+            QCOMPARE(enter.isAccepted(), bFile);
+            if (!bFile)
+                continue;
+            QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewer, &drop);
+        }
+        QCOMPARE(dropped, QStringList { "/tmp/a.html" });
     }
 
     void EscapeClosesIt()
@@ -93,12 +210,12 @@ private slots:
         file.write("x\r\n");
         file.close();
         QWidget owner;
-        ReportViewer* viewer = ReportViewer::ShowReport(sPath, &owner);
+        ReportViewer* viewer = Show(sPath, &owner);
         QVERIFY(QTest::qWaitForWindowActive(viewer));
         QTest::keyClick(viewer->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
         QTRY_VERIFY(!viewer->isVisible());
         // Closing only hides it: it shows the next report.
-        QCOMPARE(ReportViewer::ShowReport(sPath, &owner), viewer);
+        QCOMPARE(Show(sPath, &owner), viewer);
         QVERIFY(viewer->isVisible());
     }
 };

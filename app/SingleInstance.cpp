@@ -1,6 +1,15 @@
 #include "app/SingleInstance.h"
 
+#include "platform/AbsolutePath.h"
+#include "platform/HandOver.h"
+
 #include <cstdio>
+
+namespace {
+
+constexpr int kAnswerMillis = 1000;
+
+} // namespace
 
 bool SingleInstance::Acquire()
 {
@@ -15,4 +24,18 @@ bool SingleInstance::Acquire()
     std::fprintf(stderr, "Linzor: no instance lock (%s); starting without it\n",
                  mLock.Problem().ToString().c_str());
     return true;
+}
+
+std::string SingleInstance::Folder() const
+{
+    const std::string& sLock = mLock.Path();
+    const size_t nSlash = sLock.rfind('/');
+    return nSlash == std::string::npos ? std::string() : sLock.substr(0, nSlash);
+}
+
+bool SingleInstance::HandOver(const std::string& sFile) const
+{
+    const std::string sFolder = Folder();
+    return !sFolder.empty()
+        && platform::HandOver(sFolder, platform::AbsolutePath(sFile), kAnswerMillis).ok();
 }

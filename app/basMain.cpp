@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/DocumentOpener.h"
+#include "app/HandOverServer.h"
 #include "app/MessageBox.h"
-#include "app/ReportViewer.h"
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
 #include "platform/ProgramInfo.h"
@@ -11,22 +11,52 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 std::unique_ptr<IniAccess> gIni;
 
+namespace {
+
+// Prints sText on standard output; 0 when it was written whole.
+int Print(const std::string& sText)
+{
+    const bool bWritten = std::fwrite(sText.data(), 1, sText.size(), stdout) == sText.size();
+    return std::fflush(stdout) == 0 && bWritten ? 0 : 1;
+}
+
+} // namespace
+
 int Main(int argc, char** argv)
 {
+    // Before the application, which would want a display for a text on the terminal.
+    switch (RequestOf(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc))) {
+    case StartRequest::Help:
+        return Print(HelpText());
+    case StartRequest::Version:
+        return Print(VersionText());
+    case StartRequest::Window:
+        break;
+    }
+
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(platform::ProductName()));
     app.setDesktopFileName("linzor");
     DocumentOpener opener;
     opener.Install();
 
-    // 1. Another instance runs: say so and end; no window, nothing written.
+    // QApplication has taken its own options (-platform, ...) out of argv by now.
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::string sFileArgument = FileArgument(args);
+
+    // 1. Another instance runs. A file named here goes to its window, which analyses it and
+    // comes to the front, and this start ends quietly; without a file, or when that window does
+    // not answer within a second, say so and end. No window, nothing written.
     SingleInstance instance;
     if (!instance.Acquire()) {
+        if (!sFileArgument.empty() && instance.HandOver(sFileArgument))
+            return 0;
         ShowMessage(nullptr, QMessageBox::Information,
                     QString::fromUtf8("Anwendung ist bereits geöffnet."));
         return 0;
@@ -48,15 +78,23 @@ int Main(int argc, char** argv)
     gIni = std::make_unique<IniAccess>();
     gIni->IniFile(sFolder + "/" + platform::ProductName() + ".ini");
 
-    // QApplication has taken its own options (-platform, ...) out of argv by now.
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     int nExit = 0;
     {
         // 4. Show the window; the program lives as long as it is open.
-        frmMain form(sFolder, FileArgument(args));
+        frmMain form(sFolder, sFileArgument);
         // A report that no viewer took is shown by the window itself.
-        QObject::connect(&opener, &DocumentOpener::NotOpened, &form,
-                         [&form](const QString& sPath) { ReportViewer::ShowReport(sPath, &form); });
+        QObject::connect(
+            &opener, &DocumentOpener::NotOpened, &form,
+            [&form](const QByteArray& sPath) { form.ShowReportItself(sPath.toStdString()); });
+        // Files of later starts. Without a listener those starts say that Linzor runs already.
+        HandOverServer handOver;
+        QObject::connect(&handOver, &HandOverServer::FileHandedOver, &form,
+                         &frmMain::TakeHandedOverFile);
+        if (const std::string sLockFolder = instance.Folder(); !sLockFolder.empty()) {
+            if (const platform::Status st = handOver.Listen(sLockFolder); !st.ok())
+                std::fprintf(stderr, "Linzor: later starts cannot hand over files (%s)\n",
+                             st.ToString().c_str());
+        }
         form.Form_Load();
         nExit = app.exec();
     }

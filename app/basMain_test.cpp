@@ -1,6 +1,6 @@
-// The built program started as a process (offscreen): one instance per user, a lock left by a
-// killed instance, lock files that do not count, the folder of the lock, and the second
-// instance's message. Each program runs from its own copy in a
+// The built program started as a process (offscreen): one instance per user and the file a
+// later start hands to it, a lock left by a killed instance, lock files that do not count, the
+// folder of the lock, and the second instance's message. Each program runs from its own copy in a
 // temporary folder, so its report and settings land there; the runtime folder, home and the
 // desktop's opener (a script that records what it was asked to open) are the test's own.
 
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -57,22 +58,87 @@ private slots:
         mDir.reset();
     }
 
-    void SecondInstanceIsRefused()
+    // A later start that names a file hands it to the running window, which analyses it (a
+    // relative path counts from the later start's folder) and opens its report; the later start
+    // ends quietly. Without a file, or when the window does not answer within a second (it is
+    // stopped here), the later start says that the program runs already. Before, every later
+    // start only said so, and the file was not analysed.
+    void SecondInstance_data()
     {
+        QTest::addColumn<QStringList>("args"); // %1: the test's folder
+        QTest::addColumn<bool>("bWindowStopped");
+        QTest::addColumn<bool>("bHandedOver");
+        QTest::newRow("with a file") << QStringList { "%1/page.html" } << false << true;
+        QTest::newRow("with a relative path") << QStringList { "../page.html" } << false << true;
+        QTest::newRow("without a file") << QStringList {} << false << false;
+        QTest::newRow("window not answering") << QStringList { "%1/page.html" } << true << false;
+    }
+    void SecondInstance()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, bWindowStopped);
+        QFETCH(bool, bHandedOver);
+        args.replaceInStrings("%1", mDir->path());
         QProcess* first = Start("a", {});
         QTRY_VERIFY_WITH_TIMEOUT(LockHeld(LockPath()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("run/Linzor.socket")), 10000);
+        if (bWindowStopped)
+            QVERIFY(::kill(static_cast<pid_t>(first->processId()), SIGSTOP) == 0);
 
-        QProcess* second = Start("b", { Path("page.html") });
+        QProcess* second = Start("b", args, Path("b"));
         QVERIFY(second->waitForFinished(10000));
+        if (bWindowStopped)
+            QVERIFY(::kill(static_cast<pid_t>(first->processId()), SIGCONT) == 0);
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         const QString sErr = QString::fromUtf8(second->readAllStandardError());
-        QVERIFY2(sErr.contains(QString::fromUtf8("Linzor: Anwendung ist bereits geöffnet.")),
-                 qPrintable(sErr));
+        QCOMPARE(sErr.contains(QString::fromUtf8("Linzor: Anwendung ist bereits geöffnet.")),
+                 !bHandedOver);
         QVERIFY(QDir(Path("b")).entryList(QDir::Files) == QStringList { "linzor" });
-        QVERIFY(!QFile::exists(Path("opened.txt")));
         QCOMPARE(first->state(), QProcess::Running);
         QVERIFY(LockHeld(LockPath()));
+        if (!bHandedOver) {
+            QTest::qWait(200);
+            QVERIFY(!QFile::exists(Path("opened.txt")));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("opened.txt")), 10000);
+        QFile log(Path("a/log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray sExpected = "== Linzor v1.01 Logfile ==\r\n\r\nDatei: "
+            + QFile::encodeName(args[0].startsWith("/") ? args[0] : Path("b/" + args[0])) + "\r\n";
+        QVERIFY2(log.readAll().startsWith(sExpected), sExpected);
+    }
+
+    // Printed on standard output, and the program ends: no display is needed, no window, no
+    // lock, nothing written. A file of that name is still analysed when given as "./--help".
+    void HelpAndVersionPrintAndEnd()
+    {
+        mEnv.insert("QT_QPA_PLATFORM", "xcb");
+        mEnv.insert("DISPLAY", QString());
+        mEnv.insert("WAYLAND_DISPLAY", QString());
+        for (const QString& sOption : { QString("--help"), QString("--version") }) {
+            QProcess* p = Start("a", { sOption });
+            QVERIFY(p->waitForFinished(10000));
+            QCOMPARE(p->exitCode(), 0);
+            const QString sOut = QString::fromUtf8(p->readAllStandardOutput());
+            QVERIFY2(sOut.startsWith(sOption == "--help" ? "Aufruf: linzor [DATEI]\n"
+                                                         : "linzor (Linzor) 1.1\n"),
+                     qPrintable(sOut));
+            QCOMPARE(p->readAllStandardError(), QByteArray());
+            QCOMPARE(QDir(Path("a")).entryList(QDir::Files), QStringList { "linzor" });
+            QVERIFY(!QFile::exists(LockPath()));
+        }
+        mEnv.clear();
+        QFile page(Path("--help"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<a href=\"h.html\">");
+        page.close();
+        Start("a", { "./--help" }, mDir->path());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("opened.txt")), 10000);
+        QFile log(Path("a/log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Datei: ./--help\r\n"));
     }
 
     // A lock file that is an hour old still belongs to a running instance.
@@ -225,8 +291,10 @@ private:
         return bHeld;
     }
 
-    // Starts a copy of the program in the folder sName with the arguments args.
-    QProcess* Start(const QString& sName, const QStringList& args)
+    // Starts a copy of the program in the folder sName with the arguments args, in the folder
+    // sWorkingFolder (default: the test's).
+    QProcess* Start(const QString& sName, const QStringList& args,
+                    const QString& sWorkingFolder = QString())
     {
         QDir(mDir->path()).mkpath(sName);
         const QString sExe = Path(sName + "/linzor");
@@ -248,6 +316,8 @@ private:
                 env.insert(it.key(), it.value());
         }
         p->setProcessEnvironment(env);
+        if (!sWorkingFolder.isEmpty())
+            p->setWorkingDirectory(sWorkingFolder);
         p->start(sExe, args);
         if (!p->waitForStarted(10000))
             qFatal("cannot start %s", qPrintable(sExe));

@@ -2,9 +2,13 @@
 
 #include "app/DropLabel.h"
 #include "app/DroppedFiles.h"
+#include "app/FileUrl.h"
 #include "app/MessageBox.h"
+#include "app/ReportText.h"
+#include "app/ReportViewer.h"
 #include "app/Twips.h"
 #include "app/basMain.h"
+#include "platform/AbsolutePath.h"
 #include "platform/FileExists.h"
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
@@ -13,13 +17,11 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -36,9 +38,10 @@ constexpr double kIconLeft = 0, kIconTop = 360, kIconSize = 240;
 const char* const kSection = "common";
 const char* const kPositionKey = "wp_main";
 
+// A path for the user to read: also a byte of it that is not UTF-8 shows (as Latin-1).
 QString FromBytes(const std::string& s)
 {
-    return QFile::decodeName(QByteArray::fromStdString(s));
+    return DecodeReportBytes(QByteArray::fromStdString(s));
 }
 
 // How much of a window must lie on a screen for the user to reach it: a piece of its title strip
@@ -78,7 +81,8 @@ frmMain::frmMain(std::string sProgramFolder, std::string sFileArgument, QWidget*
 
     labDrag = new DropLabel(
         QString::fromUtf8("Datei per Drag'n'Drop auf Fenster ziehen..."),
-        [this](const QMimeData& Data) { labDrag_OLEDragDrop(Data); }, this);
+        [this](const QMimeData& Data) { labDrag_OLEDragDrop(Data); },
+        [this](bool bOver) { SetDropHighlight(bOver); }, this);
     labDrag->setObjectName("labDrag");
     labDrag->setTextFormat(Qt::PlainText);
     labDrag->setAlignment(Qt::AlignCenter);
@@ -169,6 +173,7 @@ void frmMain::Form_Load()
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
     AnswerDrag(*event);
+    SetDropHighlight(event->isAccepted());
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event)
@@ -176,9 +181,15 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event)
     AnswerDrag(*event);
 }
 
+void frmMain::dragLeaveEvent(QDragLeaveEvent*)
+{
+    SetDropHighlight(false);
+}
+
 void frmMain::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
+    SetDropHighlight(false);
     Form_OLEDragDrop(*event->mimeData());
 }
 
@@ -200,6 +211,37 @@ void frmMain::AnalyzeDroppedFile(const QMimeData& Data)
         return;
     mAnalysis.InFile(sFile);
     AnalyzeFile();
+}
+
+void frmMain::SetDropHighlight(bool bOn)
+{
+    if (bOn == mDropHighlighted)
+        return;
+    mDropHighlighted = bOn;
+    // The label's text and size stay; the window and the label take the selection's colours,
+    // as a list or a text field shows what it has selected.
+    QPalette highlight = QPalette();
+    if (bOn) {
+        highlight.setColor(QPalette::Window, highlight.color(QPalette::Highlight));
+        highlight.setColor(QPalette::WindowText, highlight.color(QPalette::HighlightedText));
+    }
+    setPalette(highlight);
+}
+
+void frmMain::TakeHandedOverFile(const std::string& sPath)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    mAnalysis.InFile(sPath);
+    AnalyzeFile();
+}
+
+void frmMain::ShowReportItself(const std::string& sPath)
+{
+    ReportViewer::ShowReport(sPath, this,
+                             [this](const QMimeData& Data) { AnalyzeDroppedFile(Data); });
 }
 
 void frmMain::AnalyzeFile()
@@ -243,7 +285,9 @@ void frmMain::OpenDocument(const std::string& sFolder, const std::string& sFile)
 {
     // Handed on without waiting; when no viewer takes the report, the opener says so later
     // and the report is shown in a window of our own (see basMain).
-    QDesktopServices::openUrl(QUrl::fromLocalFile(FromBytes(sFolder + "/" + sFile)));
+    // An absolute path by its bytes: the opener runs in another folder, a path beginning with
+    // "-" would be taken for an option, and a name that is not UTF-8 must arrive unchanged.
+    QDesktopServices::openUrl(FileUrlOfPath(platform::AbsolutePath(sFolder + "/" + sFile)));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

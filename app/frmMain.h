@@ -8,6 +8,9 @@
 // Form_OLEDragDrop, labDrag_OLEDragDrop, Form_Unload), which do their steps in order.
 // An analysis that fails (input unreadable, report too large or not writable) shows a message
 // box in German with the path and the reason once the handler that started it has returned.
+//
+// While a drag that offers a local file is over the window or its label, the window shows that
+// it will take it: its area is drawn in the highlight colours (DropHighlighted).
 
 #include "analysis/AnalysisHost.h"
 #include "analysis/FileAnalysis.h"
@@ -33,11 +36,22 @@ public:
     void Form_Load();
 
     void SetBusy(bool bBusy) override;
+    // Hands the report to the desktop's opener by its absolute path.
     void OpenDocument(const std::string& sFolder, const std::string& sFile) override;
+
+    // A file handed over by a later start of the program (the bytes of its absolute path):
+    // analysed as if dropped on the window, which then comes to the front.
+    void TakeHandedOverFile(const std::string& sPath);
+
+    // Shows the report sPath in the window's own viewer, which takes drops as the window does.
+    void ShowReportItself(const std::string& sPath);
+
+    bool DropHighlighted() const { return mDropHighlighted; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -47,6 +61,7 @@ private:
     void Form_Unload();
     // The two steps both drop handlers take.
     void AnalyzeDroppedFile(const QMimeData& Data);
+    void SetDropHighlight(bool bOn);
 
     // AnalyzeFile on the file set in the analysis state, with its error shown afterwards.
     void AnalyzeFile();
@@ -59,4 +74,5 @@ private:
     FileAnalysis mAnalysis;
     DropLabel* labDrag = nullptr;
     QLabel* imgIcon = nullptr;
+    bool mDropHighlighted = false;
 };

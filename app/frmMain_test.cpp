@@ -2,10 +2,13 @@
 // drop and by command line, the busy pointer and the opening of the report, failures shown.
 
 #include "app/CommandLine.h"
+#include "app/FileUrl.h"
 #include "app/MessageBox.h"
+#include "app/ReportViewer.h"
 #include "app/basMain.h"
 #include "app/frmMain.h"
 #include "platform/FaultyFileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -22,6 +25,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +59,7 @@ public slots:
     // The seam for the desktop's opener: "file" URLs end here instead of in a viewer.
     void Opened(const QUrl& url)
     {
+        mOpenedBytes << QByteArray::fromStdString(PathOfFileUrl(url));
         mOpened << url.toLocalFile();
         mCursorWhenOpened = mForm ? mForm->cursor().shape() : Qt::BlankCursor;
     }
@@ -76,6 +81,7 @@ private slots:
         gIni = std::make_unique<IniAccess>();
         gIni->IniFile(QFile::encodeName(IniPath()).toStdString());
         mOpened.clear();
+        mOpenedBytes.clear();
         mMessages.clear();
         SetMessageSink([this](QMessageBox::Icon icon, const QString& sText) {
             mMessages << qMakePair(icon, sText);
@@ -393,6 +399,125 @@ private slots:
         QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
     }
 
+    // Paths are bytes from the drop to the report and the opener: a page in a folder whose name
+    // holds a Latin-1 byte, and a program folder named so too. The drop's URL turned into text
+    // lost the byte ("Nicht gefunden" with U+FFFD), and the opener was handed a path with U+FFFD.
+    void PathsThatAreNotUtf8()
+    {
+        const QByteArray sBase = QFile::encodeName(mDir->path());
+        const QByteArray sPages = sBase + "/Seiten \xE4", sProgram = sBase + "/Linzor \xFC";
+        QVERIFY(::mkdir(sPages.constData(), 0700) == 0 && ::mkdir(sProgram.constData(), 0700) == 0);
+        FILE* f = std::fopen((sPages + "/\xE4.html").constData(), "wb");
+        QVERIFY(f);
+        std::fputs("<a href=\"x.html\">", f);
+        std::fclose(f);
+        mForm = std::make_unique<frmMain>(sProgram.toStdString(), std::string());
+        mForm->Form_Load();
+
+        QMimeData data;
+        data.setData("text/uri-list", "file://" + (sPages + "/\xE4.html").toPercentEncoding("/"));
+        QVERIFY(SendDrop(mForm.get(), data));
+        std::string sReport;
+        int64_t nLength = 0;
+        QVERIFY(platform::Fs()
+                    .ReadFile((sProgram + "/log.txt").toStdString(), 4096, sReport, nLength)
+                    .ok());
+        QVERIFY2(QByteArray::fromStdString(sReport).startsWith(
+                     "== Linzor v1.01 Logfile ==\r\n\r\nDatei: " + sPages + "/\xE4.html\r\n"),
+                 sReport.c_str());
+        QVERIFY(QByteArray::fromStdString(sReport).contains("1x x.html"));
+        QCOMPARE(mOpenedBytes, QList<QByteArray> { sProgram + "/log.txt" });
+    }
+
+    // The opener always gets an absolute path, also when the program's folder is relative: it
+    // runs in a folder of its own, and a path like "-q/..." would be read as an option.
+    void OpenerGetsAnAbsolutePath()
+    {
+        const QString sPage = mFolder + "/a.html";
+        WriteFile(sPage, "<p>");
+        const QString sOld = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(mDir->path()));
+        QVERIFY(QDir().mkpath("-q"));
+        mForm = std::make_unique<frmMain>("-q", sPage.toStdString());
+        mForm->Form_Load();
+        QVERIFY(QDir::setCurrent(sOld));
+        QCOMPARE(mOpened, QStringList { mDir->path() + "/-q/log.txt" });
+        QVERIFY(ReadFile(mDir->path() + "/-q/log.txt").startsWith(ReportHead(sPage)));
+    }
+
+    // While a drag that offers a local file is over the window or its label, the window shows
+    // the highlight; it goes when the drag leaves or drops. Text is not taken and not shown so.
+    void DropHighlight()
+    {
+        Open();
+        QWidget* label = mForm->findChild<QLabel*>("labDrag");
+        const QColor normal = mForm->palette().color(QPalette::Window);
+        QMimeData files, text;
+        files.setUrls({ QUrl::fromLocalFile(mFolder + "/a.html") });
+        text.setText("a.html");
+        auto enter = [](QWidget* target, QMimeData& data) {
+            QDragEnterEvent e(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &e);
+        };
+        auto leave = [](QWidget* target) {
+            QDragLeaveEvent e;
+            QApplication::sendEvent(target, &e);
+        };
+        for (QWidget* target : { static_cast<QWidget*>(mForm.get()), label }) {
+            enter(target, files);
+            QVERIFY(mForm->DropHighlighted());
+            QCOMPARE(mForm->palette().color(QPalette::Window),
+                     mForm->palette().color(QPalette::Highlight));
+            QCOMPARE(label->palette().color(QPalette::WindowText),
+                     label->palette().color(QPalette::HighlightedText));
+            leave(target);
+            QVERIFY(!mForm->DropHighlighted());
+            QCOMPARE(mForm->palette().color(QPalette::Window), normal);
+            enter(target, text);
+            QVERIFY(!mForm->DropHighlighted());
+            enter(target, files);
+            QDropEvent drop(QPoint(2, 2), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            QVERIFY(!mForm->DropHighlighted());
+        }
+        // The label keeps its text and size.
+        QCOMPARE(label->geometry(), QRect(0, 56 - 11, 222, 11));
+    }
+
+    // A file handed over by a later start is analysed as if dropped: a missing one too, whose
+    // report then says so.
+    void HandedOverFileIsAnalysedAsIfDropped()
+    {
+        const QString sPage = mFolder + "/a.html";
+        WriteFile(sPage, "<a href=\"x.html\">");
+        Open();
+        mForm->showMinimized();
+        mForm->TakeHandedOverFile(QFile::encodeName(sPage).toStdString());
+        QVERIFY(!mForm->isMinimized());
+        QVERIFY(ReadFile(LogPath()).startsWith(ReportHead(sPage)));
+        QCOMPARE(mOpened, QStringList { LogPath() });
+        mForm->TakeHandedOverFile(QFile::encodeName(mFolder + "/none.html").toStdString());
+        QVERIFY(
+            ReadFile(LogPath()).endsWith(ReportHead(mFolder + "/none.html") + "Nicht gefunden"));
+    }
+
+    // The window's own viewer takes a dropped file as the window does.
+    void DropOnTheViewerIsAnalysed()
+    {
+        const QString sPage = mFolder + "/b.html";
+        WriteFile(sPage, "<img src=\"b.png\">");
+        WriteFile(LogPath(), "alt\r\n");
+        Open();
+        mForm->ShowReportItself(QFile::encodeName(LogPath()).toStdString());
+        auto* viewer = mForm->findChild<ReportViewer*>();
+        QVERIFY(viewer && viewer->isVisible());
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(sPage) });
+        QVERIFY(SendDrop(viewer, data));
+        QVERIFY(ReadFile(LogPath()).startsWith(ReportHead(sPage)));
+        QCOMPARE(mOpened, QStringList { LogPath() });
+    }
+
 private:
     QString IniPath() const { return mDir->path() + "/Linzor.ini"; }
     QString LogPath() const { return mFolder + "/log.txt"; }
@@ -425,6 +550,7 @@ private:
     QString mFolder;
     std::unique_ptr<frmMain> mForm;
     QStringList mOpened;
+    QList<QByteArray> mOpenedBytes;
     Qt::CursorShape mCursorWhenOpened = Qt::BlankCursor;
     QList<QPair<QMessageBox::Icon, QString>> mMessages;
 };
