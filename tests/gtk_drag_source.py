@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """A drag source in another program for the X11 drop test: a small GTK 3 window at X,Y whose
-whole area can be dragged. It drags the local files named in LIST_FILE (one path per line,
-read anew for each drop) as a text/uri-list. Prints "ready" once shown and "drag-end" after each
-drag."""
+whole area can be dragged. It drags the local files named in LIST_FILE (one path per line, as
+bytes, read anew for each drop) as a text/uri-list. Prints "ready" once shown and "drag-end"
+after each drag."""
 
 import sys
+import urllib.parse
 
 import gi
 
@@ -23,9 +24,11 @@ def main():
     box.add(Gtk.Label(label="drag me"))
 
     def on_get(widget, context, data, info, time):
-        with open(list_file, encoding="utf-8") as f:
-            paths = [line.rstrip("\n") for line in f if line.strip()]
-        data.set_uris([GLib.filename_to_uri(p, None) for p in paths])
+        # Paths are bytes: a name need not be UTF-8. Each byte outside the unreserved ones is
+        # percent-encoded, as file managers write a file: URL.
+        with open(list_file, "rb") as f:
+            paths = [line.rstrip(b"\n") for line in f if line.strip()]
+        data.set_uris(["file://" + urllib.parse.quote(p, safe="/") for p in paths])
 
     def on_end(widget, context):
         print("drag-end", flush=True)

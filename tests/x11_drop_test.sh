@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The real program in a real X server (Xvfb, started and ended here; no outside display is
 # used): another program drags files onto its window through the X drag-and-drop protocol, the
-# report names the first file, the desktop's opener is asked to open the report without keeping
-# the program waiting or writing into its output, and a screenshot of the window is not blank.
-# When the opener fails, or there is none, the report shows in a viewer window of the program's
-# own, which Escape closes.
+# window shows the highlight while the drag is over it, the report names the first file, the
+# desktop's opener is asked to open the report without keeping the program waiting or writing
+# into its output, and a screenshot of the window is not blank. Names hold a Latin-1 byte (the
+# folder of the pages and that of the program): every path stays the same bytes. A later start
+# that names a file hands it to the open window, which analyses it and comes to the front. When
+# the opener fails, or there is none, the report shows in a viewer window of the program's own,
+# within the screen also at twice the scale; a file dropped on it is analysed, and Escape
+# closes it.
 #
 # Usage: x11_drop_test.sh LINZOR_PROGRAM GTK_DRAG_SOURCE
 # The screenshots are kept in $LINZOR_SHOT_DIR (default: the current folder).
@@ -38,15 +42,23 @@ fail() {
 
 source "$(dirname "$0")/shell_helpers.sh"
 
+# Searches that compare bytes: the names below are not UTF-8.
+bgrep() {
+    LC_ALL=C grep "$@"
+}
+
 # --- An X server of our own, with a cookie of our own.
 start_own_x_server
 
 # --- The program in a folder of its own, placed by its settings file, with a recording opener
 # that talks on its output and stays open for a while, as a viewer does.
-mkdir -p "$work/prog" "$work/bin" "$work/run" "$work/home" "$work/pages dir"
+latin1=$'\xe4' # "ä" in Latin-1, not UTF-8
+prog=$work/prog$latin1
+pages="$work/pages $latin1"
+mkdir -p "$prog" "$work/bin" "$work/run" "$work/home" "$pages"
 chmod 700 "$work/run"
-cp "$program" "$work/prog/linzor"
-printf '[common]\r\nwp_main=6000,3000\r\n' >"$work/prog/Linzor.ini"
+cp "$program" "$prog/linzor"
+printf '[common]\r\nwp_main=6000,3000\r\n' >"$prog/Linzor.ini"
 cat >"$work/bin/xdg-open" <<OPENER
 #!/bin/sh
 echo \$\$ >>"$work/viewer.pids"
@@ -57,19 +69,22 @@ echo "VIEWER-OUTPUT on stderr" >&2
 exec sleep 60
 OPENER
 chmod +x "$work/bin/xdg-open"
-page1="$work/pages dir/first page.html"
-page2="$work/pages dir/second.html"
+page1="$pages/first page.html"
+page2="$pages/second$latin1.html"
+page3="$pages/third.html"
 printf '<a href="one.html">1</a><img src="one.png">' >"$page1"
 printf '<a href="two.html">2</a>' >"$page2"
+printf '<a href="three.html">3</a>' >"$page3"
 
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home PATH=$work/bin:$PATH
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus NO_AT_BRIDGE=1
-QT_QPA_PLATFORM=xcb "$work/prog/linzor" >"$work/linzor.out" 2>"$work/linzor.err" &
+QT_QPA_PLATFORM=xcb "$prog/linzor" >"$work/linzor.out" 2>"$work/linzor.err" &
 pids+=($!)
 linzor_pid=$!
 wait_for 200 xdotool search --name '^Linzor$' || fail "the Linzor window did not appear"
 wid=$(xdotool search --name '^Linzor$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+linzor_x=$X linzor_y=$Y
 # The middle of the window (above the label), and the label along the bottom edge.
 window_x=$((X + WIDTH / 2))
 window_y=$((Y + HEIGHT / 3))
@@ -89,8 +104,8 @@ eval "$(xdotool getwindowgeometry --shell "$swid")"
 source_x=$((X + WIDTH / 2))
 source_y=$((Y + HEIGHT / 2))
 
-# Press on the source, move twice (the last time over the target $1,$2), wait, release.
-drag() {
+# Press on the source, move twice (the last time over the target $1,$2) and wait there.
+drag_over() {
     local target_x=$1 target_y=$2
     xdotool mousemove "$source_x" "$source_y"
     sleep 0.3
@@ -102,26 +117,81 @@ drag() {
     sleep 0.3
     xdotool mousemove $((target_x + 3)) $((target_y + 1))
     sleep 0.6
+}
+drag() {
+    drag_over "$@"
     xdotool mouseup 1
 }
 
+report=$prog/log.txt
 report_names() {
-    head -c 4096 "$work/prog/log.txt" 2>/dev/null | grep -qF "Datei: $1"$'\r'
+    head -c 4096 "$report" 2>/dev/null | bgrep -qF "Datei: $1"$'\r'
 }
 
-drag "$window_x" "$window_y"
+# How many pixels of the window differ between two screenshots.
+pixels_differing() {
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# The first drop, with screenshots before the drag, while it is over the window (the highlight
+# covers the window) and after the drop (gone again).
+import -window "$wid" "$work/before.png"
+drag_over "$window_x" "$window_y"
+import -window "$wid" "$work/over.png"
+xdotool mouseup 1
 wait_for 100 report_names "$page1" || fail "no report for the first dropped file"
-grep -qF '1x one.html' "$work/prog/log.txt" || fail "the report misses the link"
-grep -qF 'two.html' "$work/prog/log.txt" && fail "the second dropped file was analysed too"
-wait_for 100 grep -qxF "$work/prog/log.txt" "$work/opened.txt" ||
-    fail "the opener was not asked to open the report"
+import -window "$wid" "$work/after.png"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+over=$(pixels_differing "$work/before.png" "$work/over.png")
+after=$(pixels_differing "$work/before.png" "$work/after.png")
+((over > WIDTH * HEIGHT / 2)) || fail "no highlight while the drag is over the window ($over pixels differ)"
+((after < WIDTH * HEIGHT / 20)) || fail "the highlight stayed after the drop ($after pixels differ)"
+cp "$work/over.png" "$shot_dir/x11_drop_test-drag-over.png"
+echo "drag over the window: $over of $((WIDTH * HEIGHT)) pixels highlighted, $after after the drop"
+bgrep -qF '1x one.html' "$report" || fail "the report misses the link"
+bgrep -qF 'two.html' "$report" && fail "the second dropped file was analysed too"
+wait_for 100 bgrep -qxF "$report" "$work/opened.txt" ||
+    fail "the opener was not asked to open the report (by the bytes of its path)"
 echo "drop on the window: report written and opened"
 
 # The viewer is still open: a second drop, onto the label, must be taken all the same.
 printf '%s\n' "$page2" >"$work/list.txt"
 drag "$label_x" "$label_y"
-wait_for 100 report_names "$page2" || fail "the drop on the label was not taken while the viewer runs"
-echo "drop on the label: taken while the viewer is open"
+wait_for 100 report_names "$page2" ||
+    fail "the drop on the label was not taken while the viewer runs (or the Latin-1 name was lost)"
+echo "drop on the label: taken while the viewer is open, the Latin-1 name kept"
+
+# --- A later start that names a file (relative to its own folder): the open window analyses it
+# and comes to the front, above the drag source's window moved over it; the later start ends
+# quietly with 0. Without a file it says that Linzor runs already.
+# Top-level windows from the bottom of the stack to its top.
+stacking() {
+    xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'
+}
+# True when window $1 lies above window $2.
+above() {
+    local order
+    order=$(stacking | awk -v a="$(printf '0x%x' "$1")" -v b="$(printf '0x%x' "$2")" \
+        '$1 == a { ia = NR } $1 == b { ib = NR } END { print (ia && ib) ? (ia < ib) : -1 }')
+    [[ $order == 1 ]]
+}
+xdotool windowmove "$swid" "$linzor_x" "$linzor_y"
+xdotool windowraise "$swid"
+wait_for 50 above "$swid" "$wid" || fail "the drag source did not cover the Linzor window"
+(cd "$pages" && QT_QPA_PLATFORM=xcb LINZOR_TEST_CLOSE_MESSAGES=1 timeout 20 "$prog/linzor" \
+    third.html >"$work/second.out" 2>"$work/second.err") ||
+    fail "the later start with a file did not end with 0"
+[[ -s $work/second.err ]] && fail "the later start with a file said: $(cat "$work/second.err")"
+wait_for 100 report_names "$page3" || fail "the open window did not analyse the handed-over file"
+wait_for 100 bgrep -qxF "$report" <(tail -n 1 "$work/opened.txt") ||
+    fail "the report of the handed-over file was not opened"
+wait_for 50 above "$wid" "$swid" || fail "the open window did not come to the front"
+QT_QPA_PLATFORM=xcb LINZOR_TEST_CLOSE_MESSAGES=1 timeout 20 "$prog/linzor" \
+    >"$work/second.out" 2>"$work/second.err" || fail "the later start without a file did not end with 0"
+grep -qF 'Linzor: Anwendung ist bereits geöffnet.' "$work/second.err" ||
+    fail "the later start without a file did not say so: $(cat "$work/second.err")"
+xdotool windowmove "$swid" 40 40
+echo "later start: the file handed to the open window, which came to the front"
 
 # Screenshots: the whole screen and the window; the window must show more than one colour.
 import -window root "$work/root.png"
@@ -148,15 +218,16 @@ grep -q VIEWER-OUTPUT "$work/linzor.out" "$work/linzor.err" &&
 kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
 
 # --- When no viewer takes the report, the window shows it in a viewer window of its own: with
-# an opener that fails, and with no opener at all. Escape closes that viewer.
-report=$work/prog/log.txt
+# an opener that fails, and with no opener at all. Escape closes that viewer. Its title shows
+# the report's path, the Latin-1 byte as "ä".
+title=$(printf '%s' "$report" | iconv -f latin1 -t utf-8)
 viewer_shows() {
-    xdotool search --onlyvisible --name "$report" >/dev/null 2>&1
+    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1
 }
 check_viewer() {
     local what=$1 vid colours
-    wait_for 100 viewer_shows || fail "$what: no viewer window titled with $report"
-    vid=$(xdotool search --onlyvisible --name "$report" | head -n 1)
+    wait_for 100 viewer_shows || fail "$what: no viewer window titled with $title"
+    vid=$(xdotool search --onlyvisible --name "$title" | head -n 1)
     import -window "$vid" "$work/viewer.png"
     colours=$(convert "$work/viewer.png" -format '%k' info:)
     ((colours > 2)) || fail "$what: the viewer screenshot is blank ($colours colours)"
@@ -172,21 +243,36 @@ check_viewer() {
 printf '%s\n' "$page1" >"$work/list.txt"
 drag "$window_x" "$window_y"
 wait_for 100 report_names "$page1" || fail "no report for the drop with a failing opener"
-wait_for 100 grep -qxF "$report" "$work/opened.txt" || fail "the failing opener was not asked"
+wait_for 100 bgrep -qxF "$report" "$work/opened.txt" || fail "the failing opener was not asked"
 check_viewer "opener fails" failing-opener
 kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
 
-# No opener on the PATH: a new start with the page on its command line.
+# No opener on the PATH: a new start with the page on its command line, at twice the scale (a
+# HiDPI desktop), where the viewer's preferred size is larger than the screen. The viewer lies
+# within the screen, and a file dropped on it is analysed as if dropped on the main window.
 kill "$linzor_pid"
 wait "$linzor_pid" 2>/dev/null || true
 mkdir -p "$work/empty-bin" "$work/run2"
 chmod 700 "$work/run2"
 rm -f "$report"
-XDG_RUNTIME_DIR=$work/run2 PATH=$work/empty-bin QT_QPA_PLATFORM=xcb \
-    "$work/prog/linzor" "$page2" >"$work/linzor.out" 2>"$work/linzor.err" &
+XDG_RUNTIME_DIR=$work/run2 PATH=$work/empty-bin QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
+    "$prog/linzor" "$page2" >"$work/linzor.out" 2>"$work/linzor.err" &
 pids+=($!)
 linzor_pid=$!
 wait_for 100 report_names "$page2" || fail "no report for the command-line file"
+wait_for 100 viewer_shows || fail "no viewer window titled with $title"
+vid=$(xdotool search --onlyvisible --name "$title" | head -n 1)
+eval "$(xdotool getdisplaygeometry --shell)"
+screen_w=$WIDTH screen_h=$HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$vid")"
+((X >= 0 && Y >= 0 && X + WIDTH <= screen_w && Y + HEIGHT <= screen_h)) ||
+    fail "the viewer (${WIDTH}x$HEIGHT at $X,$Y) does not fit the ${screen_w}x$screen_h screen"
+echo "viewer at twice the scale: ${WIDTH}x$HEIGHT at $X,$Y on the ${screen_w}x$screen_h screen"
+xdotool windowraise "$swid"
+printf '%s\n' "$page1" >"$work/list.txt"
+drag $((X + WIDTH * 3 / 4)) $((Y + HEIGHT * 3 / 4))
+wait_for 100 report_names "$page1" || fail "a file dropped on the viewer was not analysed"
+echo "drop on the viewer: analysed"
 check_viewer "no opener" no-opener
 kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
 # What a window manager allows the window, started last: it decorates and moves the window.
@@ -199,6 +285,19 @@ if command -v openbox >/dev/null; then
     allowed=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
     [[ $allowed == *MAXIMIZE* ]] && fail "the window manager allows maximising: $allowed"
     echo "window manager: $allowed"
+    # Under the window manager too, a later start brings the open window to the front.
+    wm_above() {
+        xprop -root _NET_CLIENT_LIST_STACKING | grep -oE '0x[0-9a-f]+' |
+            awk -v a="$(printf '0x%x' "$1")" -v b="$(printf '0x%x' "$2")" \
+                '$1 == a { ia = NR } $1 == b { ib = NR } END { exit !(ia && ib && ia > ib) }'
+    }
+    xdotool windowactivate "$swid" 2>/dev/null || true
+    wait_for 50 wm_above "$swid" "$wid" || fail "the drag source did not come above the window"
+    XDG_RUNTIME_DIR=$work/run2 QT_QPA_PLATFORM=xcb timeout 20 "$prog/linzor" "$page3" \
+        >"$work/second.out" 2>"$work/second.err" || fail "the later start under the window manager failed"
+    wait_for 100 report_names "$page3" || fail "the handed-over file was not analysed"
+    wait_for 50 wm_above "$wid" "$swid" || fail "the open window did not come to the front under the window manager"
+    echo "window manager: a later start brought the open window to the front"
 else
     echo "no window manager (openbox) here: allowed actions not checked"
 fi
