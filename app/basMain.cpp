@@ -4,12 +4,12 @@
 #include "app/DocumentOpener.h"
 #include "app/HandOverServer.h"
 #include "app/MessageBox.h"
+#include "app/ReportText.h"
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
 #include "platform/ProgramInfo.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <string>
@@ -69,7 +69,7 @@ int Main(int argc, char** argv)
         ShowMessage(nullptr, QMessageBox::Critical,
                     QString::fromUtf8("Linzor schreibt seinen Bericht und seine Einstellungen "
                                       "nicht in den Ordner\n%1\n\nGrund: %2")
-                        .arg(QFile::decodeName(status.Path().c_str()),
+                        .arg(DecodeReportBytes(QByteArray::fromStdString(status.Path())),
                              QString::fromLocal8Bit(status.Reason().c_str())));
         return 1;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The start-up module: Main refuses a second instance, creates the one settings accessor gIni
-// with the settings file next to the program, shows the main window and runs the program until
-// the window is closed.
+// The start-up module: Main answers --help and --version, refuses a second instance (which
+// hands the file it names to the running window instead), creates the one settings accessor
+// gIni with the settings file next to the program, shows the main window and runs the program
+// until the window is closed.
 
 #include "settings/IniAccess.h"
 
