@@ -121,6 +121,9 @@ Status HandOverListener::Listen(const std::string& sFolder)
         ::close(fd);
         return Status::FromErrno(nErr, "listen", mPath);
     }
+    // Connecting takes write permission on the socket: for this user alone, whatever the
+    // umask (the folder keeps everyone else out already, and the peer is checked as well).
+    (void)::fchmodat(mFolderFd, sName.c_str(), 0600, 0);
     if (::fstatat(mFolderFd, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         mInode = st.st_ino;
     mFd = fd;

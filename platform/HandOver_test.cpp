@@ -228,12 +228,18 @@ TEST(HandOver, ListenerRefusesAnotherUser)
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user needs root";
     testing_support::TempDir dir;
-    // Open to all for the test alone: the folder may be entered and the socket written to.
+    // Open to all for the test alone: the folder may be entered.
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
     HandOverListener listener;
     const mode_t nOld = ::umask(0);
     ASSERT_TRUE(listener.Listen(dir.Path()).ok());
     ::umask(nOld);
+    // Made for this user alone, whatever the umask; opened to all here, to reach the listener's
+    // own check.
+    struct stat st;
+    ASSERT_EQ(::stat(listener.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::chmod(listener.Path().c_str(), 0777), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
