@@ -21,7 +21,8 @@ bool SingleInstance::Acquire()
     case platform::InstanceLock::Result::Unavailable:
         break;
     }
-    std::fprintf(stderr, "Linzor: no instance lock (%s); starting without it\n",
+    std::fprintf(stderr,
+                 "Linzor: keine Sperre gegen einen zweiten Start (%s); Linzor startet ohne sie\n",
                  mLock.Problem().ToString().c_str());
     return true;
 }

@@ -92,7 +92,7 @@ int Main(int argc, char** argv)
                          &frmMain::TakeHandedOverFile);
         if (const std::string sLockFolder = instance.Folder(); !sLockFolder.empty()) {
             if (const platform::Status st = handOver.Listen(sLockFolder); !st.ok())
-                std::fprintf(stderr, "Linzor: later starts cannot hand over files (%s)\n",
+                std::fprintf(stderr, "Linzor: spätere Starts können keine Datei übergeben (%s)\n",
                              st.ToString().c_str());
         }
         form.Form_Load();
