@@ -220,12 +220,13 @@ void frmMain::SetDropHighlight(bool bOn)
     mDropHighlighted = bOn;
     // The label's text and size stay; the window and the label take the selection's colours,
     // as a list or a text field shows what it has selected.
-    QPalette highlight = QPalette();
+    // A palette without colours of its own (bOn false) gives the window back the inherited one.
+    QPalette colours;
     if (bOn) {
-        highlight.setColor(QPalette::Window, highlight.color(QPalette::Highlight));
-        highlight.setColor(QPalette::WindowText, highlight.color(QPalette::HighlightedText));
+        colours.setColor(QPalette::Window, colours.color(QPalette::Highlight));
+        colours.setColor(QPalette::WindowText, colours.color(QPalette::HighlightedText));
     }
-    setPalette(highlight);
+    setPalette(colours);
 }
 
 void frmMain::TakeHandedOverFile(const std::string& sPath)
