@@ -43,7 +43,14 @@ std::string PathOfFileUrl(const QUrl& url)
 
 std::string FirstLocalPathInUriList(const QByteArray& list)
 {
-    for (const QByteArray& line : list.split('\n')) {
+    // Line by line up to the first local file: a drag source offers the list again on every
+    // move of the pointer, and it may name any number of files.
+    for (qsizetype nStart = 0; nStart < list.size();) {
+        qsizetype nEnd = list.indexOf('\n', nStart);
+        if (nEnd < 0)
+            nEnd = list.size();
+        const QByteArray line = list.sliced(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
         if (line.startsWith('#'))
             continue;
         if (std::string sPath = PathOfFileUri(line); !sPath.empty())

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int kConnectionMillis = 1000;
+constexpr int kRetryMillis = 100;
 
 } // namespace
 
@@ -29,9 +30,13 @@ platform::Status HandOverServer::Listen(const std::string& sFolder)
 
 void HandOverServer::AcceptOne()
 {
-    // A refused caller (another user's) is simply gone; the next one may wait already.
-    if (!mConnection.Accept(mListener).ok())
+    // A refused caller (another user's) is gone. A connection that cannot be taken now (no
+    // descriptor left, say) stays waiting and would wake us again at once: a pause first.
+    if (!mConnection.Accept(mListener).ok()) {
+        mListenNotifier->setEnabled(false);
+        QTimer::singleShot(kRetryMillis, this, [this] { mListenNotifier->setEnabled(true); });
         return;
+    }
     // The others wait in the kernel's queue until this one is done.
     mListenNotifier->setEnabled(false);
     mReadNotifier
