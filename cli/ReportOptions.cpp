@@ -92,6 +92,12 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     app.add_flag("--check", options.bCheck);
     app.add_flag("--hidden", options.bHidden);
     app.add_flag("--follow-links", options.bFollowLinks);
+    std::vector<std::string> indexFiles;
+    app.add_option("--exclude", options.excludes)->allow_extra_args(false);
+    app.add_option("--entry", options.entries)->allow_extra_args(false);
+    app.add_option("--index-files", indexFiles)->allow_extra_args(false);
+    app.add_flag("--no-fragments", options.bNoFragments);
+    app.add_flag("--orphans", options.bOrphans);
     app.add_option("PFAD", options.paths);
 
     // The library takes the arguments last one first.
@@ -137,10 +143,52 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     }
     if (sFormat == "json") {
         options.format = OutputFormat::Json;
+    } else if (sFormat == "sarif") {
+        options.format = OutputFormat::Sarif;
     } else if (!format.empty() && sFormat != "text") {
-        sError = "--format kennt nur text und json, nicht " + sFormat;
+        sError = "--format kennt nur text, json und sarif, nicht " + sFormat;
         return ParseResult::Usage;
     }
+    // The options of the site check mean nothing without it.
+    const bool bCheckOption = options.format == OutputFormat::Sarif || !options.excludes.empty()
+        || !options.entries.empty() || !indexFiles.empty() || options.bNoFragments
+        || options.bOrphans;
+    if (bCheckOption && !options.bCheck) {
+        sError = "--format sarif, --exclude, --entry, --index-files, --no-fragments und "
+                 "--orphans gelten nur mit --check";
+        return ParseResult::Usage;
+    }
+    if (options.format == OutputFormat::Sarif
+        && (options.bSummary || !options.sOutputDir.empty())) {
+        sError = "--format sarif gilt nur für --check allein";
+        return ParseResult::Usage;
+    }
+    if (indexFiles.size() > 1) {
+        sError = "--index-files ist nur einmal erlaubt";
+        return ParseResult::Usage;
+    }
+    for (const std::string& sList : indexFiles) {
+        size_t i = 0;
+        for (;;) {
+            const size_t comma = sList.find(',', i);
+            const std::string sName
+                = sList.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+            if (sName.empty() || sName.find('/') != std::string::npos || sName == "."
+                || sName == "..") {
+                sError = "--index-files braucht Dateinamen, durch Kommas getrennt, nicht " + sList;
+                return ParseResult::Usage;
+            }
+            options.indexFiles.push_back(sName);
+            if (comma == std::string::npos)
+                break;
+            i = comma + 1;
+        }
+    }
+    for (const std::string& s : options.excludes)
+        if (s.empty()) {
+            sError = "--exclude braucht einen regulären Ausdruck";
+            return ParseResult::Usage;
+        }
     if (!jobs.empty()) {
         const char* end = sJobs.data() + sJobs.size();
         const auto [ptr, ec] = std::from_chars(sJobs.data(), end, options.nJobs);
