@@ -52,7 +52,7 @@ public:
 
     void OnStartTag(text::HtmlTokenizer& tokenizer, const text::HtmlTag& tag) override
     {
-        const std::string& name = tag.sName;
+        const std::string_view name = tag.sName;
         if (mForeign == 0)
             tokenizer.SwitchForStartTag(tag);
         if ((name == "svg" || name == "math") && !tag.bSelfClosing)
@@ -125,7 +125,7 @@ private:
 
     void References(const text::HtmlTag& tag)
     {
-        const std::string& name = tag.sName;
+        const std::string_view name = tag.sName;
         if (name == "a") {
             Attribute(tag, "href");
             Attribute(tag, "xlink:href");

@@ -70,15 +70,24 @@ std::string SchemeOf(std::string_view s)
     return {};
 }
 
-bool IsSingleDot(std::string_view s)
+bool IsSingleDot(std::string_view s, bool bEncoded)
 {
-    return s == "." || EqualsCaseless(s, "%2e");
+    return s == "." || (bEncoded && EqualsCaseless(s, "%2e"));
 }
 
-bool IsDoubleDot(std::string_view s)
+bool IsDoubleDot(std::string_view s, bool bEncoded)
 {
-    return s == ".." || EqualsCaseless(s, ".%2e") || EqualsCaseless(s, "%2e.")
-        || EqualsCaseless(s, "%2e%2e");
+    return s == ".."
+        || (bEncoded
+            && (EqualsCaseless(s, ".%2e") || EqualsCaseless(s, "%2e.")
+                || EqualsCaseless(s, "%2e%2e")));
+}
+
+// A decoded path whose "%2F" became "/" may hold dot segments anew ("..%2F..%2Fx"): they are
+// removed as well, so that no decoded path leads above the root either.
+std::string DecodedPath(std::string_view sPath)
+{
+    return RemoveDotSegments(PercentDecode(sPath), false);
 }
 
 struct Parts
@@ -122,7 +131,7 @@ std::string Merge(const std::string& sPath, const std::string& sBase)
 
 } // namespace
 
-std::string RemoveDotSegments(std::string_view sPath)
+std::string RemoveDotSegments(std::string_view sPath, bool bEncoded)
 {
     std::vector<std::string_view> kept;
     if (sPath.starts_with('/'))
@@ -133,12 +142,12 @@ std::string RemoveDotSegments(std::string_view sPath)
         const bool bLast = slash == std::string_view::npos;
         const std::string_view sSegment
             = sPath.substr(nStart, bLast ? std::string_view::npos : slash - nStart);
-        if (IsDoubleDot(sSegment)) {
+        if (IsDoubleDot(sSegment, bEncoded)) {
             if (!kept.empty())
                 kept.pop_back();
             if (bLast)
                 kept.push_back({});
-        } else if (IsSingleDot(sSegment)) {
+        } else if (IsSingleDot(sSegment, bEncoded)) {
             if (bLast)
                 kept.push_back({});
         } else {
@@ -251,7 +260,7 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
         }
         const Parts parts = Split(rest);
         r.kind = ResolvedReference::Kind::Local;
-        r.sPath = PercentDecode(RemoveDotSegments(parts.sPath.empty() ? "/" : parts.sPath));
+        r.sPath = DecodedPath(RemoveDotSegments(parts.sPath.empty() ? "/" : parts.sPath));
         r.bHasFragment = parts.bHasFragment;
         r.sFragment = parts.sFragment;
         return r;
@@ -279,16 +288,16 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
         break;
     case ReferenceBase::Kind::Site:
         r.kind = ResolvedReference::Kind::Local;
-        r.sUrlPath = PercentDecode(sPath);
+        r.sUrlPath = DecodedPath(sPath);
         r.sPath = JoinRoot(sRoot, r.sUrlPath);
         break;
     case ReferenceBase::Kind::File:
         r.kind = ResolvedReference::Kind::Local;
         if (parts.sPath.starts_with('/')) { // "/x" is still taken from the root
-            r.sUrlPath = PercentDecode(sPath);
+            r.sUrlPath = DecodedPath(sPath);
             r.sPath = JoinRoot(sRoot, r.sUrlPath);
         } else {
-            r.sPath = PercentDecode(sPath);
+            r.sPath = DecodedPath(sPath);
         }
         break;
     }

@@ -10,7 +10,9 @@
 // from the folder of the base (the page, or its <base href>); "\" counts as "/". Dot segments
 // ("." and "..", also written "%2e") are removed as a URL parser removes them, and a ".." at
 // the root stays there: no reference leads out of the root. Query and fragment are cut off,
-// then every %XX is decoded to its byte.
+// then every %XX is decoded to its byte (and dot segments that "%2F" makes are removed again).
+// A page outside the root resolves against its own absolute path, but "/x" still from the
+// root.
 
 #include <string>
 #include <string_view>
@@ -57,8 +59,9 @@ ReferenceBase ResolveBase(std::string_view sHref, const ReferenceBase& page);
 ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase& base,
                                    const std::string& sRoot);
 
-// sPath with its dot segments removed, never above "/" (sPath begins with "/").
-std::string RemoveDotSegments(std::string_view sPath);
+// sPath with its dot segments removed, never above "/" (sPath begins with "/"). bEncoded: the
+// path is as in a URL, where "%2e" is a dot too.
+std::string RemoveDotSegments(std::string_view sPath, bool bEncoded = true);
 
 // Every %XX of s decoded to its byte; a "%" without two hex digits stays.
 std::string PercentDecode(std::string_view s);

@@ -311,6 +311,15 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     const std::vector<std::string> defaultIndex = { "index.html", "index.htm" };
     const std::vector<std::string>& indexNames
         = mOptions.indexFiles.empty() ? defaultIndex : mOptions.indexFiles;
+    // A page names many targets more than once: each is looked up once per page.
+    std::unordered_map<std::string, platform::FileKind> kinds;
+    auto exists = [&kinds](const std::string& sPath, platform::FileKind& kind) {
+        auto [it, bNew] = kinds.try_emplace(sPath, platform::FileKind::Missing);
+        if (bNew)
+            Exists(sPath, it->second);
+        kind = it->second;
+        return kind != platform::FileKind::Missing;
+    };
     for (const PageReference& ref : facts.references) {
         ++mCounts.nReferences;
         if (Excluded(ref.sTarget)) {
@@ -324,21 +333,25 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
         }
         CheckProblem problem;
         problem.sPage = sPage;
-        position.At(ref.nOffset, problem.nLine, problem.nColumn);
         problem.sTarget = ref.sTarget;
         if (r.kind == ResolvedReference::Kind::Remote) {
             ++mCounts.nRemote;
-            if (mOptions.remoteCheck)
+            if (mOptions.remoteCheck) {
+                position.At(ref.nOffset, problem.nLine, problem.nColumn);
                 remote.push_back({ sPage, problem.nLine, problem.nColumn, ref.sTarget, r.sUrl });
+            }
             continue;
         }
+        // Positions are asked only for problems, in the order of the page.
+        auto place = [&] { position.At(ref.nOffset, problem.nLine, problem.nColumn); };
         // In a style sheet, "url(#x)" names an element of the document that uses the sheet.
         if (bSheet && r.bSamePage)
             continue;
         problem.sPath = r.sPath;
         platform::FileKind kind;
         const bool bSelf = r.bSamePage || r.sPath == sOwnPath;
-        if (!bSelf && !Exists(r.sPath, kind)) {
+        if (!bSelf && !exists(r.sPath, kind)) {
+            place();
             problems.push_back(std::move(problem));
             continue;
         }
@@ -355,6 +368,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                 }
             if (!mOptions.indexFiles.empty() && sHtml.empty()) {
                 problem.sPath = InFolder(r.sPath, indexNames.front());
+                place();
                 problems.push_back(std::move(problem));
                 continue;
             }
@@ -382,6 +396,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
             problem.kind = ProblemKind::MissingFragment;
             problem.sPath = sHtml;
             problem.sFragment = r.sFragment;
+            place();
             problems.push_back(std::move(problem));
         }
     }
@@ -426,7 +441,8 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job)
 {
     CheckOutput out;
     const std::string& sRoot = mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot;
-    platform::ContentBlock content;
+    // One block per worker, used again for each page: no new memory to fault in.
+    thread_local platform::ContentBlock content;
     std::string sWhy;
     bool bFailed;
     if (!ReadWhole(job.sPath, content, sWhy, bFailed)) {

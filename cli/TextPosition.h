@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class TextPosition
@@ -17,8 +18,8 @@ public:
 
 private:
     std::string_view mText;
-    bool mUtf8;
-    size_t mPos = 0; // the cursor: mLine begins at mLineStart
-    size_t mLineStart = 0;
+    std::optional<bool> mUtf8; // found out at the first question
+    size_t mPos = 0; // the cursor: on line mLine, mCharacters after its start
     int64_t mLine = 1;
+    int64_t mCharacters = 0;
 };

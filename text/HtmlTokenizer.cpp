@@ -267,7 +267,7 @@ HtmlTokenizer::State HtmlTokenizer::Start(HtmlState state)
 
 void HtmlTokenizer::SwitchForStartTag(const HtmlTag& tag)
 {
-    const std::string& s = tag.sName;
+    const std::string_view s = tag.sName;
     if (s == "script")
         SetState(HtmlState::ScriptData);
     else if (s == "style" || s == "xmp" || s == "iframe" || s == "noembed" || s == "noframes")
@@ -478,6 +478,22 @@ void HtmlTokenizer::Run()
         else
             s += Lower(c);
     };
+    // The rest of a tag or attribute name: bytes up to white space, "/", ">", "=" or NUL.
+    auto appendNameRun = [&](std::string& sName) {
+        size_t q = mPos;
+        while (q < in.size()) {
+            const char b = in[q];
+            if (IsSpace(static_cast<unsigned char>(b)) || b == '/' || b == '>' || b == '='
+                || b == '\0')
+                break;
+            ++q;
+        }
+        const size_t n = sName.size();
+        sName.append(in.substr(mPos, q - mPos));
+        for (size_t i = n; i < sName.size(); ++i)
+            sName[i] = Lower(static_cast<unsigned char>(sName[i]));
+        mPos = q;
+    };
     auto appendValue = [this](int c) {
         if (c == 0) {
             mAttribute.sValue += kReplacement;
@@ -645,6 +661,7 @@ void HtmlTokenizer::Run()
                 return;
             } else {
                 appendName(mTag.sName, c);
+                appendNameRun(mTag.sName);
             }
             break;
         }
@@ -859,6 +876,7 @@ void HtmlTokenizer::Run()
                 mState = State::BeforeAttributeValue;
             } else {
                 appendName(mAttribute.sName, c);
+                appendNameRun(mAttribute.sName);
             }
             break;
         }
