@@ -218,15 +218,45 @@ bool FragmentIn(const std::vector<std::string>& ids, std::string sFragment)
 
 } // namespace
 
+namespace {
+
+// A page's ids in one text, sorted, each ended by a NUL: a few allocations per page, and
+// its size is what it costs.
+struct TargetIds
+{
+    bool bReadable = false;
+    std::string sIds;
+    std::vector<uint32_t> starts;
+    std::optional<std::string> sRefresh;
+
+    bool Has(std::string_view s) const
+    {
+        auto it = std::lower_bound(starts.begin(), starts.end(), s,
+                                   [this](uint32_t n, std::string_view t) { return Id(n) < t; });
+        return it != starts.end() && Id(*it) == s;
+    }
+    std::string_view Id(uint32_t n) const { return std::string_view(sIds.data() + n); }
+};
+
+// FragmentIn for a page of the cache.
+bool FragmentIn(const TargetIds& page, std::string sFragment)
+{
+    if (const size_t directive = sFragment.find(":~:"); directive != std::string::npos)
+        sFragment.resize(directive);
+    if (sFragment.empty() || EqualsCaseless(sFragment, "top"))
+        return true;
+    if (page.Has(sFragment))
+        return true;
+    const std::string sDecoded = PercentDecode(sFragment);
+    return sDecoded != sFragment && IsValidUtf8(sDecoded) && page.Has(sDecoded);
+}
+
+} // namespace
+
 // The ids of target pages, read once each while they fit in the budget.
 struct SiteCheck::Fragments
 {
-    struct Page
-    {
-        bool bReadable = false;
-        std::vector<std::string> ids;
-        std::optional<std::string> sRefresh;
-    };
+    using Page = TargetIds;
 
     std::shared_ptr<const Page> Of(const std::string& sPath)
     {
@@ -236,19 +266,31 @@ struct SiteCheck::Fragments
                 return it->second;
         }
         auto page = std::make_shared<Page>();
-        platform::ContentBlock content;
+        thread_local platform::ContentBlock content;
         std::string sWhy;
         bool bFailed;
         if (ReadWhole(sPath, content, sWhy, bFailed)) {
             PageFacts facts;
             ReadPageFacts(std::string_view(content.data(), content.size()), false, facts);
             page->bReadable = true;
-            page->ids = std::move(facts.ids);
+            size_t nBytes = 0;
+            for (const std::string& s : facts.ids)
+                nBytes += s.size() + 1;
+            // An id holding a NUL could not be told from two; none can match a fragment that
+            // has one, as a fragment is looked for as a text.
+            if (nBytes <= UINT32_MAX) {
+                page->sIds.reserve(nBytes);
+                for (const std::string& s : facts.ids) {
+                    if (s.find('\0') != std::string::npos)
+                        continue;
+                    page->starts.push_back(static_cast<uint32_t>(page->sIds.size()));
+                    page->sIds += s;
+                    page->sIds += '\0';
+                }
+            }
             page->sRefresh = std::move(facts.sRefresh);
         }
-        size_t nBytes = sPath.size() + 64;
-        for (const std::string& s : page->ids)
-            nBytes += s.size() + 32;
+        const size_t nBytes = sPath.size() * 2 + page->sIds.size() + page->starts.size() * 4 + 256;
         std::lock_guard lock(mMutex);
         if (mBytes + nBytes > kFragmentCacheBytes) {
             mPages.clear();
@@ -284,7 +326,7 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
     const std::shared_ptr<const Fragments::Page> page = mFragments->Of(sPath);
     if (!page->bReadable)
         return true; // said elsewhere if it matters: the file itself exists
-    if (FragmentIn(page->ids, sFragment))
+    if (FragmentIn(*page, sFragment))
         return true;
     if (!page->sRefresh || nDepth >= kMaxRefreshes)
         return false;
