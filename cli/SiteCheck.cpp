@@ -258,7 +258,8 @@ struct SiteCheck::Fragments
 {
     using Page = TargetIds;
 
-    std::shared_ptr<const Page> Of(const std::string& sPath)
+    // The ids of the page at sPath; nRead grows by the bytes read for it (none when known).
+    std::shared_ptr<const Page> Of(const std::string& sPath, int64_t& nRead)
     {
         {
             std::lock_guard lock(mMutex);
@@ -270,6 +271,7 @@ struct SiteCheck::Fragments
         std::string sWhy;
         bool bFailed;
         if (ReadWhole(sPath, content, sWhy, bFailed)) {
+            nRead += static_cast<int64_t>(content.size());
             PageFacts facts;
             ReadPageFacts(std::string_view(content.data(), content.size()), false, facts);
             page->bReadable = true;
@@ -292,6 +294,8 @@ struct SiteCheck::Fragments
         }
         const size_t nBytes = sPath.size() * 2 + page->sIds.size() + page->starts.size() * 4 + 256;
         std::lock_guard lock(mMutex);
+        // Past the budget all is forgotten; a page larger than it alone is still kept until
+        // the next one comes.
         if (mBytes + nBytes > kFragmentCacheBytes) {
             mPages.clear();
             mBytes = 0;
@@ -321,9 +325,10 @@ bool SiteCheck::Excluded(const std::string& sTarget) const
 }
 
 bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlPath,
-                              const std::string& sRoot, const std::string& sFragment, int nDepth)
+                              const std::string& sRoot, const std::string& sFragment, int nDepth,
+                              int64_t& nRead)
 {
-    const std::shared_ptr<const Fragments::Page> page = mFragments->Of(sPath);
+    const std::shared_ptr<const Fragments::Page> page = mFragments->Of(sPath, nRead);
     if (!page->bReadable)
         return true; // said elsewhere if it matters: the file itself exists
     if (FragmentIn(*page, sFragment))
@@ -338,7 +343,7 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
     if (next.kind != ResolvedReference::Kind::Local || next.bSamePage || !IsHtmlName(next.sPath)
         || !Exists(next.sPath, kind) || kind != platform::FileKind::Regular)
         return false;
-    return FragmentFound(next.sPath, next.sUrlPath, sRoot, sFragment, nDepth + 1);
+    return FragmentFound(next.sPath, next.sUrlPath, sRoot, sFragment, nDepth + 1, nRead);
 }
 
 void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sContent, bool bSheet,
@@ -362,6 +367,11 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
         kind = it->second;
         return kind != platform::FileKind::Missing;
     };
+    // The target pages read for fragments may cost a few times the page itself, and one page
+    // more: past that, the rest of its fragments are not looked for (and it is said).
+    int64_t nRead = 0;
+    const int64_t nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size());
+    int64_t nNotChecked = 0;
     for (const PageReference& ref : facts.references) {
         ++mCounts.nReferences;
         if (Excluded(ref.sTarget)) {
@@ -426,14 +436,19 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
         if (!mOptions.bFragments || !r.bHasFragment || bSheet)
             continue;
         bool bFound = true;
-        if (bSelf)
+        if (bSelf) {
             bFound = FragmentIn(facts.ids, r.sFragment);
-        else if (!sHtml.empty() && IsHtmlName(sHtml))
+        } else if (!sHtml.empty() && IsHtmlName(sHtml)) {
+            if (nRead > nMayRead) {
+                ++nNotChecked;
+                continue;
+            }
             bFound = FragmentFound(sHtml,
                                    sHtml == r.sPath || r.sUrlPath.empty()
                                        ? r.sUrlPath
                                        : InFolder(r.sUrlPath, NameOf(sHtml)),
-                                   sRoot, r.sFragment, 0);
+                                   sRoot, r.sFragment, 0, nRead);
+        }
         if (!bFound) {
             problem.kind = ProblemKind::MissingFragment;
             problem.sPath = sHtml;
@@ -441,6 +456,12 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
             place();
             problems.push_back(std::move(problem));
         }
+    }
+    if (nNotChecked > 0) {
+        mCounts.nFragmentsNotChecked += nNotChecked;
+        out.sErr += std::string(kName) + ": " + std::to_string(nNotChecked)
+            + " Anker nicht geprüft (ihre Zielseiten sind zusammen zu groß): "
+            + text::EscapeControls(sPage) + "\n";
     }
     if (!remote.empty()) {
         std::vector<CheckProblem> found = mOptions.remoteCheck(remote);

@@ -70,7 +70,7 @@ private:
     struct Counts
     {
         std::atomic<int64_t> nPages { 0 }, nSheets { 0 }, nNotChecked { 0 }, nReferences { 0 },
-            nExcluded { 0 }, nSkipped { 0 }, nRemote { 0 };
+            nExcluded { 0 }, nSkipped { 0 }, nRemote { 0 }, nFragmentsNotChecked { 0 };
         std::atomic<int64_t> problems[6] {};
     };
 
@@ -80,7 +80,8 @@ private:
                          const struct ReferenceBase& base, const struct PageFacts& facts,
                          CheckOutput& out);
     bool FragmentFound(const std::string& sPath, const std::string& sUrlPath,
-                       const std::string& sRoot, const std::string& sFragment, int nDepth);
+                       const std::string& sRoot, const std::string& sFragment, int nDepth,
+                       int64_t& nRead);
     void Write(std::vector<CheckProblem>& problems, CheckOutput& out);
 
     SiteCheckOptions mOptions;

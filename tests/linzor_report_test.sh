@@ -280,6 +280,22 @@ check-edges)
     grep -q '^.*/big/page.html:1:10: Ziel fehlt: gone.html ' "$work/out" || fail "big page"
     grep -q '^.*/big/page.html:2:11: Ziel fehlt: gone\\033\[2J.png ' "$work/out" \
         || fail "escaped control: $(cat -v "$work/out")"
+    # A page whose problems would take more than 64 MiB gives none of them: exit 3, and why.
+    long=$(printf 'p%.0s' {1..240}).html
+    mkdir "$work/limit"
+    python3 -c 'import sys; sys.stdout.write("<a href=x>" * 240000)' >"$work/limit/$long"
+    printf '<a href=y>' >"$work/limit/small.html"
+    run --check "$work/limit"
+    expect_rc 3
+    grep -q "Prüfergebnis zu groß (über 64 MiB), nicht ausgegeben: .*/$long\$" "$work/err" \
+        || fail "output limit: $(cat "$work/err")"
+    [[ $(cat "$work/out") == "$work/limit/small.html:1:9: Ziel fehlt: y (gesucht: $work/limit/y)" ]] \
+        || fail "the other page's problem: $(head -c 300 "$work/out")"
+    # No problem at all: an empty SARIF log, still valid JSON.
+    run --check --format sarif "$work/file"
+    expect_rc 0
+    python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))["runs"][0]["results"] == []' \
+        "$work/out" || fail "empty sarif: $(cat "$work/out")"
     # file: URLs are absolute local paths; a .. never climbs above the root.
     mkdir -p "$work/root/sub"
     printf 'x' >"$work/secret.txt"
