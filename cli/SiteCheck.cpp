@@ -261,9 +261,10 @@ struct SiteCheck::Fragments
     // The ids of the page at sPath; nRead grows by the bytes read for it (none when known).
     std::shared_ptr<const Page> Of(const std::string& sPath, int64_t& nRead)
     {
+        Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
         {
-            std::lock_guard lock(mMutex);
-            if (auto it = mPages.find(sPath); it != mPages.end())
+            std::lock_guard lock(shard.mutex);
+            if (auto it = shard.pages.find(sPath); it != shard.pages.end())
                 return it->second;
         }
         auto page = std::make_shared<Page>();
@@ -274,44 +275,117 @@ struct SiteCheck::Fragments
             nRead += static_cast<int64_t>(content.size());
             PageFacts facts;
             ReadPageFacts(std::string_view(content.data(), content.size()), false, facts);
-            page->bReadable = true;
+            Fill(*page, facts);
+        }
+        Keep(shard, sPath, page);
+        return page;
+    }
+
+    // A page just checked gives its ids at no cost: kept for the pages that refer to it.
+    void Put(const std::string& sPath, const PageFacts& facts)
+    {
+        Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
+        {
+            std::lock_guard lock(shard.mutex);
+            if (shard.pages.contains(sPath))
+                return;
+        }
+        auto page = std::make_shared<Page>();
+        Fill(*page, facts);
+        Keep(shard, sPath, page);
+    }
+
+    struct Shard;
+
+    static void Fill(Page& page, const PageFacts& facts)
+    {
+        {
+            page.bReadable = true;
             size_t nBytes = 0;
             for (const std::string& s : facts.ids)
                 nBytes += s.size() + 1;
             // An id holding a NUL could not be told from two; none can match a fragment that
             // has one, as a fragment is looked for as a text.
             if (nBytes <= UINT32_MAX) {
-                page->sIds.reserve(nBytes);
+                page.sIds.reserve(nBytes);
                 for (const std::string& s : facts.ids) {
                     if (s.find('\0') != std::string::npos)
                         continue;
-                    page->starts.push_back(static_cast<uint32_t>(page->sIds.size()));
-                    page->sIds += s;
-                    page->sIds += '\0';
+                    page.starts.push_back(static_cast<uint32_t>(page.sIds.size()));
+                    page.sIds += s;
+                    page.sIds += '\0';
                 }
             }
-            page->sRefresh = std::move(facts.sRefresh);
+            page.sRefresh = facts.sRefresh;
         }
-        const size_t nBytes = sPath.size() * 2 + page->sIds.size() + page->starts.size() * 4 + 256;
-        std::lock_guard lock(mMutex);
-        // Past the budget all is forgotten; a page larger than it alone is still kept until
-        // the next one comes.
-        if (mBytes + nBytes > kFragmentCacheBytes) {
-            mPages.clear();
-            mBytes = 0;
-        }
-        mBytes += nBytes;
-        mPages.emplace(sPath, page);
-        return page;
     }
 
-    std::mutex mMutex;
-    std::unordered_map<std::string, std::shared_ptr<const Page>> mPages;
-    size_t mBytes = 0;
+    static void Keep(Shard& shard, const std::string& sPath, std::shared_ptr<const Page> page)
+    {
+        const size_t nBytes = sPath.size() * 2 + page->sIds.size() + page->starts.size() * 4 + 256;
+        std::lock_guard lock(shard.mutex);
+        // Past the budget the shard forgets all; a page larger than it alone is still kept
+        // until the next one comes.
+        if (shard.nBytes + nBytes > kFragmentCacheBytes / kShards) {
+            shard.pages.clear();
+            shard.nBytes = 0;
+        }
+        shard.nBytes += nBytes;
+        shard.pages.emplace(sPath, std::move(page));
+    }
+
+    // In shards, so that the workers seldom wait for each other.
+    static constexpr size_t kShards = 16;
+    struct Shard
+    {
+        std::mutex mutex;
+        std::unordered_map<std::string, std::shared_ptr<const Page>> pages;
+        size_t nBytes = 0;
+    };
+    Shard mShards[kShards];
+};
+
+// What the paths that pages name are, asked of the file system once each while the answers
+// fit in the budget: pages of a site name the same style sheets, scripts and pages again and
+// again. In shards, so that the workers seldom wait for each other.
+struct SiteCheck::Kinds
+{
+    static constexpr size_t kShards = 16;
+    static constexpr size_t kShardBytes = (size_t(16) << 20) / kShards;
+
+    platform::FileKind KindOf(const std::string& sPath)
+    {
+        Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
+        {
+            std::lock_guard lock(shard.mutex);
+            if (auto it = shard.kinds.find(sPath); it != shard.kinds.end())
+                return it->second;
+        }
+        platform::FileKind kind;
+        Exists(sPath, kind);
+        std::lock_guard lock(shard.mutex);
+        const size_t nBytes = sPath.size() + 64;
+        if (shard.nBytes + nBytes > kShardBytes) {
+            shard.kinds.clear();
+            shard.nBytes = 0;
+        }
+        shard.nBytes += nBytes;
+        shard.kinds.emplace(sPath, kind);
+        return kind;
+    }
+
+    struct Shard
+    {
+        std::mutex mutex;
+        std::unordered_map<std::string, platform::FileKind> kinds;
+        size_t nBytes = 0;
+    };
+    Shard mShards[kShards];
 };
 
 SiteCheck::SiteCheck(SiteCheckOptions options, const std::vector<PageJob>& pages)
-    : mOptions(std::move(options)), mPages(pages), mFragments(std::make_unique<Fragments>())
+    : mOptions(std::move(options)), mPages(pages), mFragments(std::make_unique<Fragments>()),
+      mKinds(std::make_unique<Kinds>())
 { }
 
 SiteCheck::~SiteCheck() = default;
@@ -358,13 +432,8 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     const std::vector<std::string> defaultIndex = { "index.html", "index.htm" };
     const std::vector<std::string>& indexNames
         = mOptions.indexFiles.empty() ? defaultIndex : mOptions.indexFiles;
-    // A page names many targets more than once: each is looked up once per page.
-    std::unordered_map<std::string, platform::FileKind> kinds;
-    auto exists = [&kinds](const std::string& sPath, platform::FileKind& kind) {
-        auto [it, bNew] = kinds.try_emplace(sPath, platform::FileKind::Missing);
-        if (bNew)
-            Exists(sPath, it->second);
-        kind = it->second;
+    auto exists = [this](const std::string& sPath, platform::FileKind& kind) {
+        kind = mKinds->KindOf(sPath);
         return kind != platform::FileKind::Missing;
     };
     // The target pages read for fragments may cost a few times the page itself, and one page
@@ -372,39 +441,46 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     int64_t nRead = 0;
     const int64_t nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size());
     int64_t nNotChecked = 0;
+    // Counted here and added once: counters that every worker adds to at every reference
+    // would keep their cache line moving between the cores.
+    int64_t nReferences = 0, nExcluded = 0, nSkipped = 0, nRemote = 0;
     for (const PageReference& ref : facts.references) {
-        ++mCounts.nReferences;
+        ++nReferences;
         if (Excluded(ref.sTarget)) {
-            ++mCounts.nExcluded;
+            ++nExcluded;
             continue;
         }
         const ResolvedReference r = ResolveReference(ref.sTarget, base, sRoot);
         if (r.kind == ResolvedReference::Kind::Skipped) {
-            ++mCounts.nSkipped;
+            ++nSkipped;
             continue;
         }
-        CheckProblem problem;
-        problem.sPage = sPage;
-        problem.sTarget = ref.sTarget;
         if (r.kind == ResolvedReference::Kind::Remote) {
-            ++mCounts.nRemote;
+            ++nRemote;
             if (mOptions.remoteCheck) {
-                position.At(ref.nOffset, problem.nLine, problem.nColumn);
-                remote.push_back({ sPage, problem.nLine, problem.nColumn, ref.sTarget, r.sUrl });
+                RemoteReference remoteRef { sPage, 0, 0, ref.sTarget, r.sUrl };
+                position.At(ref.nOffset, remoteRef.nLine, remoteRef.nColumn);
+                remote.push_back(std::move(remoteRef));
             }
             continue;
         }
-        // Positions are asked only for problems, in the order of the page.
-        auto place = [&] { position.At(ref.nOffset, problem.nLine, problem.nColumn); };
+        // A problem is made only when there is one; its position asked then, in page order.
+        auto problem = [&](ProblemKind kind, const std::string& sPath) -> CheckProblem& {
+            CheckProblem& p = problems.emplace_back();
+            p.sPage = sPage;
+            position.At(ref.nOffset, p.nLine, p.nColumn);
+            p.sTarget = ref.sTarget;
+            p.sPath = sPath;
+            p.kind = kind;
+            return p;
+        };
         // In a style sheet, "url(#x)" names an element of the document that uses the sheet.
         if (bSheet && r.bSamePage)
             continue;
-        problem.sPath = r.sPath;
         platform::FileKind kind;
         const bool bSelf = r.bSamePage || r.sPath == sOwnPath;
         if (!bSelf && !exists(r.sPath, kind)) {
-            place();
-            problems.push_back(std::move(problem));
+            problem(ProblemKind::MissingFile, r.sPath);
             continue;
         }
         if (bSelf)
@@ -419,9 +495,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                     break;
                 }
             if (!mOptions.indexFiles.empty() && sHtml.empty()) {
-                problem.sPath = InFolder(r.sPath, indexNames.front());
-                place();
-                problems.push_back(std::move(problem));
+                problem(ProblemKind::MissingFile, InFolder(r.sPath, indexNames.front()));
                 continue;
             }
         }
@@ -450,13 +524,13 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                                    sRoot, r.sFragment, 0, nRead);
         }
         if (!bFound) {
-            problem.kind = ProblemKind::MissingFragment;
-            problem.sPath = sHtml;
-            problem.sFragment = r.sFragment;
-            place();
-            problems.push_back(std::move(problem));
+            problem(ProblemKind::MissingFragment, sHtml).sFragment = r.sFragment;
         }
     }
+    mCounts.nReferences += nReferences;
+    mCounts.nExcluded += nExcluded;
+    mCounts.nSkipped += nSkipped;
+    mCounts.nRemote += nRemote;
     if (nNotChecked > 0) {
         mCounts.nFragmentsNotChecked += nNotChecked;
         out.sErr += std::string(kName) + ": " + std::to_string(nNotChecked)
@@ -520,6 +594,8 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job)
     PageFacts facts;
     ReadPageFacts(sContent, true, facts);
     const PagePlace place = PlaceOf(job.sPath, sRoot);
+    if (mOptions.bFragments && IsHtmlName(place.sKey))
+        mFragments->Put(place.sKey, facts);
     const ReferenceBase base = facts.sBase ? ResolveBase(*facts.sBase, place.base) : place.base;
     CheckReferences(job.sPath, sContent, false, sRoot, place.sKey, base, facts, out);
     return out;
@@ -642,7 +718,8 @@ std::string SiteCheck::ClosingLine() const
         + n(mCounts.nSheets) + " Stylesheets, " + n(mCounts.nReferences) + " Verweise ("
         + n(mCounts.nExcluded) + " ausgenommen, " + n(mCounts.nSkipped) + " mit anderem Schema, "
         + n(mCounts.nRemote) + " entfernt" + (mOptions.remoteCheck ? "" : ", nicht geprüft")
-        + "); nicht geprüft: " + n(mCounts.nNotChecked) + " Seiten; Probleme:";
+        + "); nicht geprüft: " + n(mCounts.nNotChecked) + " Seiten, "
+        + n(mCounts.nFragmentsNotChecked) + " Anker; Probleme:";
     static const char* kTitles[]
         = { "fehlende Dateien", "fehlende Anker",          "entfernte Fehler",
             "nicht erreichbar", "Weiterleitungsschleifen", "verwaiste Seiten" };

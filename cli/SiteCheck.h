@@ -67,6 +67,7 @@ public:
 
 private:
     struct Fragments;
+    struct Kinds;
     struct Counts
     {
         std::atomic<int64_t> nPages { 0 }, nSheets { 0 }, nNotChecked { 0 }, nReferences { 0 },
@@ -87,6 +88,7 @@ private:
     SiteCheckOptions mOptions;
     const std::vector<PageJob>& mPages;
     std::unique_ptr<Fragments> mFragments;
+    std::unique_ptr<Kinds> mKinds;
     Counts mCounts;
     bool mStarted = false; // SARIF: the log's start is written
     bool mAnyResult = false; // SARIF: a result is written

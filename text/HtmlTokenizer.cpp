@@ -944,6 +944,15 @@ void HtmlTokenizer::Run()
             break;
         }
         case State::AttributeValueUnquoted: {
+            size_t q = mPos;
+            while (q < in.size()) {
+                const char b = in[q];
+                if (IsSpace(static_cast<unsigned char>(b)) || b == '&' || b == '>' || b == '\0')
+                    break;
+                ++q;
+            }
+            mAttribute.sValue.append(in.substr(mPos, q - mPos));
+            mPos = q;
             const int c = Next();
             if (IsSpace(c)) {
                 mState = State::BeforeAttributeName;
