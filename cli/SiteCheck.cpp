@@ -167,6 +167,15 @@ std::string InFolder(const std::string& sFolder, const std::string& sName)
     return sFolder.ends_with('/') ? sFolder + sName : sFolder + "/" + sName;
 }
 
+// A worker keeps its block for the next page, unless this one made it large: then every
+// worker would hold its largest page to the end.
+void ReleaseIfLarge(platform::ContentBlock& content)
+{
+    constexpr size_t kKeptBytes = size_t(2) << 20;
+    if (content.size() > kKeptBytes)
+        content.Clear();
+}
+
 // Reads a page or sheet of at most kMaxCheckBytes; sWhy says why not.
 bool ReadWhole(const std::string& sPath, platform::ContentBlock& content, std::string& sWhy,
                bool& bFailed)
@@ -276,6 +285,7 @@ struct SiteCheck::Fragments
             PageFacts facts;
             ReadPageFacts(std::string_view(content.data(), content.size()), false, facts);
             Fill(*page, facts);
+            ReleaseIfLarge(content);
         }
         Keep(shard, sPath, page);
         return page;
@@ -598,6 +608,7 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job)
         mFragments->Put(place.sKey, facts);
     const ReferenceBase base = facts.sBase ? ResolveBase(*facts.sBase, place.base) : place.base;
     CheckReferences(job.sPath, sContent, false, sRoot, place.sKey, base, facts, out);
+    ReleaseIfLarge(content);
     return out;
 }
 
