@@ -308,6 +308,14 @@ check-edges)
         || fail "file: URL: $(cat "$work/out")"
     grep -q "Ziel fehlt: ../../secret.txt (gesucht: $work/root/secret.txt)" "$work/out" \
         || fail "clamped: $(cat "$work/out")"
+    # A page outside the root: "/x" from the root, any other beside the page.
+    mkdir "$work/elsewhere"
+    printf '<a href="/r.html"></a><a href="o.html"></a>' >"$work/elsewhere/p.html"
+    run --check --root "$work/root" "$work/elsewhere/p.html"
+    expect_rc 4
+    grep -q "Ziel fehlt: /r.html (gesucht: $work/root/r.html)" "$work/out" \
+        && grep -q "Ziel fehlt: o.html (gesucht: $(realpath "$work/elsewhere")/o.html)" "$work/out" \
+        || fail "page outside the root: $(cat "$work/out")"
     ;;
 check-sarif)
     # One SARIF 2.1.0 log, valid against the schema, one result per problem.
