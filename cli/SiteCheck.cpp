@@ -227,8 +227,6 @@ bool FragmentIn(const std::vector<std::string>& ids, std::string sFragment)
 
 } // namespace
 
-namespace {
-
 // A page's ids in one text, sorted, each ended by a NUL: a few allocations per page, and
 // its size is what it costs.
 struct TargetIds
@@ -248,7 +246,7 @@ struct TargetIds
 };
 
 // FragmentIn for a page of the cache.
-bool FragmentIn(const TargetIds& page, std::string sFragment)
+static bool FragmentIn(const TargetIds& page, std::string sFragment)
 {
     if (const size_t directive = sFragment.find(":~:"); directive != std::string::npos)
         sFragment.resize(directive);
@@ -259,8 +257,6 @@ bool FragmentIn(const TargetIds& page, std::string sFragment)
     const std::string sDecoded = PercentDecode(sFragment);
     return sDecoded != sFragment && IsValidUtf8(sDecoded) && page.Has(sDecoded);
 }
-
-} // namespace
 
 // The ids of target pages, read once each while they fit in the budget.
 struct SiteCheck::Fragments
@@ -410,9 +406,15 @@ bool SiteCheck::Excluded(const std::string& sTarget) const
 
 bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlPath,
                               const std::string& sRoot, const std::string& sFragment, int nDepth,
-                              int64_t& nRead)
+                              int64_t& nRead, LastTarget& last)
 {
-    const std::shared_ptr<const Fragments::Page> page = mFragments->Of(sPath, nRead);
+    // References to one page often come one after the other ("#method.a", "#method.b"): the
+    // page last asked for is kept, which spares the lock and the shared count of the cache.
+    if (last.sPath != sPath || !last.page) {
+        last.page = mFragments->Of(sPath, nRead);
+        last.sPath = sPath;
+    }
+    const std::shared_ptr<const TargetIds> page = last.page;
     if (!page->bReadable)
         return true; // said elsewhere if it matters: the file itself exists
     if (FragmentIn(*page, sFragment))
@@ -427,7 +429,7 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
     if (next.kind != ResolvedReference::Kind::Local || next.bSamePage || !IsHtmlName(next.sPath)
         || !Exists(next.sPath, kind) || kind != platform::FileKind::Regular)
         return false;
-    return FragmentFound(next.sPath, next.sUrlPath, sRoot, sFragment, nDepth + 1, nRead);
+    return FragmentFound(next.sPath, next.sUrlPath, sRoot, sFragment, nDepth + 1, nRead, last);
 }
 
 void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sContent, bool bSheet,
@@ -451,6 +453,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     int64_t nRead = 0;
     const int64_t nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size());
     int64_t nNotChecked = 0;
+    LastTarget last;
     // Counted here and added once: counters that every worker adds to at every reference
     // would keep their cache line moving between the cores.
     int64_t nReferences = 0, nExcluded = 0, nSkipped = 0, nRemote = 0;
@@ -531,7 +534,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                                    sHtml == r.sPath || r.sUrlPath.empty()
                                        ? r.sUrlPath
                                        : InFolder(r.sUrlPath, NameOf(sHtml)),
-                                   sRoot, r.sFragment, 0, nRead);
+                                   sRoot, r.sFragment, 0, nRead, last);
         }
         if (!bFound) {
             problem(ProblemKind::MissingFragment, sHtml).sFragment = r.sFragment;

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+struct TargetIds; // the ids of a page that references point into
+
 // The remote check: called once per page, from the worker checking it, with the page's http
 // and https references; gives their problems. Empty unless the remote check is asked for.
 using RemoteCheck = std::function<std::vector<CheckProblem>(const std::vector<RemoteReference>&)>;
@@ -68,6 +70,11 @@ public:
 private:
     struct Fragments;
     struct Kinds;
+    struct LastTarget
+    {
+        std::string sPath;
+        std::shared_ptr<const TargetIds> page;
+    };
     struct Counts
     {
         std::atomic<int64_t> nPages { 0 }, nSheets { 0 }, nNotChecked { 0 }, nReferences { 0 },
@@ -82,7 +89,7 @@ private:
                          CheckOutput& out);
     bool FragmentFound(const std::string& sPath, const std::string& sUrlPath,
                        const std::string& sRoot, const std::string& sFragment, int nDepth,
-                       int64_t& nRead);
+                       int64_t& nRead, LastTarget& last);
     void Write(std::vector<CheckProblem>& problems, CheckOutput& out);
 
     SiteCheckOptions mOptions;
