@@ -12,6 +12,7 @@ enum class ProblemKind {
     RemoteBroken, // "remote_broken": an HTTP answer whose final status is not accepted
     RemoteUnreachable, // "remote_unreachable": no HTTP answer at all
     RemoteRedirectLoop, // "remote_redirect_loop": redirects that lead back or never end
+    OrphanPage, // "orphan_page": a page of the tree that no other page of it refers to
 };
 
 struct CheckProblem

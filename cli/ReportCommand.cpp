@@ -7,13 +7,16 @@
 #include "cli/OrderedPool.h"
 #include "cli/PageList.h"
 #include "cli/ReportOptions.h"
+#include "cli/SiteCheck.h"
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
 #include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
+#include "text/ControlEscape.h"
 
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -76,13 +79,17 @@ class SiteRun
 {
 public:
     SiteRun(const ReportOptions& options, bool bSeveral, const platform::OutputTree* tree,
-            unsigned nWorkers)
-        : mOptions(options), mSeveral(bSeveral), mTree(tree), mInventories(nWorkers)
+            unsigned nWorkers, SiteCheck* check)
+        : mOptions(options), mSeveral(bSeveral), mTree(tree), mInventories(nWorkers), mCheck(check)
     { }
 
     PageOutput Run(const PageJob& job, unsigned nWorker)
     {
         PageOutput result;
+        if (mCheck && !mTree && !mOptions.bSummary) {
+            Check(job, result); // the check reads the page itself: no report is made
+            return result;
+        }
         Findings findings;
         if (platform::Status status = ScanPage(job.sPath, findings); !status.ok()) {
             result.sErr = std::string(kName)
@@ -101,8 +108,8 @@ public:
         }
         if (mTree || (!mOptions.bSummary && !mOptions.bCheck))
             WritePage(job, findings, result);
-        if (mOptions.bCheck)
-            Check(job, findings, result);
+        if (mCheck)
+            Check(job, result);
         if (mOptions.bSummary)
             mInventories[nWorker].Add(findings);
         return result;
@@ -148,28 +155,19 @@ private:
         }
     }
 
-    void Check(const PageJob& job, const Findings& findings, PageOutput& result)
+    void Check(const PageJob& job, PageOutput& result)
     {
-        std::vector<MissingReference> missing;
-        FindMissingReferences(findings, mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot,
-                              missing);
-        if (missing.empty())
-            return;
-        result.nExit = Worse(result.nExit, kExitMissing);
-        for (const MissingReference& m : missing) {
-            if (mOptions.format == OutputFormat::Json) {
-                AppendMissingJson(m, result.sOut);
-            } else {
-                result.sOut
-                    += m.sPage + ": Ziel fehlt: " + m.sTarget + " (gesucht: " + m.sPath + ")\n";
-            }
-        }
+        CheckOutput check = mCheck->CheckPage(job);
+        result.nExit = Worse(result.nExit, check.nExit);
+        result.sErr += check.sErr;
+        result.sOut.insert(0, check.sOut);
     }
 
     const ReportOptions& mOptions;
     const bool mSeveral;
     const platform::OutputTree* mTree;
     std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
+    SiteCheck* mCheck; // nullptr without --check
 };
 
 // Collects the output and hands it to standard output in large pieces as it grows, or, for
@@ -236,6 +234,29 @@ private:
     bool mFailed = false;
 };
 
+// The site check's options from the command line's; false with sError for a bad expression.
+bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std::string& sError)
+{
+    check.sRoot = options.sRoot;
+    for (const std::string& sPattern : options.excludes) {
+        std::string sWhy;
+        auto regex = text::ExtendedRegex::Compile(sPattern, sWhy);
+        if (!regex) {
+            sError = "--exclude: kein regulärer Ausdruck: " + sPattern + " (" + sWhy + ")";
+            return false;
+        }
+        check.excludes.push_back(std::move(regex));
+    }
+    check.entries = options.entries;
+    check.indexFiles = options.indexFiles;
+    check.bFragments = !options.bNoFragments;
+    check.bOrphans = options.bOrphans;
+    check.format = options.format == OutputFormat::Sarif ? CheckFormat::Sarif
+        : options.format == OutputFormat::Json           ? CheckFormat::Json
+                                                         : CheckFormat::Text;
+    return true;
+}
+
 } // namespace
 
 int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
@@ -256,6 +277,15 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     }
     case ParseResult::Run:
         break;
+    }
+
+    SiteCheckOptions checkOptions;
+    if (options.bCheck) {
+        if (!options.sRoot.empty()
+            && platform::Fs().KindOf(options.sRoot) != platform::FileKind::Directory)
+            return Usage(err, "--root ist kein Ordner: " + text::EscapeControls(options.sRoot));
+        if (!MakeCheckOptions(options, checkOptions, sError))
+            return Usage(err, sError);
     }
 
     int nWorst = kExitScanned;
@@ -290,7 +320,11 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
                                             : 1u;
     const bool bSeveral = options.paths.size() > 1 || bFolder;
-    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
+    std::unique_ptr<SiteCheck> check;
+    if (options.bCheck)
+        check = std::make_unique<SiteCheck>(std::move(checkOptions), pages);
+    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
+                check.get());
     OutputSink sink(options.sOutput, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
@@ -304,8 +338,15 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             if (page.nExit != kExitFailed)
                 ++nProduced;
             nWorst = Worse(nWorst, page.nExit);
-            sink.Append(page.sOut);
+            sink.Append(check ? check->InOrder(std::move(page.sOut)) : page.sOut);
         });
+    if (check) {
+        CheckOutput rest = check->Finish();
+        if (!rest.sErr.empty())
+            err.Write(rest.sErr);
+        nWorst = Worse(nWorst, rest.nExit);
+        sink.Append(rest.sOut);
+    }
     if (options.bSummary) {
         const SiteInventory inventory = run.TakeInventory();
         if (options.format == OutputFormat::Json)
@@ -320,5 +361,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         Say(err,
             { std::to_string(nFailed), " von ", std::to_string(pages.size()),
               " Seiten nicht gelesen" });
+    if (check)
+        err.Write(check->ClosingLine());
     return nWorst;
 }

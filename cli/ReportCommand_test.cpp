@@ -110,7 +110,9 @@ TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
     } cases[] = {
         { { "-j1", good, good }, kExitScanned },
         { { "-j1", good, empty }, kExitNotScanned },
-        { { "-j1", "--check", good, empty }, kExitNotScanned },
+        // The check reads an empty page as a browser does: nothing in it, nothing missing.
+        { { "-j1", "--check", good, empty }, kExitScanned },
+        { { "-j1", "--check", good, dir.File("none.html") }, kExitNotScanned },
         { { "-j1", "--check", empty, broken, good }, kExitMissing },
         { { "-j1", "--check", broken, unreadable, empty }, kExitFailed },
         { { "-j1", "--check", "-o", dir.File("no/such/out"), good }, kExitFailed },

@@ -44,14 +44,26 @@ std::string HelpText()
            "\n"
            "  -o DATEI             die Ausgabe in DATEI schreiben statt auf die Standardausgabe\n"
            "  --format text|json   text: die Berichte (Vorgabe); json: eine JSON-Zeile je Seite\n"
+           "                       (mit --check: je Problem)\n"
            "  --output-dir ORDNER  je Seite einen Bericht unter ORDNER schreiben, gegliedert\n"
            "                       wie der Baum (Name der Seite und \".txt\" oder \".json\")\n"
            "  --summary            statt der Berichte eine Übersicht aller Ziele aller Seiten:\n"
            "                       Anzahl insgesamt und Zahl der Seiten, die sie nennen\n"
-           "  --check              statt der Berichte die lokalen Verweise nennen, unter denen\n"
-           "                       keine Datei und kein Ordner liegt\n"
-           "  --root ORDNER        Verweise, die mit \"/\" beginnen, von ORDNER aus suchen\n"
+           "  --check              statt der Berichte die Verweise prüfen, wie ein Browser sie\n"
+           "                       liest: je Problem eine Zeile SEITE:ZEILE:SPALTE: MELDUNG\n"
+           "                       (fehlende Datei, fehlender Anker); am Ende eine Zählzeile\n"
+           "                       auf der Standardfehlerausgabe\n"
+           "  --root ORDNER        die Wurzel der Site: \"/x\" von ORDNER aus, \"..\" nie darüber\n"
            "                       (Vorgabe: der angegebene Ordner, bei einer Datei ihr Ordner)\n"
+           "  --format sarif       mit --check: ein SARIF-2.1.0-Protokoll\n"
+           "  --exclude REGEX      mit --check: Verweise, auf die REGEX (POSIX, erweitert, wie\n"
+           "                       grep -E) passt, nicht prüfen (mehrfach möglich)\n"
+           "  --no-fragments       mit --check: Anker (#...) nicht prüfen\n"
+           "  --index-files NAMEN  mit --check: ein Ordner als Ziel gilt nur, wenn er eine der\n"
+           "                       Dateien NAMEN (durch Kommas getrennt) enthält\n"
+           "  --orphans            mit --check: Seiten nennen, auf die keine andere verweist\n"
+           "  --entry SEITE        mit --orphans: SEITE ist ein Einstieg, keine Waise\n"
+           "                       (mehrfach möglich)\n"
            "  --include MUSTER     auch Dateien untersuchen, deren Name auf MUSTER passt,\n"
            "                       z. B. \"*.php\" (mehrfach möglich)\n"
            "  --hidden             auch versteckte Dateien und Ordner durchsuchen\n"
@@ -62,8 +74,9 @@ std::string HelpText()
            "\n"
            "Rückgabewert: der schwerste Fall über alle Seiten, in dieser Rangfolge:\n"
            "2 falscher Aufruf; 3 Bericht nicht erstellt oder nicht geschrieben (auch: Seite\n"
-           "oder Ordner nicht lesbar); 4 lokale Datei fehlt (--check); 1 nicht gefunden oder\n"
-           "nicht untersucht (leer, oder mehr als 1 MiB); 0 untersucht.\n";
+           "oder Ordner nicht lesbar); 4 ein Problem gefunden (--check); 1 nicht gefunden oder\n"
+           "nicht untersucht (leer, oder mehr als 1 MiB; mit --check: mehr als 64 MiB);\n"
+           "0 untersucht.\n";
 }
 
 ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options,
@@ -92,6 +105,12 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     app.add_flag("--check", options.bCheck);
     app.add_flag("--hidden", options.bHidden);
     app.add_flag("--follow-links", options.bFollowLinks);
+    std::vector<std::string> indexFiles;
+    app.add_option("--exclude", options.excludes)->allow_extra_args(false);
+    app.add_option("--entry", options.entries)->allow_extra_args(false);
+    app.add_option("--index-files", indexFiles)->allow_extra_args(false);
+    app.add_flag("--no-fragments", options.bNoFragments);
+    app.add_flag("--orphans", options.bOrphans);
     app.add_option("PFAD", options.paths);
 
     // The library takes the arguments last one first.
@@ -137,10 +156,52 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     }
     if (sFormat == "json") {
         options.format = OutputFormat::Json;
+    } else if (sFormat == "sarif") {
+        options.format = OutputFormat::Sarif;
     } else if (!format.empty() && sFormat != "text") {
-        sError = "--format kennt nur text und json, nicht " + sFormat;
+        sError = "--format kennt nur text, json und sarif, nicht " + sFormat;
         return ParseResult::Usage;
     }
+    // The options of the site check mean nothing without it.
+    const bool bCheckOption = options.format == OutputFormat::Sarif || !options.excludes.empty()
+        || !options.entries.empty() || !indexFiles.empty() || options.bNoFragments
+        || options.bOrphans;
+    if (bCheckOption && !options.bCheck) {
+        sError = "--format sarif, --exclude, --entry, --index-files, --no-fragments und "
+                 "--orphans gelten nur mit --check";
+        return ParseResult::Usage;
+    }
+    if (options.format == OutputFormat::Sarif
+        && (options.bSummary || !options.sOutputDir.empty())) {
+        sError = "--format sarif gilt nur für --check allein";
+        return ParseResult::Usage;
+    }
+    if (indexFiles.size() > 1) {
+        sError = "--index-files ist nur einmal erlaubt";
+        return ParseResult::Usage;
+    }
+    for (const std::string& sList : indexFiles) {
+        size_t i = 0;
+        for (;;) {
+            const size_t comma = sList.find(',', i);
+            const std::string sName
+                = sList.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+            if (sName.empty() || sName.find('/') != std::string::npos || sName == "."
+                || sName == "..") {
+                sError = "--index-files braucht Dateinamen, durch Kommas getrennt, nicht " + sList;
+                return ParseResult::Usage;
+            }
+            options.indexFiles.push_back(sName);
+            if (comma == std::string::npos)
+                break;
+            i = comma + 1;
+        }
+    }
+    for (const std::string& s : options.excludes)
+        if (s.empty()) {
+            sError = "--exclude braucht einen regulären Ausdruck";
+            return ParseResult::Usage;
+        }
     if (!jobs.empty()) {
         const char* end = sJobs.data() + sJobs.size();
         const auto [ptr, ec] = std::from_chars(sJobs.data(), end, options.nJobs);

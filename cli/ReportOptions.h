@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-enum class OutputFormat { Text, Json };
+enum class OutputFormat { Text, Json, Sarif };
 
 struct ReportOptions
 {
@@ -19,6 +19,12 @@ struct ReportOptions
     bool bCheck = false;
     bool bHidden = false;
     bool bFollowLinks = false;
+    // --check: references left out, entry pages, index files, fragments, orphans
+    std::vector<std::string> excludes; // POSIX extended regular expressions
+    std::vector<std::string> entries;
+    std::vector<std::string> indexFiles;
+    bool bNoFragments = false;
+    bool bOrphans = false;
 };
 
 enum class ParseResult { Run, Help, Version, Usage };

@@ -206,7 +206,7 @@ folders)
     grep -q "keine Seite gefunden" "$work/err" || fail "empty folder: $(cat "$work/err")"
     ;;
 check)
-    # Exactly the missing local files of the fixture site, of every kind.
+    # The older fixture site: every missing local file of each kind, and one missing fragment.
     cd "$source_dir/tests/site"
     run --check .
     expect_rc 4
@@ -217,15 +217,114 @@ check)
     run --check about.html "with space.html"
     expect_rc 0
     [[ ! -s "$work/out" ]] || fail "nothing is missing there: $(cat "$work/out")"
+    grep -q '^linzor-report: geprüft: 2 Seiten, 0 Stylesheets, 0 Verweise' "$work/err" \
+        || fail "closing line: $(cat "$work/err")"
     # A file given alone takes rooted references from its own folder unless --root says.
     run --check sub/page.html
     expect_rc 4
-    grep -q '^sub/page.html: Ziel fehlt: /sub/page.html (gesucht: sub/sub/page.html)$' \
+    grep -q '^sub/page.html:4:10: Ziel fehlt: /sub/page.html (gesucht: sub/sub/page.html)$' \
         "$work/out" || fail "root of a lone file: $(cat "$work/out")"
     run --check --root . sub/page.html
     expect_rc 4
-    [[ $(grep -c . "$work/out") -eq 3 ]] || fail "--root: $(cat "$work/out")"
+    [[ $(grep -c . "$work/out") -eq 4 ]] || fail "--root: $(cat "$work/out")"
     grep -q '/sub/page.html ' "$work/out" && fail "--root: /sub/page.html is there"
+    ;;
+check-site)
+    # The known-answer site: every kind of reference, each problem at its place, nothing else.
+    cd "$source_dir/tests/check-site"
+    run --check --orphans --entry root/index.html root/
+    expect_rc 4
+    cmp "$work/out" "$source_dir/tests/expected/check-site.txt" \
+        || fail "known answers: $(diff "$work/out" "$source_dir/tests/expected/check-site.txt")"
+    grep -q '^linzor-report: geprüft: 8 Seiten, 2 Stylesheets, 60 Verweise .* 25 fehlende Dateien, 3 fehlende Anker, .* 1 verwaiste Seiten$' \
+        "$work/err" || fail "closing line: $(cat "$work/err")"
+    run --check --orphans --entry root/index.html --format json root/
+    expect_rc 4
+    cmp "$work/out" "$source_dir/tests/expected/check-site.jsonl" || fail "json"
+    # Without fragments, the three missing ones go; an excluded reference is not checked.
+    run --check --no-fragments --exclude '^missing-(area|form)' --exclude 'outside' root/
+    expect_rc 4
+    [[ $(grep -c . "$work/out") -eq 20 ]] || fail "--no-fragments, --exclude: $(cat "$work/out")"
+    grep -q 'Anker\|missing-area\|outside' "$work/out" && fail "left in: $(cat "$work/out")"
+    grep -q '(5 ausgenommen,' "$work/err" || fail "excluded count: $(cat "$work/err")"
+    # A folder target counts only when it holds an index file, with --index-files.
+    run --check --index-files default.htm root/index.html
+    grep -q '^root/index.html:46:10: Ziel fehlt: sub/#in-index (gesucht: root/sub/default.htm)$' \
+        "$work/out" || fail "--index-files: $(cat "$work/out")"
+    ;;
+check-edges)
+    # Pages that are not checked are named; a bad --root or expression is a usage error.
+    run --check "$work/none.html"
+    expect_rc 1
+    grep -q '^linzor-report: Seite nicht geprüft, nicht gefunden: .*none.html$' "$work/err" \
+        || fail "missing page: $(cat "$work/err")"
+    printf 'x' >"$work/file"
+    run --check --root "$work/file" "$work/file"
+    expect_rc 2
+    grep -q 'kein Ordner' "$work/err" || fail "--root file: $(cat "$work/err")"
+    run --check --exclude '(' "$work/file"
+    expect_rc 2
+    run --orphans "$work/file"
+    expect_rc 2
+    run --format sarif --summary --check "$work/file"
+    expect_rc 2
+    # A page over 1 MiB is checked all the same; control bytes of a name are escaped.
+    mkdir "$work/big"
+    {
+        printf '<a href="gone.html">'
+        head -c 2000000 /dev/zero | tr '\0' ' '
+        printf '\n<img src="gone\033[2J.png">'
+    } >"$work/big/page.html"
+    run --check "$work/big/page.html"
+    expect_rc 4
+    grep -q '^.*/big/page.html:1:10: Ziel fehlt: gone.html ' "$work/out" || fail "big page"
+    grep -q '^.*/big/page.html:2:11: Ziel fehlt: gone\\033\[2J.png ' "$work/out" \
+        || fail "escaped control: $(cat -v "$work/out")"
+    # A page whose problems would take more than 64 MiB gives none of them: exit 3, and why.
+    long=$(printf 'p%.0s' {1..240}).html
+    mkdir "$work/limit"
+    python3 -c 'import sys; sys.stdout.write("<a href=x>" * 240000)' >"$work/limit/$long"
+    printf '<a href=y>' >"$work/limit/small.html"
+    run --check "$work/limit"
+    expect_rc 3
+    grep -q "Prüfergebnis zu groß (über 64 MiB), nicht ausgegeben: .*/$long\$" "$work/err" \
+        || fail "output limit: $(cat "$work/err")"
+    [[ $(cat "$work/out") == "$work/limit/small.html:1:9: Ziel fehlt: y (gesucht: $work/limit/y)" ]] \
+        || fail "the other page's problem: $(head -c 300 "$work/out")"
+    # No problem at all: an empty SARIF log, still valid JSON.
+    run --check --format sarif "$work/file"
+    expect_rc 0
+    python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))["runs"][0]["results"] == []' \
+        "$work/out" || fail "empty sarif: $(cat "$work/out")"
+    # file: URLs are absolute local paths; a .. never climbs above the root.
+    mkdir -p "$work/root/sub"
+    printf 'x' >"$work/secret.txt"
+    printf '<a href="file://%s/secret.txt"></a><a href="file://%s/nope.txt"></a>\n<a href="/../secret.txt"></a><a href="../../secret.txt"></a>' \
+        "$work" "$work" >"$work/root/sub/p.html"
+    run --check --root "$work/root" "$work/root/sub/p.html"
+    expect_rc 4
+    [[ $(grep -c . "$work/out") -eq 3 ]] || fail "file: and clamping: $(cat "$work/out")"
+    grep -q "Ziel fehlt: file://$work/nope.txt (gesucht: $work/nope.txt)" "$work/out" \
+        || fail "file: URL: $(cat "$work/out")"
+    grep -q "Ziel fehlt: ../../secret.txt (gesucht: $work/root/secret.txt)" "$work/out" \
+        || fail "clamped: $(cat "$work/out")"
+    # A page outside the root: "/x" from the root, any other beside the page.
+    mkdir "$work/elsewhere"
+    printf '<a href="/r.html"></a><a href="o.html"></a>' >"$work/elsewhere/p.html"
+    run --check --root "$work/root" "$work/elsewhere/p.html"
+    expect_rc 4
+    grep -q "Ziel fehlt: /r.html (gesucht: $work/root/r.html)" "$work/out" \
+        && grep -q "Ziel fehlt: o.html (gesucht: $(realpath "$work/elsewhere")/o.html)" "$work/out" \
+        || fail "page outside the root: $(cat "$work/out")"
+    ;;
+check-sarif)
+    # One SARIF 2.1.0 log, valid against the schema, one result per problem.
+    cd "$source_dir/tests/check-site"
+    run --check --format sarif --orphans root/
+    expect_rc 4
+    python3 "$source_dir/tests/sarif_valid.py" "$work/out" "$source_dir/../shared/sarif" \
+        "$source_dir/../../shared/sarif" 29
+    exit $?
     ;;
 *)
     fail "unknown case"

@@ -1,0 +1,40 @@
+#pragma once
+// What a browser requests of a page, read with the HTML tokenizer: the references it names and
+// where, the first <base href>, the ids it holds, a meta refresh.
+//
+// References: a and area href, link href (every rel), img src and srcset, picture's source src
+// and srcset, video src and poster, audio and track src, iframe and frame src, embed src,
+// object data, script src, form action, button and input formaction, input type=image src,
+// meta refresh URL, svg image, use and a href and xlink:href; url() and @import of style
+// attributes and style elements. Text of script, style, textarea and title is not markup.
+// Ids: every id attribute and <a name>.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PageReference
+{
+    std::string sTarget; // as the page writes it, character references decoded
+    size_t nOffset = 0; // of the attribute value or CSS text naming it
+    bool bStyleSheet = false; // a link to a style sheet, or an @import
+};
+
+struct PageFacts
+{
+    std::vector<PageReference> references; // in the order of the page
+    std::optional<std::string> sBase; // the first <base href>
+    std::vector<std::string> ids; // sorted, each once
+    std::optional<std::string> sRefresh; // the URL of the first meta refresh
+};
+
+// bReferences: collect references too (otherwise only base, ids and refresh).
+void ReadPageFacts(std::string_view sPage, bool bReferences, PageFacts& facts);
+
+// The URL of a meta refresh's content ("5; url='x.html'"), or nothing.
+std::optional<std::string_view> RefreshUrlOf(std::string_view sContent, size_t& nOffset);
+
+// The URLs of a srcset value with their offsets in it.
+void SrcsetUrls(std::string_view sValue, std::vector<std::pair<std::string, size_t>>& out);

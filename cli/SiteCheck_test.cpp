@@ -1,0 +1,84 @@
+#include "cli/SiteCheck.h"
+
+#include "cli/ReportCommand.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TempDir;
+
+PageJob Job(const TempDir& dir, const std::string& sName)
+{
+    return { dir.File(sName), dir.Path(), sName, true };
+}
+
+// The remote check's seam: it gets every http and https reference of a page, resolved against
+// the base, with its place; what it gives comes out among the page's own problems, in order.
+TEST(SiteCheck, RemoteReferencesGoThroughTheSeamWithTheirPlaces)
+{
+    TempDir dir;
+    dir.Write("p.html",
+              "<a href=gone.html></a>\n<a href=\"https://example.org/a#f\"></a>\n"
+              "<base href=\"http://example.net/docs/\"><img src=\"../i.png\">");
+    std::vector<RemoteReference> seen;
+    SiteCheckOptions options;
+    options.format = CheckFormat::Json;
+    options.remoteCheck = [&seen](const std::vector<RemoteReference>& refs) {
+        seen = refs;
+        CheckProblem p;
+        p.sPage = refs.at(1).sPage;
+        p.nLine = refs.at(1).nLine;
+        p.nColumn = refs.at(1).nColumn;
+        p.sTarget = refs.at(1).sTarget;
+        p.sPath = refs.at(1).sUrl;
+        p.kind = ProblemKind::RemoteBroken;
+        p.nStatus = 404;
+        return std::vector<CheckProblem> { p };
+    };
+    const std::vector<PageJob> pages = { Job(dir, "p.html") };
+    SiteCheck check(std::move(options), pages);
+    const CheckOutput out = check.CheckPage(pages[0]);
+    // The remote base applies to every relative reference of the page, those before it too.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].sUrl, "http://example.net/docs/gone.html");
+    EXPECT_EQ(seen[0].nLine, 1);
+    EXPECT_EQ(seen[0].nColumn, 9);
+    EXPECT_EQ(seen[1].sUrl, "https://example.org/a#f");
+    EXPECT_EQ(seen[1].nLine, 2);
+    EXPECT_EQ(seen[1].nColumn, 10);
+    EXPECT_EQ(seen[2].sUrl, "http://example.net/i.png");
+    EXPECT_EQ(out.nExit, kExitMissing);
+    const std::string sPage = dir.File("p.html");
+    EXPECT_EQ(out.sOut,
+              "{\"page\":\"" + sPage
+                  + "\",\"line\":2,\"column\":10,\"target\":\"https://example.org/a#f\","
+                    "\"path\":\"https://example.org/a#f\",\"problem\":\"remote_broken\","
+                    "\"status\":404}\n");
+}
+
+TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
+{
+    TempDir dir;
+    dir.Write("index.html", "<a href=\"a.html\">");
+    dir.Write("a.html", "<a href=\"a.html#x\" id=x>");
+    dir.Write("b.html", "<a href=\"b.html\">"); // a page naming itself is still an orphan
+    dir.Write("c.html", "");
+    dir.Write("d.html", "");
+    SiteCheckOptions options;
+    options.bOrphans = true;
+    options.entries = { dir.File("d.html") };
+    const std::vector<PageJob> pages = { Job(dir, "a.html"), Job(dir, "b.html"), Job(dir, "c.html"),
+                                         Job(dir, "d.html"), Job(dir, "index.html") };
+    SiteCheck check(std::move(options), pages);
+    for (const PageJob& job : pages)
+        EXPECT_EQ(check.CheckPage(job).sOut, "") << job.sPath;
+    const CheckOutput rest = check.Finish();
+    EXPECT_EQ(rest.sOut,
+              dir.File("b.html") + ":1:1: keine andere Seite verweist auf diese\n"
+                  + dir.File("c.html") + ":1:1: keine andere Seite verweist auf diese\n");
+    EXPECT_EQ(rest.nExit, kExitMissing);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#pragma once
+// HTML's tokenizer: a page's bytes in, its tokens (tags, comments, doctypes, text) out to a
+// sink, with the states of the HTML standard's tokenization rules: markup, attribute values
+// quoted and unquoted, comments and bogus comments, doctypes, the raw text of script and style,
+// the RCDATA of title and textarea, character references decoded with the full table of named
+// references. Tag and attribute names are lowered (ASCII); of two attributes with one name the
+// first wins. Parse errors are not reported: the tokens are what a browser would build.
+//
+// The input is bytes. Bytes from 0x80 up are passed through as they are, so a UTF-8 page gives
+// UTF-8 tokens; a decoded character reference is written in UTF-8. Input preprocessing (CR LF
+// and CR to LF) is the caller's: a CR is taken as white space wherever white space ends a
+// part, and kept elsewhere. Positions are byte offsets into the input.
+//
+// The tokenizer does not switch states by itself after a start tag; a sink that builds a
+// document does (script data after <script>, see SwitchForStartTag). Time and memory are linear
+// in the input: text up to the next "<" (or "&" when text is wanted) is passed over by a
+// vector scan.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace text {
+
+enum class HtmlState { Data, Rcdata, Rawtext, ScriptData, Plaintext, CdataSection };
+
+struct HtmlAttribute
+{
+    std::string sName;
+    std::string sValue; // character references decoded
+    size_t nValueBegin = 0; // offset of the value's first byte (after a quote), or of the name
+    bool bVerbatim = true; // the value's bytes stand in the input as they are, from nValueBegin
+};
+
+struct HtmlTag
+{
+    std::string sName;
+    std::vector<HtmlAttribute> attributes; // in the order written, duplicates left out
+    bool bSelfClosing = false;
+    size_t nBegin = 0; // offset of the "<"
+    size_t nEnd = 0; // offset just past the ">"
+
+    // The attribute's value, or nullptr when the tag has none of that (lower-case) name.
+    const HtmlAttribute* Find(std::string_view sName) const;
+};
+
+struct HtmlDoctype
+{
+    std::string sName;
+    std::string sPublicId;
+    std::string sSystemId;
+    bool bHasName = false;
+    bool bHasPublicId = false;
+    bool bHasSystemId = false;
+    bool bForceQuirks = false;
+};
+
+class HtmlTokenizer;
+
+class HtmlTokenSink
+{
+public:
+    virtual ~HtmlTokenSink() = default;
+    virtual void OnStartTag(HtmlTokenizer&, const HtmlTag&) { }
+    virtual void OnEndTag(HtmlTokenizer&, const HtmlTag&) { }
+    virtual void OnComment(HtmlTokenizer&, std::string_view) { }
+    virtual void OnDoctype(HtmlTokenizer&, const HtmlDoctype&) { }
+    // Text between other tokens (only when asked for; see the constructor), adjacent pieces
+    // possibly given apart.
+    virtual void OnText(HtmlTokenizer&, std::string_view) { }
+};
+
+class HtmlTokenizer
+{
+public:
+    // bWantText: whether the sink wants text (and the character references in it decoded);
+    // without it, text costs only the scan for the next "<".
+    HtmlTokenizer(std::string_view sInput, HtmlTokenSink& sink, bool bWantText);
+
+    // Called before Run or from the sink, for the next character on.
+    void SetState(HtmlState state) { mState = Start(state); }
+    // The name of the last start tag, that an end tag in RCDATA, RAWTEXT or script data must
+    // match to end it ("" for none yet).
+    void SetLastStartTag(std::string_view sName) { mLastStartTag = sName; }
+
+    // What a document's tree builder does in HTML content after the start tag: script data
+    // after script, RAWTEXT after style, xmp, iframe, noembed and noframes, RCDATA after title
+    // and textarea, PLAINTEXT after plaintext.
+    void SwitchForStartTag(const HtmlTag& tag);
+
+    // Tokenizes the whole input.
+    void Run();
+
+    // The plain twin of the vector scan: the first offset from nFrom on whose byte is a or b
+    // (or the input's size). Public for tests that compare both.
+    static size_t FindEitherPlain(std::string_view s, size_t nFrom, char a, char b);
+    static size_t FindEither(std::string_view s, size_t nFrom, char a, char b);
+
+    enum class State;
+
+private:
+    static State Start(HtmlState state);
+
+    int Next();
+    void Reconsume() { --mPos; }
+    bool LookAheadCaseless(std::string_view sWord) const;
+    void EmitText(std::string_view s);
+    void EmitChar(char c);
+    void FlushText();
+    void EmitTag();
+    void EmitComment();
+    void EmitDoctype();
+    void StartTag(bool bEnd);
+    void StartAttribute();
+    void FinishAttribute();
+    bool IsAppropriateEndTag() const;
+    void AppendToReturn(std::string_view s);
+    void CharacterReference();
+    void FlushBuffered(); // "</" and the temporary buffer, as text
+
+    std::string_view mIn;
+    HtmlTokenSink& mSink;
+    const bool mWantText;
+    size_t mPos = 0;
+    State mState;
+    State mReturnState;
+    std::string mText;
+    std::string mLastStartTag;
+    std::string mBuffer; // the temporary buffer
+    HtmlTag mTag;
+    bool mEndTag = false;
+    std::unordered_set<std::string> mNames; // of a tag's attributes, once it has many
+    HtmlAttribute mAttribute;
+    bool mInAttribute = false;
+    std::string mComment;
+    HtmlDoctype mDoctype;
+};
+
+// The UTF-8 of the characters a named character reference stands for: the longest name of the
+// table that sText begins with (sText after the "&"), its length in nLength; empty when none.
+std::string_view MatchNamedReference(std::string_view sText, size_t& nLength);
+
+} // namespace text

@@ -1,0 +1,112 @@
+#include "text/HtmlTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The start tags of a page as a document builder sees them, with the raw-text switches.
+class Tags final : public text::HtmlTokenSink
+{
+public:
+    std::vector<text::HtmlTag> tags;
+    void OnStartTag(text::HtmlTokenizer& t, const text::HtmlTag& tag) override
+    {
+        tags.push_back(tag);
+        t.SwitchForStartTag(tag);
+    }
+};
+
+std::vector<text::HtmlTag> StartTags(std::string_view sPage)
+{
+    Tags sink;
+    text::HtmlTokenizer tokenizer(sPage, sink, false);
+    tokenizer.Run();
+    return sink.tags;
+}
+
+TEST(HtmlTokenizer, ScriptStyleAndCommentsHoldNoTags)
+{
+    const auto tags = StartTags("<script>var s = '<a href=x>';</script>"
+                                "<style>a{} <img src=y></style><!-- <a href=z> -->"
+                                "<textarea><a href=t></textarea><title><img src=u></title>"
+                                "<a href=real>");
+    ASSERT_EQ(tags.size(), 5u);
+    EXPECT_EQ(tags[4].sName, "a");
+    EXPECT_EQ(tags[4].attributes.at(0).sValue, "real");
+}
+
+TEST(HtmlTokenizer, AttributeValuesAndPositions)
+{
+    const std::string sPage = "<A HREF='a&amp;b.html' href=dup Src=\"x\" alt=c&copy=1 t=&lt;>";
+    const auto tags = StartTags(sPage);
+    ASSERT_EQ(tags.size(), 1u);
+    const text::HtmlTag& tag = tags[0];
+    EXPECT_EQ(tag.sName, "a");
+    EXPECT_EQ(tag.nBegin, 0u);
+    EXPECT_EQ(tag.nEnd, sPage.size());
+    ASSERT_EQ(tag.attributes.size(), 4u); // the second href is left out
+    EXPECT_EQ(tag.attributes[0].sValue, "a&b.html");
+    EXPECT_FALSE(tag.attributes[0].bVerbatim);
+    EXPECT_EQ(tag.attributes[0].nValueBegin, sPage.find("a&amp"));
+    EXPECT_EQ(tag.Find("src")->sValue, "x");
+    EXPECT_TRUE(tag.Find("src")->bVerbatim);
+    EXPECT_EQ(tag.Find("src")->nValueBegin, sPage.find("x\""));
+    EXPECT_EQ(tag.Find("alt")->sValue, "c&copy=1"); // a query string's "&copy=" stays
+    EXPECT_EQ(tag.Find("t")->sValue, "<");
+}
+
+TEST(HtmlTokenizer, NumericAndNamedReferences)
+{
+    struct Case
+    {
+        const char* sValue;
+        const char* sDecoded;
+    } cases[] = {
+        { "&#x41;&#66;&#0;", "AB\xEF\xBF\xBD" },
+        { "&#x80;", "\xE2\x82\xAC" }, // the Windows-1252 euro sign
+        { "&#xD800;&#x110000;", "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "&#99999999999999;", "\xEF\xBF\xBD" },
+        { "&notit;", "&notit;" }, // "not" matches, but in an attribute a letter follows
+        { "&not it", "\xC2\xAC it" },
+        { "&notin;", "\xE2\x88\x89" },
+        { "&#;&#x;&;&zz;", "&#;&#x;&;&zz;" },
+    };
+    for (const Case& c : cases) {
+        const auto tags = StartTags(std::string("<a v=\"") + c.sValue + "\">");
+        ASSERT_EQ(tags.size(), 1u) << c.sValue;
+        EXPECT_EQ(tags[0].attributes.at(0).sValue, c.sDecoded) << c.sValue;
+    }
+}
+
+TEST(HtmlTokenizer, VectorScanMatchesPlainTwin)
+{
+    std::string s(100, 'x');
+    for (size_t at : { size_t(0), size_t(15), size_t(16), size_t(31), size_t(99) })
+        for (char c : { '<', '&' }) {
+            std::string t = s;
+            t[at] = c;
+            for (size_t from : { size_t(0), size_t(1), size_t(17) })
+                EXPECT_EQ(text::HtmlTokenizer::FindEither(t, from, '<', '&'),
+                          text::HtmlTokenizer::FindEitherPlain(t, from, '<', '&'))
+                    << at << " " << from;
+        }
+    EXPECT_EQ(text::HtmlTokenizer::FindEither(s, 0, '<', '&'), s.size());
+    EXPECT_EQ(text::HtmlTokenizer::FindEither(s, s.size(), '<', '&'), s.size());
+}
+
+TEST(HtmlTokenizer, ManyDuplicateAttributesKeepTheFirst)
+{
+    std::string sPage = "<a";
+    for (int i = 0; i < 40; ++i)
+        sPage += " n" + std::to_string(i % 20) + "=" + std::to_string(i);
+    sPage += ">";
+    const auto tags = StartTags(sPage);
+    ASSERT_EQ(tags.size(), 1u);
+    ASSERT_EQ(tags[0].attributes.size(), 20u);
+    EXPECT_EQ(tags[0].Find("n19")->sValue, "19");
+}
+
+} // namespace
