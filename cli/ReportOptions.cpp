@@ -30,6 +30,83 @@ std::string MissingValueMessage(const std::string& sWhat)
     return sWhat.substr(0, colon) + " braucht einen Wert";
 }
 
+// A whole number from nMin to nMax.
+bool ReadCount(const std::string& sValue, unsigned nMin, unsigned nMax, unsigned& n)
+{
+    const char* end = sValue.data() + sValue.size();
+    const auto [ptr, ec] = std::from_chars(sValue.data(), end, n);
+    return ec == std::errc() && ptr == end && n >= nMin && n <= nMax;
+}
+
+// The options of the remote check; false with sError on a wrong value.
+bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<std::string>& max,
+                       const std::vector<std::string>& timeout,
+                       const std::vector<std::string>& accept,
+                       const std::vector<std::string>& cache,
+                       const std::vector<std::string>& maxAge,
+                       const std::vector<std::string>& cacert, ReportOptions& options,
+                       std::string& sError)
+{
+    std::string sHost, sMax, sTimeout, sAccept, sMaxAge;
+    if (!TakeOne(host, "--host-concurrency", sHost, sError)
+        || !TakeOne(max, "--max-concurrency", sMax, sError)
+        || !TakeOne(timeout, "--timeout", sTimeout, sError)
+        || !TakeOne(accept, "--accept", sAccept, sError)
+        || !TakeOne(cache, "--cache", options.sCache, sError)
+        || !TakeOne(maxAge, "--max-cache-age", sMaxAge, sError)
+        || !TakeOne(cacert, "--cacert", options.sCaCert, sError))
+        return false;
+    const bool bAny = !host.empty() || !max.empty() || !timeout.empty() || !accept.empty()
+        || !cache.empty() || !maxAge.empty() || !cacert.empty();
+    if (bAny && !options.bRemote) {
+        sError = "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote";
+        return false;
+    }
+    if (options.bRemote && !options.bCheck) {
+        sError = "--remote gilt nur mit --check";
+        return false;
+    }
+    if (!host.empty() && !ReadCount(sHost, 1, 1000, options.nHostConcurrency)) {
+        sError = "--host-concurrency braucht eine Zahl von 1 bis 1000, nicht " + sHost;
+        return false;
+    }
+    if (!max.empty() && !ReadCount(sMax, 1, 1000, options.nMaxConcurrency)) {
+        sError = "--max-concurrency braucht eine Zahl von 1 bis 1000, nicht " + sMax;
+        return false;
+    }
+    if (!timeout.empty()) {
+        double nSeconds = 0;
+        const char* end = sTimeout.data() + sTimeout.size();
+        const auto [ptr, ec] = std::from_chars(sTimeout.data(), end, nSeconds);
+        if (ec != std::errc() || ptr != end || !(nSeconds >= 0.001 && nSeconds <= 3600)) {
+            sError = "--timeout braucht Sekunden von 0.001 bis 3600, nicht " + sTimeout;
+            return false;
+        }
+        options.nTimeoutMs = static_cast<int64_t>(nSeconds * 1000 + 0.5);
+    }
+    if (!accept.empty() && !options.accepted.Parse(sAccept)) {
+        sError = "--accept braucht Status wie 200..299,403, nicht " + sAccept;
+        return false;
+    }
+    if (!cache.empty() && options.sCache.empty()) {
+        sError = "--cache braucht einen Dateinamen";
+        return false;
+    }
+    if (!maxAge.empty()) {
+        const char* end = sMaxAge.data() + sMaxAge.size();
+        const auto [ptr, ec] = std::from_chars(sMaxAge.data(), end, options.nMaxCacheAgeSeconds);
+        if (ec != std::errc() || ptr != end || options.nMaxCacheAgeSeconds < 0) {
+            sError = "--max-cache-age braucht Sekunden ab 0, nicht " + sMaxAge;
+            return false;
+        }
+    }
+    if (!cacert.empty() && options.sCaCert.empty()) {
+        sError = "--cacert braucht einen Dateinamen";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string HelpText()
@@ -50,6 +127,18 @@ std::string HelpText()
            "                       Anzahl insgesamt und Zahl der Seiten, die sie nennen\n"
            "  --check              statt der Berichte die lokalen Verweise nennen, unter denen\n"
            "                       keine Datei und kein Ordner liegt\n"
+           "  --remote             mit --check auch die http- und https-Verweise abfragen, jede\n"
+           "                       URL einmal: HEAD, GET bei Ablehnung oder für einen Anker\n"
+           "  --host-concurrency N höchstens N Verbindungen je Rechner zugleich (Vorgabe: 2)\n"
+           "  --max-concurrency N  höchstens N Verbindungen insgesamt zugleich (Vorgabe: 64)\n"
+           "  --timeout SEKUNDEN   Zeit für eine Anfrage (Vorgabe: 20)\n"
+           "  --accept STATUS      Status, die als in Ordnung gelten, z. B. \"200..299,403\"\n"
+           "                       (Vorgabe: 200..299)\n"
+           "  --cache DATEI        Antworten in DATEI für spätere Läufe merken und von dort\n"
+           "                       nehmen (nur in einem eigenen Ordner des Benutzers)\n"
+           "  --max-cache-age SEKUNDEN  gemerkte Antworten, die älter sind, neu abfragen\n"
+           "                       (Vorgabe: 3600)\n"
+           "  --cacert DATEI       den Zertifikaten in DATEI vertrauen statt denen des Systems\n"
            "  --root ORDNER        Verweise, die mit \"/\" beginnen, von ORDNER aus suchen\n"
            "                       (Vorgabe: der angegebene Ordner, bei einer Datei ihr Ordner)\n"
            "  --include MUSTER     auch Dateien untersuchen, deren Name auf MUSTER passt,\n"
@@ -62,8 +151,9 @@ std::string HelpText()
            "\n"
            "Rückgabewert: der schwerste Fall über alle Seiten, in dieser Rangfolge:\n"
            "2 falscher Aufruf; 3 Bericht nicht erstellt oder nicht geschrieben (auch: Seite\n"
-           "oder Ordner nicht lesbar); 4 lokale Datei fehlt (--check); 1 nicht gefunden oder\n"
-           "nicht untersucht (leer, oder mehr als 1 MiB); 0 untersucht.\n";
+           "oder Ordner nicht lesbar); 4 lokale Datei fehlt (--check) oder entfernter Verweis\n"
+           "fehlerhaft (--remote); 1 nicht gefunden oder nicht untersucht (leer, oder mehr als\n"
+           "1 MiB); 0 untersucht.\n";
 }
 
 ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options,
@@ -79,6 +169,8 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     app.set_help_flag();
     app.allow_extras();
     std::vector<std::string> output, outputDir, root, format, jobs;
+    std::vector<std::string> hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
+        cacert;
     bool bHelp = false, bVersion = false;
     app.add_flag("--help", bHelp);
     app.add_flag("--version", bVersion);
@@ -92,6 +184,14 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     app.add_flag("--check", options.bCheck);
     app.add_flag("--hidden", options.bHidden);
     app.add_flag("--follow-links", options.bFollowLinks);
+    app.add_flag("--remote", options.bRemote);
+    app.add_option("--host-concurrency", hostConcurrency)->allow_extra_args(false);
+    app.add_option("--max-concurrency", maxConcurrency)->allow_extra_args(false);
+    app.add_option("--timeout", timeout)->allow_extra_args(false);
+    app.add_option("--accept", accept)->allow_extra_args(false);
+    app.add_option("--cache", cache)->allow_extra_args(false);
+    app.add_option("--max-cache-age", maxCacheAge)->allow_extra_args(false);
+    app.add_option("--cacert", cacert)->allow_extra_args(false);
     app.add_option("PFAD", options.paths);
 
     // The library takes the arguments last one first.
@@ -154,6 +254,9 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
             sError = "--include braucht ein Muster";
             return ParseResult::Usage;
         }
+    if (!ReadRemoteOptions(hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
+                           cacert, options, sError))
+        return ParseResult::Usage;
     if (options.paths.empty()) {
         sError = "keine HTML-Datei angegeben";
         return ParseResult::Usage;
