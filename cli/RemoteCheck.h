@@ -1,0 +1,90 @@
+#pragma once
+// The remote check: asks web servers about the http and https references of a site, each
+// distinct URL (without its fragment) once per run however many places name it, and gives one
+// problem per place that names a URL that fails.
+//
+// A URL is asked with HEAD first, and with GET when the server refuses HEAD (405, 501) or when a
+// place names it with a fragment and the answer is an HTML page, whose ids the fragment is then
+// looked for among. Redirects are followed up to 10; one that leads back to a URL of the same
+// chain, or one more, is a redirect loop. A 429 or 503 answer with Retry-After is asked again
+// after the wait it asks for, up to 60 s a wait and three waits; past that the URL is
+// unreachable. A reset connection or a timeout is tried once more after a second.
+//
+// Politeness: at most nHostConnections requests to one host name at once and nTotalConnections
+// in all (HttpSettings); a host that asked for a wait, or whose request is tried again, gets no
+// request until then. Memory grows with the bytes of the references added and of the pages read
+// for fragments at once, never with what a server sends beyond that.
+
+#include "cli/AcceptedStatus.h"
+#include "cli/CheckProblem.h"
+#include "cli/RemoteCache.h"
+#include "platform/HttpProbe.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct RemoteSettings
+{
+    unsigned nHostConnections = 2;
+    unsigned nTotalConnections = 64;
+    AcceptedStatus accepted;
+    int64_t nBackoffMs = 1000; // before the one retry of a reset or a timeout
+    int64_t nMaxRetryAfterSeconds = 60; // the longest wait a Retry-After is granted
+    int nMaxRetryAfterWaits = 3;
+};
+
+class RemoteCheck
+{
+public:
+    // Adds a place that names an http or https URL (sUrl absolute, its fragment kept).
+    void Add(const RemoteReference& reference);
+
+    // Asks for every URL added (or takes its outcome from the cache, when one is given and
+    // holds it fresh, and keeps what was asked in it; nNow in seconds since 1970) and appends
+    // the problems, in the order the places were added.
+    void Run(platform::HttpProbe& probe, const RemoteSettings& settings, RemoteCache* cache,
+             int64_t nNow, std::vector<CheckProblem>& problems);
+
+    // How many requests Run made (every HEAD, GET, redirect and retry).
+    uint64_t RequestsMade() const { return mRequests; }
+
+private:
+    struct Place
+    {
+        uint32_t nPage = 0;
+        uint32_t nUrl = 0;
+        int64_t nLine = 0;
+        int64_t nColumn = 0;
+        std::string sTarget;
+        std::string sFragment;
+        bool bCheckFragment = false;
+    };
+    // One distinct URL and its progress.
+    struct Url
+    {
+        std::string sRaw; // as added, without its fragment
+        std::string sAsked; // as the network library reads it: the first URL asked
+        std::vector<std::string> fragments; // to look for; sorted and each once when Run asks
+        uint32_t nSame = UINT32_MAX; // an earlier URL that reads the same, whose outcome counts
+        RemoteOutcome outcome;
+        bool bDone = false;
+        // While it is asked:
+        std::string sAt; // the URL asked now (after redirects)
+        uint32_t nHost = 0;
+        std::vector<std::string> chain; // the URLs asked so far, for loops
+        bool bGet = false;
+        int nRetries = 0;
+        int nWaits = 0;
+    };
+    class Scheduler;
+
+    std::vector<std::string> mPages;
+    std::vector<Place> mPlaces;
+    std::deque<Url> mUrls;
+    std::unordered_map<std::string_view, uint32_t> mUrlIndex; // keys live in mUrls
+    uint64_t mRequests = 0;
+};
