@@ -6,6 +6,7 @@
 #include "cli/LocalReferences.h"
 #include "cli/OrderedPool.h"
 #include "cli/PageList.h"
+#include "cli/RemoteLinks.h"
 #include "cli/ReportOptions.h"
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
@@ -70,6 +71,7 @@ struct PageOutput
     std::string sErr;
     int nExit = kExitScanned;
     bool bFailed = false; // unreadable or vanished: counted in the closing message
+    std::vector<std::string> remoteTargets; // --remote: the page's http and https targets
 };
 
 class SiteRun
@@ -103,6 +105,8 @@ public:
             WritePage(job, findings, result);
         if (mOptions.bCheck)
             Check(job, findings, result);
+        if (mOptions.bRemote)
+            CollectRemoteTargets(findings, result.remoteTargets);
         if (mOptions.bSummary)
             mInventories[nWorker].Add(findings);
         return result;
@@ -294,9 +298,11 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     OutputSink sink(options.sOutput, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
+    RemoteCheck remote;
     RunInOrder<PageOutput>(
         pages.size(), nWorkers, [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
-        [&](size_t, PageOutput&& page) {
+        [&](size_t i, PageOutput&& page) {
+            AddRemoteTargets(pages[i].sPath, page.remoteTargets, remote);
             if (!page.sErr.empty())
                 err.Write(page.sErr);
             if (page.bFailed)
@@ -306,6 +312,11 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             nWorst = Worse(nWorst, page.nExit);
             sink.Append(page.sOut);
         });
+    if (options.bRemote) {
+        std::string sRemote;
+        nWorst = Worse(nWorst, RunRemoteCheck(options, remote, sRemote, err));
+        sink.Append(sRemote);
+    }
     if (options.bSummary) {
         const SiteInventory inventory = run.TakeInventory();
         if (options.format == OutputFormat::Json)
