@@ -69,6 +69,8 @@ std::vector<std::string> IdsOfPage(std::string_view s)
         if (sTag.empty())
             continue;
         const bool bAnchor = EqualsNoCase(sTag, "a");
+        // A tag that the page ends in is no tag: its ids count only once it closes.
+        const size_t nBefore = ids.size();
         // Attributes up to the end of the tag.
         while (i < n && s[i] != '>') {
             if (IsSpace(s[i]) || s[i] == '/') {
@@ -103,8 +105,11 @@ std::vector<std::string> IdsOfPage(std::string_view s)
             if (EqualsNoCase(sAttr, "id") || (bAnchor && EqualsNoCase(sAttr, "name")))
                 ids.emplace_back(sValue);
         }
-        if (i < n)
-            ++i;
+        if (i >= n) {
+            ids.resize(nBefore);
+            break;
+        }
+        ++i;
         if (EqualsNoCase(sTag, "script") || EqualsNoCase(sTag, "style"))
             i = EndOfRawText(s, i, sTag);
     }
