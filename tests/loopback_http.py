@@ -85,13 +85,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.counted_answer()
 
     def counted_answer(self):
+        # Counted until the answer is sent: once the client has it, it may ask the next
+        # question before this thread runs again.
         self.server.all_active.enter()
+        self.counted = True
         try:
             self.answer()
         finally:
+            self.uncount()
+
+    def uncount(self):
+        if self.counted:
+            self.counted = False
             self.server.all_active.leave()
 
     def reply(self, code, body=b"", headers=()):
+        self.uncount()
         self.send_response(code)
         for name, value in headers:
             self.send_header(name, value)
@@ -101,6 +110,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def reset(self):
+        self.uncount()
         self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         self.connection.close()
         self.close_connection = True
