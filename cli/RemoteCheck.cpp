@@ -60,6 +60,9 @@ std::string FailureReason(const platform::HttpAnswer& a)
 
 } // namespace
 
+RemoteCheck::RemoteCheck() = default;
+RemoteCheck::~RemoteCheck() = default;
+
 void RemoteCheck::Add(const RemoteReference& reference)
 {
     if (mPages.empty() || mPages.back() != reference.sPage)
@@ -68,45 +71,68 @@ void RemoteCheck::Add(const RemoteReference& reference)
     place.nPage = static_cast<uint32_t>(mPages.size() - 1);
     place.nLine = reference.nLine;
     place.nColumn = reference.nColumn;
-    place.sTarget = reference.sTarget;
-    const size_t hash = reference.sUrl.find('#');
-    const std::string_view sRaw = std::string_view(reference.sUrl).substr(0, hash);
-    if (hash != std::string::npos) {
-        place.sFragment = reference.sUrl.substr(hash + 1);
-        place.bCheckFragment = FragmentIsChecked(place.sFragment);
-    }
+    const std::string_view sUrl = reference.sUrl;
+    const size_t hash = sUrl.find('#');
+    const std::string_view sRaw = sUrl.substr(0, hash);
     auto it = mUrlIndex.find(sRaw);
+    std::string_view sKept; // the URL as kept, when it had to be
     if (it == mUrlIndex.end()) {
+        sKept = mTexts.Keep(sUrl);
         mUrls.emplace_back();
-        mUrls.back().sRaw = sRaw;
+        mUrls.back().sRaw = sKept.substr(0, sRaw.size());
         it = mUrlIndex.emplace(mUrls.back().sRaw, static_cast<uint32_t>(mUrls.size() - 1)).first;
     }
     place.nUrl = it->second;
-    if (place.bCheckFragment)
-        mUrls[place.nUrl].fragments.push_back(place.sFragment);
-    mPlaces.push_back(std::move(place));
+    Url& url = mUrls[place.nUrl];
+    if (hash != std::string_view::npos) {
+        if (sKept.empty())
+            sKept = mTexts.Keep(sUrl);
+        place.sFragment = sKept.substr(hash + 1);
+        place.bCheckFragment = FragmentIsChecked(place.sFragment);
+        if (place.bCheckFragment)
+            url.fragments.push_back(place.sFragment);
+    }
+    // The target is mostly the URL itself: then its bytes are kept once.
+    if (reference.sTarget == sUrl)
+        place.sTarget = sKept.empty() ? url.sRaw : sKept;
+    else
+        place.sTarget = mTexts.Keep(reference.sTarget);
+    mPlaces.push_back(place);
 }
 
 // Hands the URLs' requests to the probe host by host within the limits, and follows each
-// answer to the URL's next request or its outcome.
+// answer to the URL's next request or its outcome. Each host's queue is a list threaded through
+// its URLs, so that a host costs a few words however many there are.
 class RemoteCheck::Scheduler
 {
 public:
     Scheduler(platform::HttpProbe& probe, const RemoteSettings& settings, std::deque<Url>& urls,
-              uint64_t& nRequests)
-        : mProbe(probe), mSettings(settings), mUrls(urls), mRequests(nRequests)
+              TextStore& texts, uint64_t& nRequests)
+        : mProbe(probe), mSettings(settings), mUrls(urls), mTexts(texts), mRequests(nRequests)
     { }
 
-    // Puts the URL in its host's queue.
-    void Enqueue(uint32_t nUrl, const std::string& sHost)
+    uint32_t HostOf(std::string_view sHost)
     {
-        Url& url = mUrls[nUrl];
-        url.nHost = HostOf(sHost);
-        url.sAt = url.sAsked;
-        url.chain.push_back(url.sAsked);
-        mHosts[url.nHost].queue.push_back(nUrl);
+        const auto it = mHostIndex.find(sHost);
+        if (it != mHostIndex.end())
+            return it->second;
+        const auto nHost = static_cast<uint32_t>(mHosts.size());
+        mHosts.emplace_back();
+        mHostIndex.emplace(mTexts.Keep(sHost), nHost);
+        return nHost;
+    }
+
+    // Puts the URL at the end of its host's queue (url.nHost).
+    void Enqueue(uint32_t nUrl)
+    {
+        Host& h = mHosts[mUrls[nUrl].nHost];
+        if (h.nLast == kNone)
+            h.nFirst = nUrl;
+        else
+            mUrls[h.nLast].nNextInHost = nUrl;
+        h.nLast = nUrl;
         ++mOpen;
-        Activate(url.nHost, Clock::now());
+        Activate(mUrls[nUrl].nHost, Clock::now());
     }
 
     // Asks until every URL enqueued has its outcome; calls done(nUrl) for each.
@@ -146,25 +172,18 @@ public:
 private:
     struct Host
     {
-        std::deque<uint32_t> queue;
+        uint32_t nFirst = kNone; // its queue
+        uint32_t nLast = kNone;
         unsigned nInFlight = 0;
-        Clock::time_point notBefore;
         bool bReady = false;
+        Clock::time_point notBefore;
     };
-
-    uint32_t HostOf(const std::string& sHost)
-    {
-        const auto [it, bNew] = mHostIndex.try_emplace(sHost, static_cast<uint32_t>(mHosts.size()));
-        if (bNew)
-            mHosts.emplace_back();
-        return it->second;
-    }
 
     // Marks the host ready when it may take a request now.
     void Activate(uint32_t nHost, Clock::time_point now)
     {
         Host& h = mHosts[nHost];
-        if (h.bReady || h.queue.empty() || h.nInFlight >= mSettings.nHostConnections
+        if (h.bReady || h.nFirst == kNone || h.nInFlight >= mSettings.nHostConnections
             || h.notBefore > now)
             return;
         h.bReady = true;
@@ -180,27 +199,40 @@ private:
             mReady.pop_front();
             Host& h = mHosts[nHost];
             h.bReady = false;
-            if (h.queue.empty() || h.nInFlight >= mSettings.nHostConnections || h.notBefore > now)
+            if (h.nFirst == kNone || h.nInFlight >= mSettings.nHostConnections || h.notBefore > now)
                 continue;
-            const uint32_t nUrl = h.queue.front();
-            h.queue.pop_front();
+            const uint32_t nUrl = h.nFirst;
             Url& url = mUrls[nUrl];
+            h.nFirst = url.nNextInHost;
+            if (h.nFirst == kNone)
+                h.nLast = kNone;
+            url.nNextInHost = kNone;
+            if (!url.progress) {
+                url.progress = std::make_unique<Progress>();
+                url.progress->sAt = url.Asked();
+                url.progress->chain.push_back(url.progress->sAt);
+            }
             ++h.nInFlight;
             ++mInFlight;
             ++mRequests;
-            mProbe.Start(nUrl, url.sAt,
-                         url.bGet ? platform::HttpMethod::Get : platform::HttpMethod::Head,
-                         url.bGet && !url.fragments.empty());
+            const Progress& p = *url.progress;
+            mProbe.Start(nUrl, p.sAt,
+                         p.bGet ? platform::HttpMethod::Get : platform::HttpMethod::Head,
+                         p.bGet && !url.fragments.empty());
             Activate(nHost, now);
         }
     }
 
-    // The URL asked again: now, or once its host's wait has passed.
+    // The URL asked again, first of its host (url.nHost): now, or once the host's wait has
+    // passed.
     void Again(uint32_t nUrl, int64_t nDelayMs)
     {
         Url& url = mUrls[nUrl];
         Host& h = mHosts[url.nHost];
-        h.queue.push_front(nUrl);
+        url.nNextInHost = h.nFirst;
+        h.nFirst = nUrl;
+        if (h.nLast == kNone)
+            h.nLast = nUrl;
         const Clock::time_point now = Clock::now();
         if (nDelayMs > 0) {
             h.notBefore = std::max(h.notBefore, now + std::chrono::milliseconds(nDelayMs));
@@ -211,10 +243,9 @@ private:
 
     void Finish(Url& url, RemoteOutcome outcome)
     {
-        url.outcome = std::move(outcome);
+        url.outcome = std::make_unique<RemoteOutcome>(std::move(outcome));
         url.bDone = true;
-        url.chain = {};
-        url.sAt = {};
+        url.progress.reset();
         --mOpen;
     }
 
@@ -230,8 +261,7 @@ private:
     bool Handle(platform::HttpAnswer& a)
     {
         const auto nUrl = static_cast<uint32_t>(a.nTag);
-        Url& url = mUrls[nUrl];
-        const uint32_t nHost = url.nHost;
+        const uint32_t nHost = mUrls[nUrl].nHost;
         --mHosts[nHost].nInFlight;
         --mInFlight;
         const bool bDone = Follow(nUrl, a);
@@ -242,11 +272,12 @@ private:
     bool Follow(uint32_t nUrl, platform::HttpAnswer& a)
     {
         Url& url = mUrls[nUrl];
+        Progress& p = *url.progress;
         using platform::HttpFailure;
         if (a.failure != HttpFailure::None) {
             if ((a.failure == HttpFailure::Timeout || a.failure == HttpFailure::Reset)
-                && url.nRetries < 1) {
-                ++url.nRetries;
+                && p.nRetries < 1) {
+                ++p.nRetries;
                 Again(nUrl, mSettings.nBackoffMs);
                 return false;
             }
@@ -254,22 +285,21 @@ private:
             return true;
         }
         if ((a.nStatus == 429 || a.nStatus == 503) && a.retryAfterSeconds) {
-            if (url.nWaits < mSettings.nMaxRetryAfterWaits
+            if (p.nWaits < mSettings.nMaxRetryAfterWaits
                 && *a.retryAfterSeconds <= mSettings.nMaxRetryAfterSeconds) {
-                ++url.nWaits;
+                ++p.nWaits;
                 Again(nUrl, *a.retryAfterSeconds * 1000);
                 return false;
             }
             Unreachable(url,
                         "Status " + std::to_string(a.nStatus) + ", Wartezeit "
                             + std::to_string(*a.retryAfterSeconds) + " s"
-                            + (url.nWaits > 0
-                                   ? " nach " + std::to_string(url.nWaits) + " Wartezeiten"
-                                   : std::string()));
+                            + (p.nWaits > 0 ? " nach " + std::to_string(p.nWaits) + " Wartezeiten"
+                                            : std::string()));
             return true;
         }
-        if (!url.bGet && (a.nStatus == 405 || a.nStatus == 501)) {
-            url.bGet = true;
+        if (!p.bGet && (a.nStatus == 405 || a.nStatus == 501)) {
+            p.bGet = true;
             Again(nUrl, 0);
             return false;
         }
@@ -280,14 +310,14 @@ private:
                 Unreachable(url, "Umleitung auf " + a.sRedirect + ": " + sError);
                 return true;
             }
-            if (std::find(url.chain.begin(), url.chain.end(), next.sUrl) != url.chain.end()) {
+            if (std::find(p.chain.begin(), p.chain.end(), next.sUrl) != p.chain.end()) {
                 RemoteOutcome o;
                 o.kind = RemoteOutcome::Kind::RedirectLoop;
                 o.sReason = "Umleitung zurück auf " + next.sUrl;
                 Finish(url, std::move(o));
                 return true;
             }
-            if (url.chain.size() > static_cast<size_t>(kMaxRedirects)) {
+            if (p.chain.size() > static_cast<size_t>(kMaxRedirects)) {
                 RemoteOutcome o;
                 o.kind = RemoteOutcome::Kind::RedirectLoop;
                 o.sReason = "mehr als " + std::to_string(kMaxRedirects) + " Umleitungen";
@@ -298,8 +328,8 @@ private:
                 Unreachable(url, "Umleitung auf einen zu langen Rechnernamen");
                 return true;
             }
-            url.chain.push_back(next.sUrl);
-            url.sAt = next.sUrl;
+            p.chain.push_back(next.sUrl);
+            p.sAt = next.sUrl;
             url.nHost = HostOf(next.sHost);
             Again(nUrl, 0);
             return false;
@@ -314,18 +344,18 @@ private:
         if (!url.fragments.empty()) {
             if (!IsHtml(a.sContentType)) {
                 o.fragments = RemoteOutcome::Fragments::NotHtml;
-            } else if (!url.bGet) {
-                url.bGet = true; // the page itself, for its ids
+            } else if (!p.bGet) {
+                p.bGet = true; // the page itself, for its ids
                 Again(nUrl, 0);
                 return false;
             } else {
                 o.fragments = RemoteOutcome::Fragments::Checked;
                 const std::vector<std::string> ids = IdsOfPage(a.sBody);
-                for (const std::string& f : url.fragments) {
+                for (const std::string_view f : url.fragments) {
                     // Past the part of a long page that was read, a fragment may still name an
                     // element: only what was read can say that one is missing.
                     const bool bFound = FragmentFound(ids, f) || a.bBodyCut;
-                    (bFound ? o.foundFragments : o.missingFragments).push_back(f);
+                    (bFound ? o.foundFragments : o.missingFragments).emplace_back(f);
                 }
             }
         }
@@ -336,9 +366,10 @@ private:
     platform::HttpProbe& mProbe;
     const RemoteSettings& mSettings;
     std::deque<Url>& mUrls;
+    TextStore& mTexts;
     uint64_t& mRequests;
     std::vector<Host> mHosts;
-    std::unordered_map<std::string, uint32_t> mHostIndex;
+    std::unordered_map<std::string_view, uint32_t> mHostIndex; // keys in mTexts
     std::deque<uint32_t> mReady; // hosts that may take a request now, each once
     using Wake = std::pair<Clock::time_point, uint32_t>;
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> mWake; // hosts that wait
@@ -349,16 +380,19 @@ private:
 namespace {
 
 // Whether the cached outcome answers all that the URL is asked about now.
-bool Covers(const RemoteOutcome& o, const std::vector<std::string>& fragments)
+bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragments)
 {
     if (o.kind != RemoteOutcome::Kind::Fine || fragments.empty()
         || o.fragments == RemoteOutcome::Fragments::NotHtml)
         return true;
     if (o.fragments != RemoteOutcome::Fragments::Checked)
         return false;
-    for (const std::string& f : fragments)
-        if (!std::binary_search(o.foundFragments.begin(), o.foundFragments.end(), f)
-            && !std::binary_search(o.missingFragments.begin(), o.missingFragments.end(), f))
+    auto has = [](const std::vector<std::string>& list, std::string_view f) {
+        return std::binary_search(list.begin(), list.end(), f,
+                                  [](std::string_view a, std::string_view b) { return a < b; });
+    };
+    for (const std::string_view f : fragments)
+        if (!has(o.foundFragments, f) && !has(o.missingFragments, f))
             return false;
     return true;
 }
@@ -366,74 +400,84 @@ bool Covers(const RemoteOutcome& o, const std::vector<std::string>& fragments)
 } // namespace
 
 void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings,
-                      RemoteCache* cache, int64_t nNow, std::vector<CheckProblem>& problems)
+                      RemoteCache* cache, int64_t nNow,
+                      const std::function<void(const CheckProblem&)>& report)
 {
-    Scheduler scheduler(probe, settings, mUrls, mRequests);
+    mUrlIndex = {}; // no more places come
+    Scheduler scheduler(probe, settings, mUrls, mTexts, mRequests);
+    auto unreachable = [](Url& url, std::string sReason) {
+        url.outcome = std::make_unique<RemoteOutcome>();
+        url.outcome->kind = RemoteOutcome::Kind::Unreachable;
+        url.outcome->sReason = std::move(sReason);
+        url.bDone = true;
+    };
     // First every URL read as the requests will read it, so that two spellings of one URL are
     // asked once, for the fragments of both.
-    std::unordered_map<std::string_view, uint32_t> asked; // keys live in mUrls
-    std::vector<std::string> hosts(mUrls.size());
-    for (uint32_t i = 0; i < mUrls.size(); ++i) {
-        Url& url = mUrls[i];
-        platform::HttpUrl parsed;
-        std::string sError;
-        if (!probe.ParseUrl(url.sRaw, parsed, sError)) {
-            url.outcome.kind = RemoteOutcome::Kind::Unreachable;
-            url.outcome.sReason = "URL ungültig: " + sError;
-            url.bDone = true;
-            continue;
+    {
+        std::unordered_map<std::string_view, uint32_t> asked; // keys in mUrls
+        for (uint32_t i = 0; i < mUrls.size(); ++i) {
+            Url& url = mUrls[i];
+            platform::HttpUrl parsed;
+            std::string sError;
+            if (!probe.ParseUrl(std::string(url.sRaw), parsed, sError)) {
+                unreachable(url, "URL ungültig: " + sError);
+                continue;
+            }
+            if (!HostNameFits(parsed.sHost)) {
+                unreachable(url, "Rechnername zu lang");
+                continue;
+            }
+            if (parsed.sUrl != url.sRaw)
+                url.sAsked = std::move(parsed.sUrl);
+            const auto [it, bNew] = asked.try_emplace(url.Asked(), i);
+            if (bNew) {
+                url.nHost = scheduler.HostOf(parsed.sHost);
+                continue;
+            }
+            url.nSame = it->second;
+            Url& first = mUrls[it->second];
+            first.fragments.insert(first.fragments.end(), url.fragments.begin(),
+                                   url.fragments.end());
+            url.fragments = {};
         }
-        if (!HostNameFits(parsed.sHost)) {
-            url.outcome.kind = RemoteOutcome::Kind::Unreachable;
-            url.outcome.sReason = "Rechnername zu lang";
-            url.bDone = true;
-            continue;
-        }
-        url.sAsked = std::move(parsed.sUrl);
-        const auto [it, bNew] = asked.try_emplace(url.sAsked, i);
-        if (bNew) {
-            hosts[i] = std::move(parsed.sHost);
-            continue;
-        }
-        url.nSame = it->second;
-        Url& first = mUrls[it->second];
-        first.fragments.insert(first.fragments.end(), url.fragments.begin(), url.fragments.end());
-        url.fragments = {};
     }
     // Then each asked, unless the cache knows all that is asked of it.
     for (uint32_t i = 0; i < mUrls.size(); ++i) {
         Url& url = mUrls[i];
-        if (url.bDone || url.nSame != UINT32_MAX)
+        if (url.bDone || url.nSame != kNone)
             continue;
         std::sort(url.fragments.begin(), url.fragments.end());
         url.fragments.erase(std::unique(url.fragments.begin(), url.fragments.end()),
                             url.fragments.end());
         if (cache) {
-            std::optional<RemoteOutcome> cached = cache->Find(url.sAsked);
+            std::optional<RemoteOutcome> cached = cache->Find(std::string(url.Asked()));
             if (cached && Covers(*cached, url.fragments)) {
-                url.outcome = std::move(*cached);
+                url.outcome = std::make_unique<RemoteOutcome>(std::move(*cached));
                 url.bDone = true;
                 continue;
             }
         }
-        scheduler.Enqueue(i, hosts[i]);
-        hosts[i] = {};
+        scheduler.Enqueue(i);
     }
     scheduler.Run([&](uint32_t nUrl) {
         if (cache)
-            cache->Store(mUrls[nUrl].sAsked, mUrls[nUrl].outcome, nNow);
+            cache->Store(std::string(mUrls[nUrl].Asked()), *mUrls[nUrl].outcome, nNow);
     });
 
+    CheckProblem p;
     for (const Place& place : mPlaces) {
         const Url& raw = mUrls[place.nUrl];
-        const Url& url = raw.nSame == UINT32_MAX ? raw : mUrls[raw.nSame];
-        const RemoteOutcome& o = url.outcome;
-        CheckProblem p;
+        const Url& url = raw.nSame == kNone ? raw : mUrls[raw.nSame];
+        const RemoteOutcome& o = *url.outcome;
+        p.sFragment.clear();
+        p.nStatus = 0;
+        p.sReason.clear();
         switch (o.kind) {
         case RemoteOutcome::Kind::Fine:
             if (!place.bCheckFragment || o.fragments != RemoteOutcome::Fragments::Checked
-                || !std::binary_search(o.missingFragments.begin(), o.missingFragments.end(),
-                                       place.sFragment))
+                || !std::binary_search(
+                    o.missingFragments.begin(), o.missingFragments.end(), place.sFragment,
+                    [](std::string_view a, std::string_view b) { return a < b; }))
                 continue;
             p.kind = ProblemKind::MissingFragment;
             p.sFragment = place.sFragment;
@@ -455,7 +499,7 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
         p.nLine = place.nLine;
         p.nColumn = place.nColumn;
         p.sTarget = place.sTarget;
-        p.sPath = url.sAsked.empty() ? url.sRaw : url.sAsked;
-        problems.push_back(std::move(p));
+        p.sPath = url.Asked();
+        report(p);
     }
 }

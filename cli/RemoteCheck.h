@@ -18,10 +18,13 @@
 #include "cli/AcceptedStatus.h"
 #include "cli/CheckProblem.h"
 #include "cli/RemoteCache.h"
+#include "cli/TextStore.h"
 #include "platform/HttpProbe.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,51 +43,66 @@ struct RemoteSettings
 class RemoteCheck
 {
 public:
+    RemoteCheck();
+    ~RemoteCheck();
+
     // Adds a place that names an http or https URL (sUrl absolute, its fragment kept).
     void Add(const RemoteReference& reference);
 
     // Asks for every URL added (or takes its outcome from the cache, when one is given and
-    // holds it fresh, and keeps what was asked in it; nNow in seconds since 1970) and appends
-    // the problems, in the order the places were added.
+    // holds it fresh, and keeps what was asked in it; nNow in seconds since 1970) and hands
+    // each problem to report, in the order the places were added. Once only.
     void Run(platform::HttpProbe& probe, const RemoteSettings& settings, RemoteCache* cache,
-             int64_t nNow, std::vector<CheckProblem>& problems);
+             int64_t nNow, const std::function<void(const CheckProblem&)>& report);
 
     // How many requests Run made (every HEAD, GET, redirect and retry).
     uint64_t RequestsMade() const { return mRequests; }
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
     struct Place
     {
         uint32_t nPage = 0;
         uint32_t nUrl = 0;
         int64_t nLine = 0;
         int64_t nColumn = 0;
-        std::string sTarget;
-        std::string sFragment;
+        std::string_view sTarget; // in mTexts
+        std::string_view sFragment; // in mTexts
         bool bCheckFragment = false;
     };
-    // One distinct URL and its progress.
-    struct Url
+
+    // What a URL's requests need only while they run.
+    struct Progress
     {
-        std::string sRaw; // as added, without its fragment
-        std::string sAsked; // as the network library reads it: the first URL asked
-        std::vector<std::string> fragments; // to look for; sorted and each once when Run asks
-        uint32_t nSame = UINT32_MAX; // an earlier URL that reads the same, whose outcome counts
-        RemoteOutcome outcome;
-        bool bDone = false;
-        // While it is asked:
         std::string sAt; // the URL asked now (after redirects)
-        uint32_t nHost = 0;
         std::vector<std::string> chain; // the URLs asked so far, for loops
         bool bGet = false;
         int nRetries = 0;
         int nWaits = 0;
     };
+
+    // One distinct URL. Kept small: a site may name millions.
+    struct Url
+    {
+        std::string_view sRaw; // as added, without its fragment; in mTexts
+        std::string sAsked; // as the network library reads it, when that differs from sRaw
+        std::vector<std::string_view> fragments; // to look for; sorted and each once in Run
+        uint32_t nSame = kNone; // an earlier URL that reads the same, whose outcome counts
+        uint32_t nHost = 0;
+        uint32_t nNextInHost = kNone; // the next URL in its host's queue
+        bool bDone = false;
+        std::unique_ptr<RemoteOutcome> outcome; // once done
+        std::unique_ptr<Progress> progress; // from its first request to its outcome
+
+        std::string_view Asked() const { return sAsked.empty() ? sRaw : std::string_view(sAsked); }
+    };
     class Scheduler;
 
+    TextStore mTexts;
     std::vector<std::string> mPages;
     std::vector<Place> mPlaces;
     std::deque<Url> mUrls;
-    std::unordered_map<std::string_view, uint32_t> mUrlIndex; // keys live in mUrls
+    std::unordered_map<std::string_view, uint32_t> mUrlIndex; // keys in mTexts
     uint64_t mRequests = 0;
 };

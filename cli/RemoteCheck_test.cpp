@@ -129,7 +129,7 @@ std::vector<CheckProblem> Check(FakeProbe& probe,
     for (const auto& [sPage, sUrl] : places)
         check.Add({ sPage, 0, 0, sUrl, sUrl });
     std::vector<CheckProblem> problems;
-    check.Run(probe, settings, cache, 1000, problems);
+    check.Run(probe, settings, cache, 1000, [&](const CheckProblem& p) { problems.push_back(p); });
     return problems;
 }
 

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Problems are handed on in pieces of about this size.
+constexpr size_t kPieceBytes = size_t(1) << 16;
+
 bool IsAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -145,8 +148,8 @@ void AddRemoteTargets(const std::string& sPage, const std::vector<std::string>& 
     }
 }
 
-int RunRemoteCheck(const ReportOptions& options, RemoteCheck& check, std::string& sOut,
-                   platform::ByteSink& err)
+int RunRemoteCheck(const ReportOptions& options, RemoteCheck& check,
+                   const std::function<void(const std::string&)>& write, platform::ByteSink& err)
 {
     const int64_t nNow = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
@@ -174,16 +177,24 @@ int RunRemoteCheck(const ReportOptions& options, RemoteCheck& check, std::string
     settings.nHostConnections = options.nHostConcurrency;
     settings.nTotalConnections = options.nMaxConcurrency;
     settings.accepted = options.accepted;
-    std::vector<CheckProblem> problems;
-    check.Run(*probe, settings, options.sCache.empty() ? nullptr : &cache, nNow, problems);
     const bool bJson = options.format == OutputFormat::Json;
-    for (const CheckProblem& p : problems) {
-        if (bJson)
-            AppendRemoteProblemJson(p, sOut);
-        else
-            AppendRemoteProblemText(p, sOut);
-    }
-    int nExit = problems.empty() ? kExitScanned : kExitMissing;
+    std::string sPiece;
+    bool bAny = false;
+    check.Run(*probe, settings, options.sCache.empty() ? nullptr : &cache, nNow,
+              [&](const CheckProblem& p) {
+                  bAny = true;
+                  if (bJson)
+                      AppendRemoteProblemJson(p, sPiece);
+                  else
+                      AppendRemoteProblemText(p, sPiece);
+                  if (sPiece.size() >= kPieceBytes) {
+                      write(sPiece);
+                      sPiece.clear();
+                  }
+              });
+    if (!sPiece.empty())
+        write(sPiece);
+    int nExit = bAny ? kExitMissing : kExitScanned;
     if (!options.sCache.empty()) {
         if (platform::Status status = cache.Save(); !status.ok()) {
             Say(err, "Zwischenspeicher nicht geschrieben: " + status.ToString());

@@ -7,6 +7,7 @@
 #include "cli/CheckProblem.h"
 #include "cli/RemoteCheck.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,11 +33,11 @@ void AddRemoteTargets(const std::string& sPage, const std::vector<std::string>& 
                       RemoteCheck& check);
 
 // Asks for every URL of the check as the options say (--cache read before, written after),
-// appends its problems to sOut in the text or JSON form, and gives the exit status of the
-// result: kExitMissing when there is a problem, kExitFailed (with a message on err) when the
-// network library cannot be loaded or the cache cannot be read or written.
-int RunRemoteCheck(const ReportOptions& options, RemoteCheck& check, std::string& sOut,
-                   platform::ByteSink& err);
+// hands its problems in the text or JSON form to write, in pieces as they come, and gives the
+// exit status of the result: kExitMissing when there is a problem, kExitFailed (with a message
+// on err) when the network library cannot be loaded or the cache cannot be read or written.
+int RunRemoteCheck(const ReportOptions& options, RemoteCheck& check,
+                   const std::function<void(const std::string&)>& write, platform::ByteSink& err);
 
 // One problem of the remote check as a text line or a JSON line ("page", "target", "path",
 // "problem", then "status", "reason" or "fragment").

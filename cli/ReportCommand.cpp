@@ -312,11 +312,10 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             nWorst = Worse(nWorst, page.nExit);
             sink.Append(page.sOut);
         });
-    if (options.bRemote) {
-        std::string sRemote;
-        nWorst = Worse(nWorst, RunRemoteCheck(options, remote, sRemote, err));
-        sink.Append(sRemote);
-    }
+    if (options.bRemote)
+        nWorst = Worse(nWorst,
+                       RunRemoteCheck(
+                           options, remote, [&](const std::string& s) { sink.Append(s); }, err));
     if (options.bSummary) {
         const SiteInventory inventory = run.TakeInventory();
         if (options.format == OutputFormat::Json)
