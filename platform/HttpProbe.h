@@ -28,6 +28,7 @@ struct HttpSettings
     std::string sUserAgent;
     std::string sCaFile; // certificates to trust instead of the system's; empty for those
     size_t nMaxBody = size_t(8) << 20; // a GET's body is kept up to this many bytes
+    size_t nMaxBodies = size_t(64) << 20; // and all bodies being received up to this many
 };
 
 enum class HttpMethod { Head, Get };
@@ -54,7 +55,9 @@ struct HttpAnswer
     std::string sContentType; // the media type, lower case, without parameters
     std::optional<int64_t> retryAfterSeconds; // from a Retry-After header (seconds or a date)
     std::string sBody; // GET with bKeepBody: the body, at most nMaxBody bytes of it
-    bool bBodyCut = false; // the body was longer than nMaxBody; the transfer was ended there
+    // The body was longer than nMaxBody, or than what was left of nMaxBodies while others came
+    // in at the same time; the transfer was ended there.
+    bool bBodyCut = false;
 };
 
 // The parts of a URL that the caller needs to schedule and compare requests.

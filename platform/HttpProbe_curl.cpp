@@ -134,6 +134,8 @@ struct Transfer
     bool bKeepBody = false;
     bool bEndedByUs = false; // the write callback stopped the transfer on purpose
     size_t nMaxBody = 0;
+    size_t* pBodiesBytes = nullptr; // the bytes of all bodies kept now
+    size_t nMaxBodies = 0;
     std::string sBody;
     bool bBodyCut = false;
 };
@@ -146,14 +148,17 @@ size_t WriteBody(char* data, size_t, size_t nBytes, void* user)
         t->bEndedByUs = true;
         return 0;
     }
-    const size_t nRoom = t->nMaxBody - t->sBody.size();
+    const size_t nRoom = std::min(t->nMaxBody - t->sBody.size(),
+                                  t->nMaxBodies - std::min(t->nMaxBodies, *t->pBodiesBytes));
     if (nBytes > nRoom) {
         t->sBody.append(data, nRoom);
+        *t->pBodiesBytes += nRoom;
         t->bBodyCut = true;
         t->bEndedByUs = true;
         return 0;
     }
     t->sBody.append(data, nBytes);
+    *t->pBodiesBytes += nBytes;
     return nBytes;
 }
 
@@ -199,6 +204,8 @@ public:
         t->bKeepBody = bKeepBody;
         t->bEndedByUs = false;
         t->nMaxBody = mSettings.nMaxBody;
+        t->pBodiesBytes = &mBodiesBytes;
+        t->nMaxBodies = mSettings.nMaxBodies;
         t->sBody.clear();
         t->bBodyCut = false;
         CURL* e = t->easy;
@@ -247,7 +254,7 @@ public:
             const std::string sScheme = scheme ? Lower(scheme) : std::string();
             mApi.curl_free(scheme);
             if (sScheme != "http" && sScheme != "https") {
-                sError = "not http or https";
+                sError = "weder http noch https";
                 bOk = false;
             }
         }
@@ -260,7 +267,7 @@ public:
                 url.sUrl = full;
                 url.sHost = Lower(host);
             } else {
-                sError = "no host";
+                sError = "ohne Rechnernamen";
                 bOk = false;
             }
             mApi.curl_free(full);
@@ -315,6 +322,7 @@ private:
                 a.sBody = std::move(t->sBody);
                 a.bBodyCut = t->bBodyCut;
             }
+            mBodiesBytes -= std::min(mBodiesBytes, t->sBody.size() + a.sBody.size());
             t->sBody = std::string();
             mApi.curl_multi_remove_handle(mMulti, e);
             auto it = std::find_if(mRunning.begin(), mRunning.end(),
@@ -332,6 +340,7 @@ private:
     const CurlApi& mApi;
     const HttpSettings mSettings;
     CURLM* mMulti = nullptr;
+    size_t mBodiesBytes = 0;
     std::vector<std::unique_ptr<Transfer>> mRunning;
     std::vector<std::unique_ptr<Transfer>> mSpare;
 };
