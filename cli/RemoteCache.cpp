@@ -151,17 +151,21 @@ void RemoteCache::ReadText(std::string_view sText, int64_t nNow, int64_t nMaxAge
         } else {
             continue;
         }
-        bool bRead = true;
-        for (size_t i = 4; i < fields.size() && bRead; ++i) {
-            const std::string_view f = fields[i];
-            std::string sName;
-            if (f == "*") {
-                o.fragments = RemoteOutcome::Fragments::NotHtml;
-            } else if (!f.empty() && (f[0] == '+' || f[0] == '-') && Unescape(f.substr(1), sName)) {
-                o.fragments = RemoteOutcome::Fragments::Checked;
-                (f[0] == '+' ? o.foundFragments : o.missingFragments).push_back(std::move(sName));
-            } else {
-                bRead = false;
+        // Fragments belong to a fine answer only, and "*" stands alone.
+        bool bRead = fields.size() == 4 || o.kind == RemoteOutcome::Kind::Fine;
+        if (bRead && fields.size() == 5 && fields[4] == "*") {
+            o.fragments = RemoteOutcome::Fragments::NotHtml;
+        } else {
+            for (size_t i = 4; i < fields.size() && bRead; ++i) {
+                const std::string_view f = fields[i];
+                std::string sName;
+                if (!f.empty() && (f[0] == '+' || f[0] == '-') && Unescape(f.substr(1), sName)) {
+                    o.fragments = RemoteOutcome::Fragments::Checked;
+                    (f[0] == '+' ? o.foundFragments : o.missingFragments)
+                        .push_back(std::move(sName));
+                } else {
+                    bRead = false;
+                }
             }
         }
         if (!bRead)

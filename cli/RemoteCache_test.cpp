@@ -73,6 +73,8 @@ TEST(RemoteCache, OldFutureAndUnreadableEntriesCountForNothing)
                               "1000\thttp://h/odd-result\tgone\t200\n"
                               "1000\thttp://h/bad-escape\\q\tfine\t200\n"
                               "1000\thttp://h/bad-fragment\tfine\t200\t?x\n"
+                              "1000\thttp://h/star-and-more\tfine\t200\t*\t+x\n"
+                              "1000\thttp://h/fragments-of-broken\tbroken\t404\t+x\n"
                               "1000\t\tfine\t200\n";
     RemoteCache cache;
     cache.ReadText(sText, 1500, 600);
