@@ -463,6 +463,9 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
         if (cache)
             cache->Store(std::string(mUrls[nUrl].Asked()), *mUrls[nUrl].outcome, nNow);
     });
+    for (Url& url : mUrls)
+        if (!url.outcome && url.nSame == kNone)
+            unreachable(url, "nicht gefragt"); // the scheduler stopped early (not expected)
 
     CheckProblem p;
     for (const Place& place : mPlaces) {

@@ -55,6 +55,9 @@ public:
     void Run(platform::HttpProbe& probe, const RemoteSettings& settings, RemoteCache* cache,
              int64_t nNow, const std::function<void(const CheckProblem&)>& report);
 
+    // True when no place was added: there is nothing to ask.
+    bool Empty() const { return mPlaces.empty(); }
+
     // How many requests Run made (every HEAD, GET, redirect and retry).
     uint64_t RequestsMade() const { return mRequests; }
 

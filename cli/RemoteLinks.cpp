@@ -151,6 +151,8 @@ void AddRemoteTargets(const std::string& sPage, const std::vector<std::string>& 
 int RunRemoteCheck(const ReportOptions& options, RemoteCheck& check,
                    const std::function<void(const std::string&)>& write, platform::ByteSink& err)
 {
+    if (check.Empty())
+        return kExitScanned; // nothing to ask: the network library is not even loaded
     const int64_t nNow = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
