@@ -42,16 +42,18 @@ PAGE = (
 
 
 class Counter:
-    """Connections open now and the most ever open at once."""
+    """Connections open now, the most ever open at once, and how many there were in all."""
 
     def __init__(self):
         self.lock = threading.Lock()
         self.now = 0
         self.most = 0
+        self.opened = 0
 
     def enter(self):
         with self.lock:
             self.now += 1
+            self.opened += 1
             self.most = max(self.most, self.now)
 
     def leave(self):

@@ -115,15 +115,15 @@ def case_timeout():
     # An answer slower than --timeout: tried once more, then unreachable.
     with ServerSet() as servers:
         s = servers.add()
-        page("p.html", s.url("/slow/3000"), s.url("/slow/10"))
+        page("p.html", s.url("/slow/4000"), s.url("/slow/10"))
         start = time.monotonic()
-        problems = run_json("--check", "--remote", "--timeout", "0.4", "p.html", expect=4)
+        problems = run_json("--check", "--remote", "--timeout", "1", "p.html", expect=4)
         took = time.monotonic() - start
-        url = s.url("/slow/3000")
+        url = s.url("/slow/4000")
         check(problems == [{"page": "p.html", "target": url, "path": url,
                             "problem": "remote_unreachable", "reason": "Zeitüberschreitung"}],
               "problems %s" % problems)
-        check(asked(servers, "/slow/3000") == {"HEAD": 2}, "asked %s" % asked(servers, "/slow/3000"))
+        check(asked(servers, "/slow/4000") == {"HEAD": 2}, "asked %s" % asked(servers, "/slow/4000"))
         check(took < 10, "took %.1f s" % took)
 
 
@@ -222,7 +222,8 @@ def case_concurrency():
         page("p.html", *[s.url("/status/200?n=%d" % i) for i in range(20)])
         run_json("--check", "--remote", "--host-concurrency", "1", "p.html", expect=0)
         # One connection, kept open for all twenty requests.
-        check(s.connections.most == 1 and len(s.requests) == 20, "reuse %d" % s.connections.most)
+        check(s.connections.opened == 1 and len(s.requests) == 20,
+              "connections %d for %d requests" % (s.connections.opened, len(s.requests)))
 
 
 def case_tls():
