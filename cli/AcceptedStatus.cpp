@@ -40,6 +40,8 @@ bool AcceptedStatus::Parse(std::string_view sList)
 
 bool AcceptedStatus::Accepts(int nStatus) const
 {
+    if (mRanges.empty())
+        return nStatus >= 200 && nStatus <= 299;
     for (const auto& [nFrom, nTo] : mRanges)
         if (nStatus >= nFrom && nStatus <= nTo)
             return true;

@@ -9,7 +9,7 @@
 class AcceptedStatus
 {
 public:
-    AcceptedStatus() : mRanges { { 200, 299 } } { }
+    AcceptedStatus() = default;
 
     // Reads a list; false (and the accepted statuses unchanged) when it is not one. Codes run
     // from 100 to 999; a range's end is not below its start.
@@ -18,5 +18,5 @@ public:
     bool Accepts(int nStatus) const;
 
 private:
-    std::vector<std::pair<int, int>> mRanges;
+    std::vector<std::pair<int, int>> mRanges; // empty for the default, 200 to 299
 };
