@@ -15,6 +15,7 @@
 #include "platform/ProgramInfo.h"
 
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -298,11 +299,14 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     OutputSink sink(options.sOutput, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
-    RemoteCheck remote;
+    std::optional<RemoteCheck> remote;
+    if (options.bRemote)
+        remote.emplace();
     RunInOrder<PageOutput>(
         pages.size(), nWorkers, [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
         [&](size_t i, PageOutput&& page) {
-            AddRemoteTargets(pages[i].sPath, page.remoteTargets, remote);
+            if (remote)
+                AddRemoteTargets(pages[i].sPath, page.remoteTargets, *remote);
             if (!page.sErr.empty())
                 err.Write(page.sErr);
             if (page.bFailed)
@@ -312,10 +316,10 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             nWorst = Worse(nWorst, page.nExit);
             sink.Append(page.sOut);
         });
-    if (options.bRemote)
+    if (remote)
         nWorst = Worse(nWorst,
                        RunRemoteCheck(
-                           options, remote, [&](const std::string& s) { sink.Append(s); }, err));
+                           options, *remote, [&](const std::string& s) { sink.Append(s); }, err));
     if (options.bSummary) {
         const SiteInventory inventory = run.TakeInventory();
         if (options.format == OutputFormat::Json)
