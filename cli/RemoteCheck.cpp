@@ -106,9 +106,9 @@ void RemoteCheck::Add(const RemoteReference& reference)
 class RemoteCheck::Scheduler
 {
 public:
-    Scheduler(platform::HttpProbe& probe, const RemoteSettings& settings, std::deque<Url>& urls,
-              TextStore& texts, uint64_t& nRequests)
-        : mProbe(probe), mSettings(settings), mUrls(urls), mTexts(texts), mRequests(nRequests)
+    Scheduler(RemoteCheck& check, platform::HttpProbe& probe, const RemoteSettings& settings)
+        : mCheck(check), mProbe(probe), mSettings(settings), mUrls(check.mUrls),
+          mTexts(check.mTexts), mRequests(check.mRequests)
     { }
 
     uint32_t HostOf(std::string_view sHost)
@@ -243,7 +243,7 @@ private:
 
     void Finish(Url& url, RemoteOutcome outcome)
     {
-        url.outcome = std::make_unique<RemoteOutcome>(std::move(outcome));
+        url.nOutcome = mCheck.KeepOutcome(std::move(outcome));
         url.bDone = true;
         url.progress.reset();
         --mOpen;
@@ -363,6 +363,7 @@ private:
         return true;
     }
 
+    RemoteCheck& mCheck;
     platform::HttpProbe& mProbe;
     const RemoteSettings& mSettings;
     std::deque<Url>& mUrls;
@@ -399,16 +400,36 @@ bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragmen
 
 } // namespace
 
+uint32_t RemoteCheck::KeepOutcome(RemoteOutcome outcome)
+{
+    const auto nIndex = static_cast<uint32_t>(mOutcomes.size());
+    if (outcome.fragments == RemoteOutcome::Fragments::Checked) {
+        mOutcomes.push_back(std::move(outcome));
+        return nIndex;
+    }
+    std::string sKey;
+    sKey += static_cast<char>('0' + static_cast<int>(outcome.kind));
+    sKey += static_cast<char>('0' + static_cast<int>(outcome.fragments));
+    sKey += std::to_string(outcome.nStatus);
+    sKey += ' ';
+    sKey += outcome.sReason;
+    const auto [it, bNew] = mSharedOutcomes.try_emplace(std::move(sKey), nIndex);
+    if (bNew)
+        mOutcomes.push_back(std::move(outcome));
+    return it->second;
+}
+
 void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings,
                       RemoteCache* cache, int64_t nNow,
                       const std::function<void(const CheckProblem&)>& report)
 {
     mUrlIndex = {}; // no more places come
-    Scheduler scheduler(probe, settings, mUrls, mTexts, mRequests);
-    auto unreachable = [](Url& url, std::string sReason) {
-        url.outcome = std::make_unique<RemoteOutcome>();
-        url.outcome->kind = RemoteOutcome::Kind::Unreachable;
-        url.outcome->sReason = std::move(sReason);
+    Scheduler scheduler(*this, probe, settings);
+    auto unreachable = [this](Url& url, std::string sReason) {
+        RemoteOutcome o;
+        o.kind = RemoteOutcome::Kind::Unreachable;
+        o.sReason = std::move(sReason);
+        url.nOutcome = KeepOutcome(std::move(o));
         url.bDone = true;
     };
     // First every URL read as the requests will read it, so that two spellings of one URL are
@@ -452,7 +473,7 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
         if (cache) {
             std::optional<RemoteOutcome> cached = cache->Find(std::string(url.Asked()));
             if (cached && Covers(*cached, url.fragments)) {
-                url.outcome = std::make_unique<RemoteOutcome>(std::move(*cached));
+                url.nOutcome = KeepOutcome(std::move(*cached));
                 url.bDone = true;
                 continue;
             }
@@ -461,17 +482,17 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
     }
     scheduler.Run([&](uint32_t nUrl) {
         if (cache)
-            cache->Store(std::string(mUrls[nUrl].Asked()), *mUrls[nUrl].outcome, nNow);
+            cache->Store(std::string(mUrls[nUrl].Asked()), mOutcomes[mUrls[nUrl].nOutcome], nNow);
     });
     for (Url& url : mUrls)
-        if (!url.outcome && url.nSame == kNone)
+        if (url.nOutcome == kNone && url.nSame == kNone)
             unreachable(url, "nicht gefragt"); // the scheduler stopped early (not expected)
 
     CheckProblem p;
     for (const Place& place : mPlaces) {
         const Url& raw = mUrls[place.nUrl];
         const Url& url = raw.nSame == kNone ? raw : mUrls[raw.nSame];
-        const RemoteOutcome& o = *url.outcome;
+        const RemoteOutcome& o = mOutcomes[url.nOutcome];
         p.sFragment.clear();
         p.nStatus = 0;
         p.sReason.clear();

@@ -95,17 +95,23 @@ private:
         uint32_t nHost = 0;
         uint32_t nNextInHost = kNone; // the next URL in its host's queue
         bool bDone = false;
-        std::unique_ptr<RemoteOutcome> outcome; // once done
+        uint32_t nOutcome = kNone; // in mOutcomes, once done
         std::unique_ptr<Progress> progress; // from its first request to its outcome
 
         std::string_view Asked() const { return sAsked.empty() ? sRaw : std::string_view(sAsked); }
     };
     class Scheduler;
 
+    // Keeps the outcome and gives its index. Outcomes without fragments are kept once each,
+    // however many URLs come to them.
+    uint32_t KeepOutcome(RemoteOutcome outcome);
+
     TextStore mTexts;
     std::vector<std::string> mPages;
     std::vector<Place> mPlaces;
     std::deque<Url> mUrls;
     std::unordered_map<std::string_view, uint32_t> mUrlIndex; // keys in mTexts
+    std::vector<RemoteOutcome> mOutcomes;
+    std::unordered_map<std::string, uint32_t> mSharedOutcomes; // of those without fragments
     uint64_t mRequests = 0;
 };
