@@ -259,19 +259,27 @@ public:
             }
         }
         if (bOk) {
-            mApi.curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
-            char* full = nullptr;
+            // Host names are the same in any case; the library keeps the case as written.
             char* host = nullptr;
-            if (mApi.curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK
-                && mApi.curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-                url.sUrl = full;
+            if (mApi.curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
                 url.sHost = Lower(host);
+                mApi.curl_url_set(u, CURLUPART_HOST, url.sHost.c_str(), 0);
             } else {
                 sError = "ohne Rechnernamen";
                 bOk = false;
             }
-            mApi.curl_free(full);
             mApi.curl_free(host);
+        }
+        if (bOk) {
+            mApi.curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
+            char* full = nullptr;
+            if (mApi.curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK) {
+                url.sUrl = full;
+            } else {
+                sError = "nicht lesbar";
+                bOk = false;
+            }
+            mApi.curl_free(full);
         }
         mApi.curl_url_cleanup(u);
         return bOk;

@@ -224,6 +224,16 @@ def case_concurrency():
         # One connection, kept open for all twenty requests.
         check(s.connections.opened == 1 and len(s.requests) == 20,
               "connections %d for %d requests" % (s.connections.opened, len(s.requests)))
+    # Spellings of one URL that differ in the case of scheme or host are asked once.
+    with ServerSet() as servers:
+        s = servers.add()
+        port = s.base.rsplit(":", 1)[1]
+        page("p.html", "http://localhost:%s/status/404" % port,
+             "HTTP://LocalHost:%s/status/404#x" % port)
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        check([p["path"] for p in problems] == ["http://localhost:%s/status/404" % port] * 2,
+              "problems %s" % problems)
+        check(len(s.requests) == 1, "requests %s" % s_requests(servers))
 
 
 def case_tls():
