@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +38,34 @@ bool ReadCount(const std::string& sValue, unsigned nMin, unsigned nMax, unsigned
     const char* end = sValue.data() + sValue.size();
     const auto [ptr, ec] = std::from_chars(sValue.data(), end, n);
     return ec == std::errc() && ptr == end && n >= nMin && n <= nMax;
+}
+
+// Seconds written as digits with up to three decimals ("20", "0.25"), in milliseconds. Read by
+// hand: the standard reading of a floating-point number would load the math library at every
+// start of the command.
+std::optional<int64_t> ReadMilliseconds(std::string_view s)
+{
+    const size_t dot = s.find('.');
+    const std::string_view sWhole = s.substr(0, dot);
+    const std::string_view sPart = dot == std::string_view::npos ? "" : s.substr(dot + 1);
+    if (sWhole.empty() || sWhole.size() > 7 || sPart.size() > 3
+        || (dot != std::string_view::npos && sPart.empty()))
+        return std::nullopt;
+    int64_t nMs = 0;
+    for (const char c : sWhole) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        nMs = nMs * 10 + (c - '0');
+    }
+    int64_t nScale = 100;
+    nMs *= 1000;
+    for (const char c : sPart) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        nMs += (c - '0') * nScale;
+        nScale /= 10;
+    }
+    return nMs;
 }
 
 // The options of the remote check; false with sError on a wrong value.
@@ -75,14 +105,12 @@ bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<s
         return false;
     }
     if (!timeout.empty()) {
-        double nSeconds = 0;
-        const char* end = sTimeout.data() + sTimeout.size();
-        const auto [ptr, ec] = std::from_chars(sTimeout.data(), end, nSeconds);
-        if (ec != std::errc() || ptr != end || !(nSeconds >= 0.001 && nSeconds <= 3600)) {
+        const std::optional<int64_t> nMs = ReadMilliseconds(sTimeout);
+        if (!nMs || *nMs < 1 || *nMs > 3600 * 1000) {
             sError = "--timeout braucht Sekunden von 0.001 bis 3600, nicht " + sTimeout;
             return false;
         }
-        options.nTimeoutMs = static_cast<int64_t>(nSeconds * 1000 + 0.5);
+        options.nTimeoutMs = *nMs;
     }
     if (!accept.empty() && !options.accepted.Parse(sAccept)) {
         sError = "--accept braucht Status wie 200..299,403, nicht " + sAccept;
