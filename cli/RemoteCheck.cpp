@@ -179,46 +179,64 @@ private:
         Clock::time_point notBefore;
     };
 
+    // Whether the host may take a request now.
+    bool MayStart(const Host& h, Clock::time_point now) const
+    {
+        return h.nFirst != kNone && h.nInFlight < mSettings.nHostConnections && h.notBefore <= now;
+    }
+
     // Marks the host ready when it may take a request now.
     void Activate(uint32_t nHost, Clock::time_point now)
     {
         Host& h = mHosts[nHost];
-        if (h.bReady || h.nFirst == kNone || h.nInFlight >= mSettings.nHostConnections
-            || h.notBefore > now)
+        if (h.bReady || !MayStart(h, now))
             return;
         h.bReady = true;
         mReady.push_back(nHost);
     }
 
-    // Starts requests, one host after the other, while there is room.
+    // Starts the host's next request.
+    void Start(uint32_t nHost)
+    {
+        Host& h = mHosts[nHost];
+        const uint32_t nUrl = h.nFirst;
+        Url& url = mUrls[nUrl];
+        h.nFirst = url.nNextInHost;
+        if (h.nFirst == kNone)
+            h.nLast = kNone;
+        url.nNextInHost = kNone;
+        if (!url.progress) {
+            url.progress = std::make_unique<Progress>();
+            url.progress->sAt = url.Asked();
+            url.progress->chain.push_back(url.progress->sAt);
+        }
+        ++h.nInFlight;
+        ++mInFlight;
+        ++mRequests;
+        const Progress& p = *url.progress;
+        mProbe.Start(nUrl, p.sAt, p.bGet ? platform::HttpMethod::Get : platform::HttpMethod::Head,
+                     p.bGet && !url.fragments.empty());
+    }
+
+    // Starts requests while there is room: first on the hosts whose answer just freed a
+    // connection, then one host after the other.
     void Admit()
     {
         const Clock::time_point now = Clock::now();
+        // With more hosts than connections in all, going round the hosts would close and open a
+        // connection for nearly every request; a host whose connection just came free uses it.
+        for (const uint32_t nHost : mFreed)
+            if (mInFlight < mSettings.nTotalConnections && MayStart(mHosts[nHost], now))
+                Start(nHost);
+        mFreed.clear();
         while (mInFlight < mSettings.nTotalConnections && !mReady.empty()) {
             const uint32_t nHost = mReady.front();
             mReady.pop_front();
             Host& h = mHosts[nHost];
             h.bReady = false;
-            if (h.nFirst == kNone || h.nInFlight >= mSettings.nHostConnections || h.notBefore > now)
+            if (!MayStart(h, now))
                 continue;
-            const uint32_t nUrl = h.nFirst;
-            Url& url = mUrls[nUrl];
-            h.nFirst = url.nNextInHost;
-            if (h.nFirst == kNone)
-                h.nLast = kNone;
-            url.nNextInHost = kNone;
-            if (!url.progress) {
-                url.progress = std::make_unique<Progress>();
-                url.progress->sAt = url.Asked();
-                url.progress->chain.push_back(url.progress->sAt);
-            }
-            ++h.nInFlight;
-            ++mInFlight;
-            ++mRequests;
-            const Progress& p = *url.progress;
-            mProbe.Start(nUrl, p.sAt,
-                         p.bGet ? platform::HttpMethod::Get : platform::HttpMethod::Head,
-                         p.bGet && !url.fragments.empty());
+            Start(nHost);
             Activate(nHost, now);
         }
     }
@@ -265,6 +283,7 @@ private:
         --mHosts[nHost].nInFlight;
         --mInFlight;
         const bool bDone = Follow(nUrl, a);
+        mFreed.push_back(nHost);
         Activate(nHost, Clock::now());
         return bDone;
     }
@@ -372,6 +391,7 @@ private:
     std::vector<Host> mHosts;
     std::unordered_map<std::string_view, uint32_t> mHostIndex; // keys in mTexts
     std::deque<uint32_t> mReady; // hosts that may take a request now, each once
+    std::vector<uint32_t> mFreed; // hosts whose answers came since the last Admit
     using Wake = std::pair<Clock::time_point, uint32_t>;
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> mWake; // hosts that wait
     unsigned mInFlight = 0;

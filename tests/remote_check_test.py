@@ -224,6 +224,14 @@ def case_concurrency():
         # One connection, kept open for all twenty requests.
         check(s.connections.opened == 1 and len(s.requests) == 20,
               "connections %d for %d requests" % (s.connections.opened, len(s.requests)))
+    # More hosts than connections in all: a connection that comes free is used again for its
+    # host's next URL rather than closed for another host's (which would make one per request).
+    with ServerSet() as servers:
+        hosts = [servers.add() for _ in range(4)]
+        page("p.html", *[h.url("/slow/20?n=%d" % i) for h in hosts for i in range(10)])
+        run_json("--check", "--remote", "--max-concurrency", "2", "p.html", expect=0)
+        opened = sum(h.connections.opened for h in hosts)
+        check(opened <= 8, "%d connections for 40 requests" % opened)
     # Spellings of one URL that differ in the case of scheme or host are asked once.
     with ServerSet() as servers:
         s = servers.add()
