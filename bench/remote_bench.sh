@@ -8,7 +8,7 @@
 #   linzor-report --check --remote EXTRA OPTIONS TREE
 # under /usr/bin/time, and prints its wall time and peak memory, the same for the check without
 # --remote, the time the limits allow, and what the servers saw: every URL asked exactly once,
-# the most connections one host had open at once.
+# the connections made, the most connections one host had open at once.
 #
 # The limits allow URLS x 20 ms / (HOSTS x host concurrency) when the total limit is not lower;
 # with the defaults (2 per host, 64 in all) the total limit binds first: URLS x 20 ms / 64.
@@ -22,7 +22,7 @@ shift $(($# < 3 ? $# : 3))
 extra=("$@")
 delay_ms=20
 port=18080
-servers=4 # processes, so that the servers' own speed does not limit the run
+servers=${SERVERS:-4} # processes, so that the servers' own speed does not limit the run
 
 work=$(mktemp -d)
 pids=()
@@ -82,13 +82,14 @@ python3 - "$work" "$urls" "$hosts" "$delay_ms" "$servers" "${extra[*]}" <<'PY'
 import json, os, sys
 work, urls, hosts, delay, servers, extra = (sys.argv[1], int(sys.argv[2]), int(sys.argv[3]),
                                             int(sys.argv[4]), int(sys.argv[5]), sys.argv[6])
-requests, most = {}, {}
+requests, most, connections = {}, {}, 0
 for s in range(servers):
     path = os.path.join(work, "counts%d.json" % s)
     if os.path.exists(path):
         data = json.load(open(path))
         requests.update(data["requests"])
         most.update(data["most_connections"])
+        connections += data["connections"]
 def option(name, default):
     words = extra.split()
     return int(words[words.index(name) + 1]) if name in words else default
@@ -106,8 +107,9 @@ print("  URLs x %d ms / (hosts x host concurrency) = %.2f s: %.2fx"
       % (delay, formula, float(wall) / formula))
 print("  URLs x %d ms / min(hosts x host concurrency, max concurrency) = %.2f s: %.2fx"
       % (delay, allowed, float(wall) / allowed))
-print("  requests %d, distinct URLs asked %d, asked exactly once %d; most connections to one host %d"
-      % (sum(requests.values()), len(requests), once, max(most.values()) if most else 0))
+print("  requests %d, distinct URLs asked %d, asked exactly once %d; connections %d, most to one"
+      " host at once %d" % (sum(requests.values()), len(requests), once, connections,
+                             max(most.values()) if most else 0))
 if once != urls or len(requests) != urls:
     sys.exit("not every URL asked exactly once")
 PY

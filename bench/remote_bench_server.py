@@ -6,7 +6,8 @@
 Listens on HOSTS addresses 127.0.1.FIRST_HOST... on PORT, answers every HEAD or GET after
 DELAY_MS with 200 and no body, keeps connections open (HTTP/1.1), and counts the requests per
 host and path and the connections open at once per host. On SIGTERM it writes the counts to
-COUNTS_FILE as JSON ({"requests": {"HOST PATH": N}, "most_connections": {HOST: N}}) and ends;
+COUNTS_FILE as JSON ({"requests": {"HOST PATH": N}, "most_connections": {HOST: N},
+"connections": N}) and ends;
 it ends by itself after ten minutes in any case.
 """
 
@@ -20,9 +21,11 @@ first, hosts, port, delay_ms, counts_file = (int(sys.argv[1]), int(sys.argv[2]),
 requests = {}
 open_now = {}
 most = {}
+opened = [0]
 
 
 async def serve(reader, writer, host):
+    opened[0] += 1
     open_now[host] = open_now.get(host, 0) + 1
     most[host] = max(most.get(host, 0), open_now[host])
     try:
@@ -56,7 +59,7 @@ async def main():
     except asyncio.TimeoutError:
         pass
     with open(counts_file, "w") as f:
-        json.dump({"requests": requests, "most_connections": most}, f)
+        json.dump({"requests": requests, "most_connections": most, "connections": opened[0]}, f)
 
 
 asyncio.run(main())
