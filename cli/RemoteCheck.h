@@ -18,6 +18,7 @@
 #include "cli/AcceptedStatus.h"
 #include "cli/CheckProblem.h"
 #include "cli/RemoteCache.h"
+#include "cli/RemoteUrl.h"
 #include "cli/TextStore.h"
 #include "platform/HttpProbe.h"
 
@@ -62,8 +63,6 @@ public:
     uint64_t RequestsMade() const { return mRequests; }
 
 private:
-    static constexpr uint32_t kNone = UINT32_MAX;
-
     struct Place
     {
         uint32_t nPage = 0;
@@ -75,33 +74,6 @@ private:
         bool bCheckFragment = false;
     };
 
-    // What a URL's requests need only while they run.
-    struct Progress
-    {
-        std::string sAt; // the URL asked now (after redirects)
-        std::vector<std::string> chain; // the URLs asked so far, for loops
-        bool bGet = false;
-        int nRetries = 0;
-        int nWaits = 0;
-    };
-
-    // One distinct URL. Kept small: a site may name millions.
-    struct Url
-    {
-        std::string_view sRaw; // as added, without its fragment; in mTexts
-        std::string sAsked; // as the network library reads it, when that differs from sRaw
-        std::vector<std::string_view> fragments; // to look for; sorted and each once in Run
-        uint32_t nSame = kNone; // an earlier URL that reads the same, whose outcome counts
-        uint32_t nHost = 0;
-        uint32_t nNextInHost = kNone; // the next URL in its host's queue
-        bool bDone = false;
-        uint32_t nOutcome = kNone; // in mOutcomes, once done
-        std::unique_ptr<Progress> progress; // from its first request to its outcome
-
-        std::string_view Asked() const { return sAsked.empty() ? sRaw : std::string_view(sAsked); }
-    };
-    class Scheduler;
-
     // Keeps the outcome and gives its index. Outcomes without fragments are kept once each,
     // however many URLs come to them.
     uint32_t KeepOutcome(RemoteOutcome outcome);
@@ -109,7 +81,7 @@ private:
     TextStore mTexts;
     std::vector<std::string> mPages;
     std::vector<Place> mPlaces;
-    std::deque<Url> mUrls;
+    std::deque<RemoteUrl> mUrls;
     std::unordered_map<std::string_view, uint32_t> mUrlIndex; // keys in mTexts
     std::vector<RemoteOutcome> mOutcomes;
     std::unordered_map<std::string, uint32_t> mSharedOutcomes; // of those without fragments
