@@ -6,6 +6,7 @@
 #include "cli/LocalReferences.h"
 #include "cli/OrderedPool.h"
 #include "cli/PageList.h"
+#include "cli/RemoteLinks.h"
 #include "cli/ReportOptions.h"
 #include "cli/SiteCheck.h"
 #include "cli/SiteInventory.h"
@@ -17,6 +18,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -73,6 +75,7 @@ struct PageOutput
     std::string sErr;
     int nExit = kExitScanned;
     bool bFailed = false; // unreadable or vanished: counted in the closing message
+    std::vector<RemoteReference> remote; // --remote: the page's http and https references
 };
 
 class SiteRun
@@ -161,6 +164,7 @@ private:
         result.nExit = Worse(result.nExit, check.nExit);
         result.sErr += check.sErr;
         result.sOut.insert(0, check.sOut);
+        result.remote = std::move(check.remote);
     }
 
     const ReportOptions& mOptions;
@@ -321,6 +325,11 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
                                             : 1u;
     const bool bSeveral = options.paths.size() > 1 || bFolder;
     std::unique_ptr<SiteCheck> check;
+    std::optional<CommandRemoteCheck> remote;
+    if (options.bRemote) {
+        remote.emplace(options, err);
+        checkOptions.remote = &*remote;
+    }
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(std::move(checkOptions), pages);
     SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
@@ -338,7 +347,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             if (page.nExit != kExitFailed)
                 ++nProduced;
             nWorst = Worse(nWorst, page.nExit);
-            sink.Append(check ? check->InOrder(std::move(page.sOut)) : page.sOut);
+            sink.Append(check ? check->InOrder(std::move(page.sOut), std::move(page.remote))
+                              : page.sOut);
         });
     if (check) {
         CheckOutput rest = check->Finish();

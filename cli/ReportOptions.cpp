@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -28,6 +30,109 @@ std::string MissingValueMessage(const std::string& sWhat)
     if (colon == std::string::npos || colon == 0)
         return "einer Option fehlt ihr Wert";
     return sWhat.substr(0, colon) + " braucht einen Wert";
+}
+
+// A whole number from nMin to nMax.
+bool ReadCount(const std::string& sValue, unsigned nMin, unsigned nMax, unsigned& n)
+{
+    const char* end = sValue.data() + sValue.size();
+    const auto [ptr, ec] = std::from_chars(sValue.data(), end, n);
+    return ec == std::errc() && ptr == end && n >= nMin && n <= nMax;
+}
+
+// Seconds written as digits with up to three decimals ("20", "0.25"), in milliseconds. Read by
+// hand: the standard reading of a floating-point number would load the math library at every
+// start of the command.
+std::optional<int64_t> ReadMilliseconds(std::string_view s)
+{
+    const size_t dot = s.find('.');
+    const std::string_view sWhole = s.substr(0, dot);
+    const std::string_view sPart = dot == std::string_view::npos ? "" : s.substr(dot + 1);
+    if (sWhole.empty() || sWhole.size() > 7 || sPart.size() > 3
+        || (dot != std::string_view::npos && sPart.empty()))
+        return std::nullopt;
+    int64_t nMs = 0;
+    for (const char c : sWhole) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        nMs = nMs * 10 + (c - '0');
+    }
+    int64_t nScale = 100;
+    nMs *= 1000;
+    for (const char c : sPart) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        nMs += (c - '0') * nScale;
+        nScale /= 10;
+    }
+    return nMs;
+}
+
+// The options of the remote check; false with sError on a wrong value.
+bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<std::string>& max,
+                       const std::vector<std::string>& timeout,
+                       const std::vector<std::string>& accept,
+                       const std::vector<std::string>& cache,
+                       const std::vector<std::string>& maxAge,
+                       const std::vector<std::string>& cacert, ReportOptions& options,
+                       std::string& sError)
+{
+    std::string sHost, sMax, sTimeout, sAccept, sMaxAge;
+    if (!TakeOne(host, "--host-concurrency", sHost, sError)
+        || !TakeOne(max, "--max-concurrency", sMax, sError)
+        || !TakeOne(timeout, "--timeout", sTimeout, sError)
+        || !TakeOne(accept, "--accept", sAccept, sError)
+        || !TakeOne(cache, "--cache", options.sCache, sError)
+        || !TakeOne(maxAge, "--max-cache-age", sMaxAge, sError)
+        || !TakeOne(cacert, "--cacert", options.sCaCert, sError))
+        return false;
+    const bool bAny = !host.empty() || !max.empty() || !timeout.empty() || !accept.empty()
+        || !cache.empty() || !maxAge.empty() || !cacert.empty();
+    if (bAny && !options.bRemote) {
+        sError = "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote";
+        return false;
+    }
+    if (options.bRemote && !options.bCheck) {
+        sError = "--remote gilt nur mit --check";
+        return false;
+    }
+    if (!host.empty() && !ReadCount(sHost, 1, 1000, options.nHostConcurrency)) {
+        sError = "--host-concurrency braucht eine Zahl von 1 bis 1000, nicht " + sHost;
+        return false;
+    }
+    if (!max.empty() && !ReadCount(sMax, 1, 1000, options.nMaxConcurrency)) {
+        sError = "--max-concurrency braucht eine Zahl von 1 bis 1000, nicht " + sMax;
+        return false;
+    }
+    if (!timeout.empty()) {
+        const std::optional<int64_t> nMs = ReadMilliseconds(sTimeout);
+        if (!nMs || *nMs < 1 || *nMs > 3600 * 1000) {
+            sError = "--timeout braucht Sekunden von 0.001 bis 3600, nicht " + sTimeout;
+            return false;
+        }
+        options.nTimeoutMs = *nMs;
+    }
+    if (!accept.empty() && !options.accepted.Parse(sAccept)) {
+        sError = "--accept braucht Status wie 200..299,403, nicht " + sAccept;
+        return false;
+    }
+    if (!cache.empty() && options.sCache.empty()) {
+        sError = "--cache braucht einen Dateinamen";
+        return false;
+    }
+    if (!maxAge.empty()) {
+        const char* end = sMaxAge.data() + sMaxAge.size();
+        const auto [ptr, ec] = std::from_chars(sMaxAge.data(), end, options.nMaxCacheAgeSeconds);
+        if (ec != std::errc() || ptr != end || options.nMaxCacheAgeSeconds < 0) {
+            sError = "--max-cache-age braucht Sekunden ab 0, nicht " + sMaxAge;
+            return false;
+        }
+    }
+    if (!cacert.empty() && options.sCaCert.empty()) {
+        sError = "--cacert braucht einen Dateinamen";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -64,6 +169,19 @@ std::string HelpText()
            "  --orphans            mit --check: Seiten nennen, auf die keine andere verweist\n"
            "  --entry SEITE        mit --orphans: SEITE ist ein Einstieg, keine Waise\n"
            "                       (mehrfach möglich)\n"
+           "  --remote             mit --check auch die http- und https-Verweise abfragen, jede\n"
+           "                       URL einmal: HEAD, GET bei Ablehnung oder für einen Anker\n"
+           "  --host-concurrency N\n"
+           "                       höchstens N Verbindungen je Rechner zugleich (Vorgabe: 2)\n"
+           "  --max-concurrency N  höchstens N Verbindungen insgesamt zugleich (Vorgabe: 64)\n"
+           "  --timeout SEKUNDEN   Zeit für eine Anfrage (Vorgabe: 20)\n"
+           "  --accept STATUS      Status, die als in Ordnung gelten, z. B. \"200..299,403\"\n"
+           "                       (Vorgabe: 200..299)\n"
+           "  --cache DATEI        Antworten in DATEI für spätere Läufe merken und von dort\n"
+           "                       nehmen (nur in einem eigenen Ordner des Benutzers)\n"
+           "  --max-cache-age SEKUNDEN  gemerkte Antworten, die älter sind, neu abfragen\n"
+           "                       (Vorgabe: 3600)\n"
+           "  --cacert DATEI       den Zertifikaten in DATEI vertrauen statt denen des Systems\n"
            "  --include MUSTER     auch Dateien untersuchen, deren Name auf MUSTER passt,\n"
            "                       z. B. \"*.php\" (mehrfach möglich)\n"
            "  --hidden             auch versteckte Dateien und Ordner durchsuchen\n"
@@ -74,9 +192,9 @@ std::string HelpText()
            "\n"
            "Rückgabewert: der schwerste Fall über alle Seiten, in dieser Rangfolge:\n"
            "2 falscher Aufruf; 3 Bericht nicht erstellt oder nicht geschrieben (auch: Seite\n"
-           "oder Ordner nicht lesbar); 4 ein Problem gefunden (--check); 1 nicht gefunden oder\n"
-           "nicht untersucht (leer, oder mehr als 1 MiB; mit --check: mehr als 64 MiB);\n"
-           "0 untersucht.\n";
+           "oder Ordner nicht lesbar); 4 ein Problem gefunden (--check, auch entfernte\n"
+           "Verweise mit --remote); 1 nicht gefunden oder nicht untersucht (leer, oder mehr\n"
+           "als 1 MiB; mit --check: mehr als 64 MiB); 0 untersucht.\n";
 }
 
 ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options,
@@ -92,6 +210,8 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     app.set_help_flag();
     app.allow_extras();
     std::vector<std::string> output, outputDir, root, format, jobs;
+    std::vector<std::string> hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
+        cacert;
     bool bHelp = false, bVersion = false;
     app.add_flag("--help", bHelp);
     app.add_flag("--version", bVersion);
@@ -111,6 +231,14 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     app.add_option("--index-files", indexFiles)->allow_extra_args(false);
     app.add_flag("--no-fragments", options.bNoFragments);
     app.add_flag("--orphans", options.bOrphans);
+    app.add_flag("--remote", options.bRemote);
+    app.add_option("--host-concurrency", hostConcurrency)->allow_extra_args(false);
+    app.add_option("--max-concurrency", maxConcurrency)->allow_extra_args(false);
+    app.add_option("--timeout", timeout)->allow_extra_args(false);
+    app.add_option("--accept", accept)->allow_extra_args(false);
+    app.add_option("--cache", cache)->allow_extra_args(false);
+    app.add_option("--max-cache-age", maxCacheAge)->allow_extra_args(false);
+    app.add_option("--cacert", cacert)->allow_extra_args(false);
     app.add_option("PFAD", options.paths);
 
     // The library takes the arguments last one first.
@@ -215,6 +343,9 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
             sError = "--include braucht ein Muster";
             return ParseResult::Usage;
         }
+    if (!ReadRemoteOptions(hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
+                           cacert, options, sError))
+        return ParseResult::Usage;
     if (options.paths.empty()) {
         sError = "keine HTML-Datei angegeben";
         return ParseResult::Usage;

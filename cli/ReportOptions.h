@@ -1,6 +1,9 @@
 #pragma once
 // The command line of linzor-report, read into options; the German help text.
 
+#include "cli/AcceptedStatus.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,15 @@ struct ReportOptions
     std::vector<std::string> indexFiles;
     bool bNoFragments = false;
     bool bOrphans = false;
+    // The remote check (--remote, only with --check) and its settings.
+    bool bRemote = false;
+    unsigned nHostConcurrency = 2;
+    unsigned nMaxConcurrency = 64;
+    int64_t nTimeoutMs = 20000;
+    AcceptedStatus accepted;
+    std::string sCache; // --cache: empty for none
+    int64_t nMaxCacheAgeSeconds = 3600;
+    std::string sCaCert; // --cacert: empty for the system's certificates
 };
 
 enum class ParseResult { Run, Help, Version, Usage };

@@ -438,7 +438,6 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
 {
     TextPosition position(sContent);
     std::vector<CheckProblem> problems;
-    std::vector<RemoteReference> remote;
     std::vector<std::string> linked;
     std::vector<std::pair<std::string, std::string>> sheets;
     const std::vector<std::string> defaultIndex = { "index.html", "index.htm" };
@@ -470,10 +469,10 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
         }
         if (r.kind == ResolvedReference::Kind::Remote) {
             ++nRemote;
-            if (mOptions.remoteCheck) {
+            if (mOptions.remote) {
                 RemoteReference remoteRef { sPage, 0, 0, ref.sTarget, r.sUrl };
                 position.At(ref.nOffset, remoteRef.nLine, remoteRef.nColumn);
-                remote.push_back(std::move(remoteRef));
+                out.remote.push_back(std::move(remoteRef));
             }
             continue;
         }
@@ -550,14 +549,6 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
             + " Anker nicht geprüft (ihre Zielseiten sind zusammen zu groß): "
             + text::EscapeControls(sPage) + "\n";
     }
-    if (!remote.empty()) {
-        std::vector<CheckProblem> found = mOptions.remoteCheck(remote);
-        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
-                        std::make_move_iterator(found.end()));
-        std::stable_sort(problems.begin(), problems.end(), [](const auto& a, const auto& b) {
-            return a.nLine != b.nLine ? a.nLine < b.nLine : a.nColumn < b.nColumn;
-        });
-    }
     if (!linked.empty() || !sheets.empty()) {
         std::lock_guard lock(mMutex);
         for (std::string& s : linked)
@@ -615,8 +606,11 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job)
     return out;
 }
 
-std::string SiteCheck::InOrder(std::string sPageOut)
+std::string SiteCheck::InOrder(std::string sPageOut, std::vector<RemoteReference> remote)
 {
+    if (mOptions.remote)
+        for (const RemoteReference& r : remote)
+            mOptions.remote->Add(r);
     if (mOptions.format != CheckFormat::Sarif)
         return sPageOut;
     std::string sOut;
@@ -675,10 +669,33 @@ CheckOutput SiteCheck::Finish()
             : SiteBase(sUrlPath);
         CheckOutput sheet;
         CheckReferences(sPath, sCss, true, sRoot, sPath, base, facts, sheet);
-        all.sOut += InOrder(std::move(sheet.sOut));
+        all.sOut += InOrder(std::move(sheet.sOut), std::move(sheet.remote));
         all.sErr += sheet.sErr;
         if (sheet.nExit == kExitFailed || (sheet.nExit == kExitMissing && all.nExit != kExitFailed))
             all.nExit = sheet.nExit;
+    }
+    if (mOptions.remote) {
+        // Problems come one at a time, in the order of their places, and are written as they
+        // come, with the same limit as a page's.
+        std::string sRemote;
+        BoundedSink sink(sRemote, static_cast<size_t>(kMaxCheckBytes));
+        bool bAny = false;
+        const int nExit = mOptions.remote->Run([&](const CheckProblem& p) {
+            bAny = true;
+            ++mCounts.problems[static_cast<int>(p.kind)];
+            WriteProblem(mOptions.format, p, false, sink);
+        });
+        if (sink.Over()) {
+            sRemote.clear();
+            all.sErr += std::string(kName)
+                + ": Prüfergebnis der entfernten Verweise zu groß (über 64 MiB), nicht ausgegeben\n";
+            all.nExit = kExitFailed;
+        } else if (bAny && all.nExit != kExitFailed) {
+            all.nExit = kExitMissing;
+        }
+        if (nExit == kExitFailed)
+            all.nExit = kExitFailed;
+        all.sOut += InOrder(std::move(sRemote));
     }
     if (mOptions.bOrphans) {
         std::set<std::string> entries;
@@ -731,7 +748,7 @@ std::string SiteCheck::ClosingLine() const
     std::string s = std::string(kName) + ": geprüft: " + n(mCounts.nPages) + " Seiten, "
         + n(mCounts.nSheets) + " Stylesheets, " + n(mCounts.nReferences) + " Verweise ("
         + n(mCounts.nExcluded) + " ausgenommen, " + n(mCounts.nSkipped) + " mit anderem Schema, "
-        + n(mCounts.nRemote) + " entfernt" + (mOptions.remoteCheck ? "" : ", nicht geprüft")
+        + n(mCounts.nRemote) + " entfernt" + (mOptions.remote ? "" : ", nicht geprüft")
         + "); nicht geprüft: " + n(mCounts.nNotChecked) + " Seiten, "
         + n(mCounts.nFragmentsNotChecked) + " Anker; Probleme:";
     static const char* kTitles[]

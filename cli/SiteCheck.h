@@ -25,9 +25,18 @@
 
 struct TargetIds; // the ids of a page that references point into
 
-// The remote check: called once per page, from the worker checking it, with the page's http
-// and https references; gives their problems. Empty unless the remote check is asked for.
-using RemoteCheck = std::function<std::vector<CheckProblem>(const std::vector<RemoteReference>&)>;
+// The remote check as the site check uses it: the http and https references of the pages and
+// style sheets are added in the output's order, and asked for once all are in.
+class RemoteChecker
+{
+public:
+    virtual ~RemoteChecker() = default;
+    virtual void Add(const RemoteReference& reference) = 0;
+    // Asks for every URL added and hands each problem to report, in the order of the places;
+    // gives the exit status of what it could not do (kExitFailed, with its message on standard
+    // error), else kExitScanned.
+    virtual int Run(const std::function<void(const CheckProblem&)>& report) = 0;
+};
 
 struct SiteCheckOptions
 {
@@ -38,7 +47,7 @@ struct SiteCheckOptions
     bool bFragments = true;
     bool bOrphans = false;
     CheckFormat format = CheckFormat::Text;
-    RemoteCheck remoteCheck;
+    RemoteChecker* remote = nullptr; // --remote; nullptr without
 };
 
 // The most bytes of a page read, and of check output one page may give.
@@ -49,6 +58,7 @@ struct CheckOutput
     std::string sOut; // the page's problems in the output form
     std::string sErr; // message lines
     int nExit = 0; // as in ReportCommand.h
+    std::vector<RemoteReference> remote; // for the remote check, in the page's order
 };
 
 class SiteCheck
@@ -59,10 +69,11 @@ public:
 
     CheckOutput CheckPage(const PageJob& job);
 
-    // The output of one page, taken in the pages' order: what goes to the output.
-    std::string InOrder(std::string sPageOut);
+    // The output of one page, taken in the pages' order: what goes to the output. Its remote
+    // references go to the remote check in the same order.
+    std::string InOrder(std::string sPageOut, std::vector<RemoteReference> remote = {});
     // What is left once every page ran: SARIF's start when no page gave output, the style
-    // sheets' problems, the orphans, SARIF's end.
+    // sheets' problems, the remote check's problems, the orphans, SARIF's end.
     CheckOutput Finish();
     // The closing line, for standard error: counts of pages, references and problems by kind.
     std::string ClosingLine() const;

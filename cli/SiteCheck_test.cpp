@@ -14,32 +14,46 @@ PageJob Job(const TempDir& dir, const std::string& sName)
     return { dir.File(sName), dir.Path(), sName, true };
 }
 
+// A remote check that keeps what it is given and finds the second place broken.
+class RecordingRemoteChecker final : public RemoteChecker
+{
+public:
+    std::vector<RemoteReference> seen;
+    void Add(const RemoteReference& reference) override { seen.push_back(reference); }
+    int Run(const std::function<void(const CheckProblem&)>& report) override
+    {
+        CheckProblem p;
+        p.sPage = seen.at(1).sPage;
+        p.nLine = seen.at(1).nLine;
+        p.nColumn = seen.at(1).nColumn;
+        p.sTarget = seen.at(1).sTarget;
+        p.sPath = seen.at(1).sUrl;
+        p.kind = ProblemKind::RemoteBroken;
+        p.nStatus = 404;
+        report(p);
+        return kExitScanned;
+    }
+};
+
 // The remote check's seam: it gets every http and https reference of a page, resolved against
-// the base, with its place; what it gives comes out among the page's own problems, in order.
+// the base, with its place, in the output's order; what it finds comes out once all pages ran.
 TEST(SiteCheck, RemoteReferencesGoThroughTheSeamWithTheirPlaces)
 {
     TempDir dir;
     dir.Write("p.html",
               "<a href=gone.html></a>\n<a href=\"https://example.org/a#f\"></a>\n"
               "<base href=\"http://example.net/docs/\"><img src=\"../i.png\">");
-    std::vector<RemoteReference> seen;
+    RecordingRemoteChecker remote;
+    std::vector<RemoteReference>& seen = remote.seen;
     SiteCheckOptions options;
     options.format = CheckFormat::Json;
-    options.remoteCheck = [&seen](const std::vector<RemoteReference>& refs) {
-        seen = refs;
-        CheckProblem p;
-        p.sPage = refs.at(1).sPage;
-        p.nLine = refs.at(1).nLine;
-        p.nColumn = refs.at(1).nColumn;
-        p.sTarget = refs.at(1).sTarget;
-        p.sPath = refs.at(1).sUrl;
-        p.kind = ProblemKind::RemoteBroken;
-        p.nStatus = 404;
-        return std::vector<CheckProblem> { p };
-    };
+    options.remote = &remote;
     const std::vector<PageJob> pages = { Job(dir, "p.html") };
     SiteCheck check(std::move(options), pages);
-    const CheckOutput out = check.CheckPage(pages[0]);
+    CheckOutput page = check.CheckPage(pages[0]);
+    EXPECT_EQ(page.sOut, "");
+    EXPECT_EQ(check.InOrder(std::move(page.sOut), std::move(page.remote)), "");
+    const CheckOutput out = check.Finish();
     // The remote base applies to every relative reference of the page, those before it too.
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].sUrl, "http://example.net/docs/gone.html");

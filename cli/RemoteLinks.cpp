@@ -1,0 +1,127 @@
+#include "cli/RemoteLinks.h"
+
+#include "cli/ReportCommand.h"
+#include "cli/ReportOptions.h"
+#include "platform/ByteSink.h"
+#include "platform/ProgramInfo.h"
+
+#include <chrono>
+
+namespace {
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view sPrefix)
+{
+    if (s.size() < sPrefix.size())
+        return false;
+    for (size_t i = 0; i < sPrefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != sPrefix[i])
+            return false;
+    }
+    return true;
+}
+
+std::string UserAgent()
+{
+    return "linzor-report/" + std::to_string(platform::VersionMajor()) + "."
+        + std::to_string(platform::VersionMinor()) + " (" + platform::ProductName()
+        + " link check)";
+}
+
+void Say(platform::ByteSink& err, const std::string& sWhat)
+{
+    err.Write("linzor-report: " + sWhat + "\n");
+}
+
+} // namespace
+
+std::optional<std::string> RemoteUrlOf(std::string_view sTarget)
+{
+    while (!sTarget.empty() && IsAsciiSpace(sTarget.front()))
+        sTarget.remove_prefix(1);
+    while (!sTarget.empty() && IsAsciiSpace(sTarget.back()))
+        sTarget.remove_suffix(1);
+    if (sTarget.size() >= 2 && (sTarget.front() == '"' || sTarget.front() == '\'')
+        && sTarget.back() == sTarget.front())
+        sTarget = sTarget.substr(1, sTarget.size() - 2);
+    const size_t nScheme = StartsWithNoCase(sTarget, "http://") ? 7
+        : StartsWithNoCase(sTarget, "https://")                 ? 8
+                                                                : 0;
+    if (nScheme == 0)
+        return std::nullopt;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const size_t nHostEnd = std::min(sTarget.find_first_of("/?#", nScheme), sTarget.size());
+    std::string sUrl;
+    sUrl.reserve(sTarget.size());
+    for (size_t i = 0; i < sTarget.size(); ++i) {
+        const char c = sTarget[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\t' || c == '\n' || c == '\r')
+            continue; // a browser drops these from a URL
+        if (i >= nHostEnd && (b <= 0x20 || b >= 0x7F)) {
+            sUrl += '%';
+            sUrl += kHex[b >> 4];
+            sUrl += kHex[b & 15];
+        } else {
+            sUrl += c;
+        }
+    }
+    return sUrl;
+}
+
+void CommandRemoteCheck::Add(const RemoteReference& reference)
+{
+    RemoteReference ref = reference;
+    // Asked as a browser asks: blanks, control bytes and bytes above 0x7F after the host as %XX.
+    if (std::optional<std::string> sUrl = RemoteUrlOf(reference.sUrl))
+        ref.sUrl = std::move(*sUrl);
+    mCheck.Add(ref);
+}
+
+int CommandRemoteCheck::Run(const std::function<void(const CheckProblem&)>& report)
+{
+    if (mCheck.Empty())
+        return kExitScanned; // nothing to ask: the network library is not even loaded
+    const int64_t nNow = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    RemoteCache cache;
+    if (!mOptions.sCache.empty()) {
+        if (platform::Status status = cache.Load(mOptions.sCache, nNow, mOptions.nMaxCacheAgeSeconds);
+            !status.ok()) {
+            Say(mErr, "Zwischenspeicher nicht nutzbar: " + status.ToString());
+            return kExitFailed;
+        }
+    }
+    platform::HttpSettings http;
+    http.nHostConnections = mOptions.nHostConcurrency;
+    http.nTotalConnections = mOptions.nMaxConcurrency;
+    http.nTimeoutMs = mOptions.nTimeoutMs;
+    http.sUserAgent = UserAgent();
+    http.sCaFile = mOptions.sCaCert;
+    std::unique_ptr<platform::HttpProbe> probe;
+    if (platform::Status status = platform::OpenHttpProbe(http, probe); !status.ok()) {
+        Say(mErr, "entfernte Verweise nicht abfragbar: " + status.ToString());
+        return kExitFailed;
+    }
+    RemoteSettings settings;
+    settings.nHostConnections = mOptions.nHostConcurrency;
+    settings.nTotalConnections = mOptions.nMaxConcurrency;
+    settings.accepted = mOptions.accepted;
+    mCheck.Run(*probe, settings, mOptions.sCache.empty() ? nullptr : &cache, nNow, report);
+    int nExit = kExitScanned;
+    if (!mOptions.sCache.empty()) {
+        if (platform::Status status = cache.Save(); !status.ok()) {
+            Say(mErr, "Zwischenspeicher nicht geschrieben: " + status.ToString());
+            nExit = kExitFailed;
+        }
+    }
+    return nExit;
+}

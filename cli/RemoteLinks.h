@@ -1,0 +1,43 @@
+#pragma once
+// The remote check as linzor-report --check --remote runs it: the site check hands it the
+// http and https references of every page with their places, and writes its problems.
+
+#include "cli/CheckProblem.h"
+#include "cli/RemoteCheck.h"
+#include "cli/SiteCheck.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ReportOptions;
+namespace platform {
+class ByteSink;
+}
+
+// The absolute http or https URL that a target names, its fragment kept: ASCII white space
+// and one pair of matching quotes around it removed, tabs and line ends in it dropped, and
+// spaces, control bytes and bytes above 0x7F after the host written as %XX, as a browser asks
+// for them. Nothing for any other target (relative, "//host/...", another scheme).
+std::optional<std::string> RemoteUrlOf(std::string_view sTarget);
+
+// The remote check of a run of the command: places gathered in the output's order, asked as
+// the options say (--cache read before and written after). Run gives kExitFailed, with a
+// message on err, when the network library cannot be loaded or the cache cannot be read or
+// written. Nothing is loaded when no place was added.
+class CommandRemoteCheck final : public RemoteChecker
+{
+public:
+    CommandRemoteCheck(const ReportOptions& options, platform::ByteSink& err)
+        : mOptions(options), mErr(err)
+    { }
+    void Add(const RemoteReference& reference) override;
+    int Run(const std::function<void(const CheckProblem&)>& report) override;
+
+private:
+    const ReportOptions& mOptions;
+    platform::ByteSink& mErr;
+    RemoteCheck mCheck;
+};

@@ -1,0 +1,376 @@
+#!/usr/bin/env python3
+"""Runs linzor-report --check --remote against web servers of its own on loopback addresses.
+
+    remote_check_test.py PROGRAM CASE
+
+No other address is ever named: every URL of every page points at a server the case started.
+"""
+
+import json
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from loopback_http import ServerSet, make_certificate, tls_context  # noqa: E402
+
+PROGRAM = sys.argv[1]
+CASE = sys.argv[2]
+WORK = tempfile.mkdtemp()
+os.chmod(WORK, 0o700)
+
+# The proxy settings of the environment would send the requests elsewhere.
+ENV = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+ENV["LC_ALL"] = "C"
+
+
+def fail(message):
+    print("FAIL (%s): %s" % (CASE, message), file=sys.stderr)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def page(name, *urls):
+    """A page naming each URL in a link, in the order given."""
+    path = os.path.join(WORK, name)
+    with open(path, "w") as f:
+        for url in urls:
+            f.write('<a href="%s">x</a>\n' % url)
+    return path
+
+
+def run(*args, expect=None):
+    """Runs the program in WORK; returns (exit status, stdout lines, stderr)."""
+    p = subprocess.run([PROGRAM, *args], cwd=WORK, env=ENV, capture_output=True, timeout=60)
+    out = p.stdout.decode("utf-8", "replace").splitlines()
+    err = p.stderr.decode("utf-8", "replace")
+    if expect is not None:
+        check(p.returncode == expect,
+              "exit %d, expected %d; stdout %s; stderr %s" % (p.returncode, expect, out, err))
+    return p.returncode, out, err
+
+
+def run_json(*args, expect=None, places=False):
+    """The problems as JSON objects; their line and column, checked to be places in the page,
+    left out unless places is true."""
+    rc, out, err = run("--format", "json", *args, expect=expect)
+    problems = [json.loads(line) for line in out]
+    for p in problems:
+        check(p["line"] >= 1 and p["column"] >= 1, "place %s" % p)
+        if not places:
+            del p["line"], p["column"]
+    return problems
+
+
+def asked(servers, path):
+    """How many requests of each method the servers saw for path."""
+    seen = [r[0] for r in servers.requests() if r[1] == path]
+    return {m: seen.count(m) for m in set(seen)}
+
+
+def case_statuses():
+    # Every class of status: only 2xx is fine unless --accept says more; the User-Agent names
+    # the program and its version.
+    with ServerSet() as servers:
+        s = servers.add()
+        codes = [200, 204, 304, 403, 404, 410, 500, 503]
+        page("p.html", *[s.url("/status/%d" % c) for c in codes])
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        got = {p["target"]: p for p in problems}
+        check(sorted(got) == sorted(s.url("/status/%d" % c) for c in [304, 403, 404, 410, 500, 503]),
+              "problems %s" % problems)
+        for c in [304, 403, 404, 410, 500, 503]:
+            url = s.url("/status/%d" % c)
+            check(got[url] == {"page": "p.html", "target": url, "path": url,
+                               "problem": "remote_broken", "status": c}, "json %s" % got[url])
+        # Each problem at the place of its link: page() writes one link a line.
+        placed = run_json("--check", "--remote", "p.html", expect=4, places=True)
+        check([(p["line"], p["column"]) for p in placed] == [(3, 10), (4, 10), (5, 10), (6, 10),
+                                                             (7, 10), (8, 10)],
+              "places %s" % placed)
+        rc, out, err = run("--check", "--remote", "p.html", expect=4)
+        url = s.url("/status/404")
+        check("p.html:5:10: Ziel antwortet mit Status 404: %s (%s)" % (url, url) in out,
+              "text %s" % out)
+        problems = run_json("--check", "--remote", "--accept", "200..299,300..399,403", "p.html",
+                            expect=4)
+        check(sorted(p["status"] for p in problems) == [404, 410, 500, 503], "--accept %s" % problems)
+        agents = {r[2].get("User-Agent") for r in s.requests}
+        check(len(agents) == 1 and list(agents)[0].startswith("linzor-report/1."),
+              "User-Agent %s" % agents)
+        # Only HEAD: nothing here asked for a body.
+        check({r[0] for r in s.requests} == {"HEAD"}, "methods %s" % s.requests)
+        rc, out, err = run("--check", "--remote", "--accept", "200..x", "p.html", expect=2)
+
+
+def case_head_refused():
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", s.url("/head-refused/405"), s.url("/head-refused/501"),
+             s.url("/head-refused-get/404"))
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        url = s.url("/head-refused-get/404")
+        check(problems == [{"page": "p.html", "target": url, "path": url,
+                            "problem": "remote_broken", "status": 404}], "problems %s" % problems)
+        for path in ["/head-refused/405", "/head-refused/501", "/head-refused-get/404"]:
+            check(asked(servers, path) == {"HEAD": 1, "GET": 1}, "%s: %s" % (path, asked(servers, path)))
+
+
+def case_timeout():
+    # An answer slower than --timeout: tried once more, then unreachable.
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", s.url("/slow/4000"), s.url("/slow/10"))
+        start = time.monotonic()
+        problems = run_json("--check", "--remote", "--timeout", "1", "p.html", expect=4)
+        took = time.monotonic() - start
+        url = s.url("/slow/4000")
+        check(problems == [{"page": "p.html", "target": url, "path": url,
+                            "problem": "remote_unreachable", "reason": "Zeitüberschreitung"}],
+              "problems %s" % problems)
+        check(asked(servers, "/slow/4000") == {"HEAD": 2}, "asked %s" % asked(servers, "/slow/4000"))
+        check(took < 10, "took %.1f s" % took)
+
+
+def case_reset():
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", s.url("/reset"), s.url("/reset-once"))
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        url = s.url("/reset")
+        check(problems == [{"page": "p.html", "target": url, "path": url,
+                            "problem": "remote_unreachable", "reason": "Verbindung abgebrochen"}],
+              "problems %s" % problems)
+        check(asked(servers, "/reset") == {"HEAD": 2}, "asked %s" % asked(servers, "/reset"))
+        check(asked(servers, "/reset-once") == {"HEAD": 2}, "asked %s" % asked(servers, "/reset-once"))
+        times = [r[3] for r in s.requests if r[1] == "/reset"]
+        check(times[1] - times[0] >= 0.9, "no back-off: %.2f s" % (times[1] - times[0]))
+    # No server at all on a port of ours: no connection.
+    with ServerSet() as servers:
+        s = servers.add()
+        closed = s.url("/x")
+    page("q.html", closed)
+    problems = run_json("--check", "--remote", "q.html", expect=4)
+    check([p["reason"] for p in problems] == ["keine Verbindung"], "closed port %s" % problems)
+
+
+def case_redirects():
+    with ServerSet() as servers:
+        a = servers.add()
+        b = servers.add()
+        page("p.html", a.url("/chain/10"), a.url("/chain/11"), a.url("/loop/a"),
+             a.url("/to/%s/status/404" % b.base[len("http://"):]), a.url("/relative"))
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        got = {p["target"]: p for p in problems}
+        check(sorted(got) == sorted([a.url("/chain/11"), a.url("/loop/a"),
+                                     a.url("/to/%s/status/404" % b.base[7:])]), "problems %s" % problems)
+        check(got[a.url("/chain/11")]["problem"] == "remote_redirect_loop"
+              and got[a.url("/chain/11")]["reason"] == "mehr als 10 Umleitungen", "chain %s" % problems)
+        check(got[a.url("/loop/a")] == {"page": "p.html", "target": a.url("/loop/a"),
+                                        "path": a.url("/loop/a"), "problem": "remote_redirect_loop",
+                                        "reason": "Umleitung zurück auf " + a.url("/loop/a")},
+              "loop %s" % got[a.url("/loop/a")])
+        # The final status of a chain that ends on another host is that host's.
+        check(got[a.url("/to/%s/status/404" % b.base[7:])]["status"] == 404, "other host")
+        check(asked(servers, "/status/404") == {"HEAD": 1}, "other host asked")
+        check(asked(servers, "/loop/a") == {"HEAD": 1} and asked(servers, "/loop/b") == {"HEAD": 1},
+              "loop asked %s" % s_requests(servers))
+
+
+def s_requests(servers):
+    return [(r[0], r[1]) for r in servers.requests()]
+
+
+def case_retry_after():
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", s.url("/retry/429/1"), s.url("/retry/503/1"), s.url("/busy/503/120"),
+             s.url("/busy/429"))
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        got = {p["target"]: p for p in problems}
+        check(sorted(got) == sorted([s.url("/busy/503/120"), s.url("/busy/429")]), "problems %s" % problems)
+        check(got[s.url("/busy/503/120")]["problem"] == "remote_unreachable", "over the limit")
+        check(got[s.url("/busy/429")] == {"page": "p.html", "target": s.url("/busy/429"),
+                                          "path": s.url("/busy/429"), "problem": "remote_broken",
+                                          "status": 429}, "no Retry-After")
+        for path in ["/retry/429/1", "/retry/503/1"]:
+            times = [r[3] for r in s.requests if r[1] == path]
+            check(len(times) == 2 and times[1] - times[0] >= 0.9, "%s waited: %s" % (path, times))
+        check(len([r for r in s.requests if r[1] == "/busy/503/120"]) == 1, "asked again past the limit")
+
+
+def case_concurrency():
+    # A host never sees more connections at once than --host-concurrency, nor all hosts together
+    # more than --max-concurrency; every URL is asked once, however many pages name it.
+    with ServerSet() as servers:
+        hosts = [servers.add() for _ in range(3)]
+        urls = [h.url("/slow/150?n=%d" % i) for h in hosts for i in range(8)]
+        page("p.html", *urls)
+        page("q.html", *urls)
+        problems = run_json("--check", "--remote", "p.html", "q.html", expect=0)
+        check(problems == [], "problems %s" % problems)
+        for h in hosts:
+            check(h.connections.most == 2, "host connections at once: %d" % h.connections.most)
+            check(len(h.requests) == 8, "requests %d" % len(h.requests))
+            check(len({r[1] for r in h.requests}) == 8, "a URL asked twice")
+    with ServerSet() as servers:
+        hosts = [servers.add() for _ in range(3)]
+        page("p.html", *[h.url("/slow/150?n=%d" % i) for h in hosts for i in range(6)])
+        run_json("--check", "--remote", "--host-concurrency", "4", "--max-concurrency", "5",
+                 "p.html", expect=0)
+        # Requests rather than connections: a connection closed to make room for another may
+        # still be counted open here for a moment.
+        check(servers.active.most == 5, "all requests at once: %d" % servers.active.most)
+        check(all(h.connections.most <= 4 for h in hosts), "per host")
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", *[s.url("/status/200?n=%d" % i) for i in range(20)])
+        run_json("--check", "--remote", "--host-concurrency", "1", "p.html", expect=0)
+        # One connection, kept open for all twenty requests.
+        check(s.connections.opened == 1 and len(s.requests) == 20,
+              "connections %d for %d requests" % (s.connections.opened, len(s.requests)))
+    # More hosts than connections in all: a connection that comes free is used again for its
+    # host's next URL rather than closed for another host's (which would make one per request).
+    with ServerSet() as servers:
+        hosts = [servers.add() for _ in range(4)]
+        page("p.html", *[h.url("/slow/20?n=%d" % i) for h in hosts for i in range(10)])
+        run_json("--check", "--remote", "--max-concurrency", "2", "p.html", expect=0)
+        opened = sum(h.connections.opened for h in hosts)
+        check(opened <= 8, "%d connections for 40 requests" % opened)
+    # Spellings of one URL that differ in the case of scheme or host are asked once.
+    with ServerSet() as servers:
+        s = servers.add()
+        port = s.base.rsplit(":", 1)[1]
+        page("p.html", "http://localhost:%s/status/404" % port,
+             "HTTP://LocalHost:%s/status/404#x" % port)
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        check([p["path"] for p in problems] == ["http://localhost:%s/status/404" % port] * 2,
+              "problems %s" % problems)
+        check(len(s.requests) == 1, "requests %s" % s_requests(servers))
+
+
+def case_tls():
+    cert, key = make_certificate(WORK)
+    with ServerSet() as servers:
+        s = servers.add(tls=tls_context(cert, key))
+        page("p.html", s.url("/status/200"), s.url("/status/404"))
+        problems = run_json("--check", "--remote", "--cacert", cert, "p.html", expect=4)
+        check([p["status"] for p in problems] == [404], "with --cacert %s" % problems)
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        check(len(problems) == 2 and all(p["problem"] == "remote_unreachable"
+                                         and p["reason"].startswith("TLS") for p in problems),
+              "without --cacert %s" % problems)
+
+
+def case_no_remote():
+    # Without --remote no request is made, in any form of the check.
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", s.url("/status/404"), "missing.html")
+        run("--check", "p.html", expect=4)
+        run("--check", "--format", "json", "p.html", expect=4)
+        run("--summary", "p.html", expect=0)
+        run("p.html", expect=0)
+        run("--remote", "p.html", expect=2)
+        run("--check", "--timeout", "1", "p.html", expect=2)
+        time.sleep(0.2)
+        check(s.requests == [] and s.connections.most == 0, "requests %s" % s.requests)
+
+
+def case_fragments():
+    with ServerSet() as servers:
+        s = servers.add()
+        p = s.url("/page.html")
+        page("p.html", p + "#here", p + "#there", p + "#nowhere", p + "#top", p + "#",
+             p + "#caf%C3%A9", p + "#in-script", p + "#in-comment", p + "#x:~:text=a",
+             s.url("/data.json#x"), s.url("/status/200"))
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        check(problems == [
+            {"page": "p.html", "target": p + "#nowhere", "path": p,
+             "problem": "missing_fragment", "fragment": "nowhere"},
+            {"page": "p.html", "target": p + "#in-script", "path": p,
+             "problem": "missing_fragment", "fragment": "in-script"},
+            {"page": "p.html", "target": p + "#in-comment", "path": p,
+             "problem": "missing_fragment", "fragment": "in-comment"}], "problems %s" % problems)
+        # The page asked once with HEAD and read once with GET, for all its fragments; the JSON
+        # document not read at all.
+        check(asked(servers, "/page.html") == {"HEAD": 1, "GET": 1}, "page %s" % s_requests(servers))
+        check(asked(servers, "/data.json") == {"HEAD": 1}, "json %s" % s_requests(servers))
+        rc, out, err = run("--check", "--remote", "p.html", expect=4)
+        check('p.html:3:10: Anker fehlt: %s#nowhere (kein Element "nowhere" in %s)' % (p, p) in out,
+              "text %s" % out)
+
+
+def case_cache():
+    with ServerSet() as servers:
+        s = servers.add()
+        p = s.url("/page.html")
+        page("p.html", s.url("/status/404"), s.url("/status/200"), p + "#nowhere", s.url("/loop/a"))
+        cache = os.path.join(WORK, "cache", "remote.txt")
+        os.mkdir(os.path.dirname(cache), 0o700)
+        first = run_json("--check", "--remote", "--cache", cache, "p.html", expect=4)
+        n = len(s.requests)
+        check(n > 0 and len(first) == 3, "first run %s" % first)
+        check(stat.S_IMODE(os.stat(cache).st_mode) == 0o600, "cache mode")
+        second = run_json("--check", "--remote", "--cache", cache, "p.html", expect=4)
+        check(second == first and len(s.requests) == n, "second run asked %d" % (len(s.requests) - n))
+        # A fragment not asked about before is asked for; the rest comes from the cache.
+        page("q.html", s.url("/status/404"), p + "#here")
+        third = run_json("--check", "--remote", "--cache", cache, "q.html", expect=4)
+        check(len(third) == 1 and [r[1] for r in s.requests[n:]] == ["/page.html"] * 2,
+              "third run asked %s" % s.requests[n:])
+        # Entries older than --max-cache-age are asked again.
+        with open(cache) as f:
+            lines = f.read().splitlines()
+        check(lines[0] == "linzor-report remote cache 1", "header %s" % lines[0])
+        with open(cache, "w") as f:
+            f.write("\n".join([lines[0]] + ["1000" + l[l.index("\t"):] for l in lines[1:]]) + "\n")
+        m = len(s.requests)
+        run_json("--check", "--remote", "--cache", cache, "p.html", expect=4)
+        check(len(s.requests) > m, "stale entries not asked again")
+        # A cache in a folder that others may write to is refused before anything is asked.
+        shared = os.path.join(WORK, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o777)
+        m = len(s.requests)
+        rc, out, err = run("--check", "--remote", "--cache", os.path.join(shared, "c"), "p.html",
+                           expect=3)
+        check("Zwischenspeicher" in err and len(s.requests) == m and
+              not os.path.exists(os.path.join(shared, "c")), "shared folder: %s" % err)
+
+
+def case_bad_input():
+    # URLs that cannot be asked for give a result each, and no request.
+    with ServerSet() as servers:
+        s = servers.add()
+        port = s.base.rsplit(":", 1)[1]
+        long_label = "http://%s.localhost:%s/" % ("a" * 64, port)
+        long_name = "http://%s.localhost:%s/" % (".".join(["abcdefghi"] * 26), port)
+        page("p.html", "http://[zz/x", long_label, long_name, s.url("/a b"),
+             "http://127.0.0.1:99999/")
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        reasons = {p["target"]: p["reason"] for p in problems}
+        check(set(reasons) == {"http://[zz/x", long_label, long_name, "http://127.0.0.1:99999/"},
+              "problems %s" % problems)
+        check(reasons[long_label] == "Rechnername zu lang" and reasons[long_name] == "Rechnername zu lang",
+              "long names %s" % reasons)
+        check(reasons["http://[zz/x"].startswith("URL ungültig"), "bad URL %s" % reasons)
+        # A space in the path is asked for as a browser would, percent-encoded.
+        check([r[1] for r in s.requests] == ["/a%20b"], "requests %s" % s_requests(servers))
+
+
+CASES = {name[len("case_"):].replace("_", "-"): f for name, f in globals().items()
+         if name.startswith("case_")}
+
+if __name__ == "__main__":
+    try:
+        CASES[CASE]()
+    finally:
+        subprocess.run(["rm", "-rf", WORK])
