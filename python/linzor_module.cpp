@@ -1,0 +1,254 @@
+// The Python module linzor: the analysis of linzor-report for Python programs, on bytes in
+// memory or on files, with the findings as dicts shaped like the command's JSON records.
+
+#include "analysis/PageScan.h"
+#include "analysis/ReportWriter.h"
+#include "python/FindingsDict.h"
+#include "python/PathScanQueue.h"
+#include "python/PyInput.h"
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace py = pybind11;
+using namespace linzor_python;
+
+namespace {
+
+// linzor.ReportTooLargeError, made when the module is imported.
+PyObject* gReportTooLarge = nullptr;
+
+// A failed scan as a Python exception: the report limit, or a page that could not be read.
+[[noreturn]] void Raise(const platform::Status& status)
+{
+    if (IsReportTooLarge(status))
+        PyErr_SetString(gReportTooLarge, status.ToString().c_str());
+    else
+        PyErr_SetString(PyExc_OSError, status.ToString().c_str());
+    throw py::error_already_set();
+}
+
+// The findings of a page in memory; the scan runs without the GIL.
+Findings ScanData(py::handle data, py::handle name)
+{
+    Findings findings;
+    findings.sFile = NameBytes(name);
+    platform::ContentBlock content;
+    int64_t nLength = 0;
+    PageContent(data, kMaxScannedBytes, content, nLength);
+    if (nLength == 0 || nLength > kMaxScannedBytes) {
+        // What ScanContent gives such a page, without a copy of a page too long to scan.
+        findings.nLength = nLength;
+        findings.outcome = nLength == 0 ? PageOutcome::Empty : PageOutcome::TooLarge;
+        return findings;
+    }
+    platform::Status status;
+    {
+        py::gil_scoped_release release;
+        status = ScanContent(content, findings);
+    }
+    if (!status.ok())
+        Raise(status);
+    return findings;
+}
+
+py::dict Scan(py::handle data, py::handle name)
+{
+    return FindingsDict(ScanData(data, name));
+}
+
+py::bytes Report(py::handle data, py::handle name)
+{
+    const Findings findings = ScanData(data, name);
+    std::string sReport;
+    {
+        py::gil_scoped_release release;
+        report::WriteReport(findings, sReport);
+    }
+    return py::bytes(sReport);
+}
+
+py::dict ScanFile(py::handle path)
+{
+    const std::string sPath = PathBytes(path);
+    Findings findings;
+    platform::Status status;
+    {
+        py::gil_scoped_release release;
+        status = ScanPage(sPath, findings);
+    }
+    if (!status.ok())
+        Raise(status);
+    return FindingsDict(findings);
+}
+
+unsigned WorkerCount(const py::object& jobs)
+{
+    if (jobs.is_none())
+        return std::max(1u, std::thread::hardware_concurrency());
+    if (!PyLong_Check(jobs.ptr()) || PyBool_Check(jobs.ptr()))
+        throw py::type_error("jobs must be an int or None");
+    const long long n = PyLong_AsLongLong(jobs.ptr());
+    if (n == -1 && PyErr_Occurred())
+        PyErr_Clear();
+    else if (n >= 1)
+        return static_cast<unsigned>(std::min<long long>(n, PathScanQueue::kMaxWorkers));
+    throw py::value_error("jobs must be at least 1");
+}
+
+// The iterator scan_files returns: draws paths from the iterable as room comes free, so that
+// an iterable of any length is scanned in bounded memory.
+class ScanFilesIterator
+{
+public:
+    ScanFilesIterator(py::iterator source, unsigned nWorkers, bool bSkipFailures)
+        : mSource(std::move(source)), mQueue(nWorkers), mSkipFailures(bSkipFailures)
+    { }
+
+    py::dict Next()
+    {
+        for (;;) {
+            Refill();
+            if (mQueue.Empty())
+                throw py::stop_iteration();
+            PathScanQueue::Result result;
+            {
+                py::gil_scoped_release release;
+                result = mQueue.Take();
+            }
+            if (result.status.ok())
+                return FindingsDict(result.findings);
+            if (!mSkipFailures)
+                Raise(result.status);
+        }
+    }
+
+private:
+    void Refill()
+    {
+        while (!mSourceDone && mQueue.HasRoom()) {
+            PyObject* item = PyIter_Next(mSource.ptr());
+            if (!item) {
+                if (PyErr_Occurred())
+                    throw py::error_already_set();
+                mSourceDone = true;
+                return;
+            }
+            mQueue.Add(PathBytes(py::reinterpret_steal<py::object>(item)));
+        }
+    }
+
+    py::iterator mSource;
+    bool mSourceDone = false;
+    PathScanQueue mQueue;
+    const bool mSkipFailures;
+};
+
+std::unique_ptr<ScanFilesIterator> ScanFiles(py::iterable paths, const py::object& jobs,
+                                             const std::string& sErrors)
+{
+    if (sErrors != "raise" && sErrors != "skip")
+        throw py::value_error("errors must be \"raise\" or \"skip\", not \"" + sErrors + "\"");
+    const unsigned nWorkers = WorkerCount(jobs);
+    return std::make_unique<ScanFilesIterator>(py::iter(paths), nWorkers, sErrors == "skip");
+}
+
+constexpr const char* kModuleDoc = R"(Links, images, style sheets and scripts of HTML pages.
+
+The analysis of linzor-report for Python programs. A page's findings are a dict with the keys, in
+the order, of a record of ``linzor-report --format json``::
+
+    {"file": "site/index.html", "outcome": "scanned", "length": 2559,
+     "links": [{"target": "about.html", "count": 2}, ...],
+     "images": [...], "css": [...],
+     "script_tags": True,
+     "scripts": [{"source": "js/app.js"}, {"function": "show", "parameters": "id, delay"}]}
+
+"outcome" is "scanned", "not_found", "empty" or "too_large" (over 1 MiB); "length" is absent
+when the page was not found. "links", "images" and "css" are ascending by bytes, each target
+once with its count; "scripts" are in the order found. Pages not scanned have empty lists.
+
+Every text is a str decoded from the page's bytes as UTF-8 with "surrogateescape": bytes that
+are not UTF-8 come back by ``text.encode("utf-8", "surrogateescape")``.
+
+Pages are scanned without the GIL, so threads of Python scan at the same time.)";
+
+constexpr const char* kScanDoc = R"(scan(data, name="") -> dict
+
+The findings of one page held in memory.
+
+data: the page's bytes (bytes, bytearray, memoryview) or a str, taken as its UTF-8 encoding
+with "surrogateescape". name: what the record's "file" says (str or bytes).
+A page over 1 MiB is not scanned (outcome "too_large"), an empty one neither ("empty").
+
+Raises TypeError for data of another type, ReportTooLargeError when the page's report would be
+larger than 64 MiB (only pages built for it come near).)";
+
+constexpr const char* kReportDoc = R"(report(data, name) -> bytes
+
+The German report of one page held in memory, byte for byte what log.txt would hold for a file
+of that content at the path name (the report's "Datei:" line). Lines end in CR LF; the length is
+grouped with the thousands separator of the numeric locale in the environment (LC_ALL,
+LC_NUMERIC, LANG).
+
+data and name as for scan(). Raises ReportTooLargeError when the report would be larger than
+64 MiB.)";
+
+constexpr const char* kScanFileDoc = R"(scan_file(path) -> dict
+
+The findings of the file at path (str, bytes or os.PathLike), read as linzor-report reads it:
+a path naming no regular file gives outcome "not_found" (blanks around the path count for
+nothing), an empty file "empty", one over 1 MiB "too_large" without being read.
+
+Raises OSError when the file exists but cannot be read, ReportTooLargeError when its report
+would be larger than 64 MiB.)";
+
+constexpr const char* kScanFilesDoc = R"(scan_files(paths, jobs=None, errors="raise") -> iterator of dict
+
+The findings of every file of paths (an iterable of str, bytes or os.PathLike; it may be a
+generator of any length), in the order given, each as scan_file() gives it. The files are
+scanned on jobs threads at once (None: one per core; at most 256); paths are drawn from the
+iterable only as results are taken, so that at most 16 per thread are in line or waiting, and
+memory stays bounded however many paths there are.
+
+errors: "raise" raises, when its turn comes, the exception of a file that cannot be read or
+whose report would be too large (OSError, ReportTooLargeError); "skip" leaves such files out, as
+linzor-report leaves out their records.)";
+
+} // namespace
+
+PYBIND11_MODULE(linzor, m)
+{
+    m.doc() = kModuleDoc;
+
+    // The docstrings begin with the signatures as a reader wants them.
+    py::options options;
+    options.disable_function_signatures();
+
+    // Kept for the life of the process, as the module keeps it too.
+    gReportTooLarge = PyErr_NewExceptionWithDoc(
+        "linzor.ReportTooLargeError",
+        "The report of a page would be larger than 64 MiB; it is not made.", PyExc_ValueError,
+        nullptr);
+    if (!gReportTooLarge)
+        throw py::error_already_set();
+    m.attr("ReportTooLargeError") = py::reinterpret_borrow<py::object>(gReportTooLarge);
+
+    m.attr("MAX_SCANNED_BYTES") = kMaxScannedBytes;
+    m.attr("MAX_REPORT_BYTES") = kMaxReportBytes;
+
+    m.def("scan", &Scan, py::arg("data"), py::arg("name") = "", kScanDoc);
+    m.def("report", &Report, py::arg("data"), py::arg("name"), kReportDoc);
+    m.def("scan_file", &ScanFile, py::arg("path"), kScanFileDoc);
+
+    py::class_<ScanFilesIterator>(m, "ScanFilesIterator",
+                                  "The iterator of scan_files(): the findings, in order.")
+        .def("__iter__", [](py::object self) { return self; })
+        .def("__next__", &ScanFilesIterator::Next);
+    m.def("scan_files", &ScanFiles, py::arg("paths"), py::arg("jobs") = py::none(),
+          py::arg("errors") = "raise", kScanFilesDoc);
+}
