@@ -1,9 +1,8 @@
 """Links, images, style sheets and scripts of HTML pages (the analysis of linzor-report)."""
 
 import os
-from typing import Iterable, Iterator, Literal, TypedDict, Union
+from typing import Iterable, Iterator, Literal, NotRequired, TypedDict, Union
 
-from typing_extensions import NotRequired
 
 StrOrBytesPath = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 PageData = Union[bytes, bytearray, memoryview, str]

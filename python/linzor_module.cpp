@@ -92,10 +92,11 @@ unsigned WorkerCount(const py::object& jobs)
         return std::max(1u, std::thread::hardware_concurrency());
     if (!PyLong_Check(jobs.ptr()) || PyBool_Check(jobs.ptr()))
         throw py::type_error("jobs must be an int or None");
-    const long long n = PyLong_AsLongLong(jobs.ptr());
-    if (n == -1 && PyErr_Occurred())
-        PyErr_Clear();
-    else if (n >= 1)
+    int nOverflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(jobs.ptr(), &nOverflow);
+    if (nOverflow > 0)
+        return PathScanQueue::kMaxWorkers;
+    if (nOverflow == 0 && n >= 1)
         return static_cast<unsigned>(std::min<long long>(n, PathScanQueue::kMaxWorkers));
     throw py::value_error("jobs must be at least 1");
 }
