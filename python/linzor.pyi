@@ -47,6 +47,14 @@ def report(data: PageData, name: Union[str, bytes]) -> bytes:
 def scan_file(path: StrOrBytesPath) -> PageFindings:
     """The findings of the file at path, read as linzor-report reads it."""
 
+def find_pages(
+    paths: Iterable[StrOrBytesPath],
+    include: Iterable[Union[str, bytes]] = (),
+    hidden: bool = False,
+    follow_links: bool = False,
+) -> list[str]:
+    """The pages linzor-report runs for these paths, in its order."""
+
 def scan_files(
     paths: Iterable[StrOrBytesPath],
     jobs: Union[int, None] = None,

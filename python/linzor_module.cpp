@@ -3,6 +3,7 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
+#include "cli/PageList.h"
 #include "python/FindingsDict.h"
 #include "python/PathScanQueue.h"
 #include "python/PyInput.h"
@@ -158,6 +159,35 @@ std::unique_ptr<ScanFilesIterator> ScanFiles(py::iterable paths, const py::objec
     return std::make_unique<ScanFilesIterator>(py::iter(paths), nWorkers, sErrors == "skip");
 }
 
+py::list FindPages(py::iterable paths, py::iterable include, bool bHidden, bool bFollowLinks)
+{
+    if (PyUnicode_Check(paths.ptr()) || PyBytes_Check(paths.ptr()))
+        throw py::type_error("paths must be an iterable of paths, not one path");
+    std::vector<std::string> given;
+    for (py::handle path : paths)
+        given.push_back(PathBytes(path));
+    PageSearch search;
+    search.bHidden = bHidden;
+    search.bFollowLinks = bFollowLinks;
+    for (py::handle pattern : include) {
+        search.extraPatterns.push_back(NameBytes(pattern));
+        if (search.extraPatterns.back().empty())
+            throw py::value_error("an include pattern must not be empty");
+    }
+    std::vector<PageJob> pages;
+    std::vector<platform::Status> failures;
+    {
+        py::gil_scoped_release release;
+        CollectPages(given, search, pages, failures);
+    }
+    if (!failures.empty())
+        Raise(failures.front());
+    py::list result;
+    for (const PageJob& page : pages)
+        result.append(DecodedText(page.sPath));
+    return result;
+}
+
 constexpr const char* kModuleDoc = R"(Links, images, style sheets and scripts of HTML pages.
 
 The analysis of linzor-report for Python programs. A page's findings are a dict with the keys, in
@@ -220,6 +250,17 @@ errors: "raise" raises, when its turn comes, the exception of a file that cannot
 whose report would be too large (OSError, ReportTooLargeError); "skip" leaves such files out, as
 linzor-report leaves out their records.)";
 
+constexpr const char* kFindPagesDoc = R"(find_pages(paths, include=(), hidden=False, follow_links=False) -> list of str
+
+The pages linzor-report runs for these paths, in its order: a folder stands for the files below
+it, at every depth, named *.html, *.htm or *.xhtml in any case or matching one of the shell
+patterns of include (on the name alone, any case), sorted by the bytes of their paths; any
+other path is one page as it is. Hidden entries (name beginning with ".") and links to folders
+are passed over unless hidden or follow_links is true.
+
+Paths are str (decoded with "surrogateescape", like os.fsdecode), to be handed to scan_files().
+Raises OSError when a folder cannot be read.)";
+
 } // namespace
 
 PYBIND11_MODULE(linzor, m)
@@ -250,6 +291,8 @@ PYBIND11_MODULE(linzor, m)
                                   "The iterator of scan_files(): the findings, in order.")
         .def("__iter__", [](py::object self) { return self; })
         .def("__next__", &ScanFilesIterator::Next);
+    m.def("find_pages", &FindPages, py::arg("paths"), py::arg("include") = py::tuple(),
+          py::arg("hidden") = false, py::arg("follow_links") = false, kFindPagesDoc);
     m.def("scan_files", &ScanFiles, py::arg("paths"), py::arg("jobs") = py::none(),
           py::arg("errors") = "raise", kScanFilesDoc);
 }

@@ -91,3 +91,8 @@ def test_reports_equal_the_commands_text_reports(command, tree, records):
             report = linzor.report(f.read(), path)
         expected += b"==> " + path + b" <==\r\n" + report + b"\r\n"
     assert out == bytes(expected)
+
+
+def test_find_pages_lists_the_commands_pages_in_its_order(tree, records):
+    assert [os.fsencode(p) for p in linzor.find_pages([tree])] == \
+        [json_text(r["file"]) for r in records]

@@ -100,3 +100,21 @@ def test_wrong_paths_are_refused(pages):
         list(linzor.scan_files([pages[0], 42]))
     with pytest.raises(ValueError):
         list(linzor.scan_files(["a\0b"]))
+
+
+def test_find_pages_walks_folders_as_the_command_does(tmp_path):
+    for name in ["b.HTM", "a.html", "sub/c.xhtml", "x.php", "notes.txt", ".hidden/d.html",
+                 ".e.html"]:
+        write(str(tmp_path / name), b"<a>")
+    root = str(tmp_path)
+    assert linzor.find_pages([root]) == [root + "/a.html", root + "/b.HTM", root + "/sub/c.xhtml"]
+    assert linzor.find_pages([root + "/"], include=["*.PHP"])[-1] == root + "/x.php"
+    hidden = linzor.find_pages([root], hidden=True)
+    assert root + "/.hidden/d.html" in hidden and root + "/.e.html" in hidden
+    # A path that is no folder is one page as it is, found or not.
+    assert linzor.find_pages(["nothing.html", root + "/x.php"]) == \
+        ["nothing.html", root + "/x.php"]
+    with pytest.raises(TypeError):
+        linzor.find_pages(root)
+    with pytest.raises(ValueError):
+        linzor.find_pages([root], include=[""])
