@@ -21,10 +21,10 @@ PathScanQueue::~PathScanQueue()
         t.join();
 }
 
-bool PathScanQueue::HasRoom() const
+size_t PathScanQueue::Room() const
 {
     std::lock_guard lock(mMutex);
-    return mSlots.size() < mCapacity;
+    return mCapacity - mSlots.size();
 }
 
 bool PathScanQueue::Empty() const
@@ -33,27 +33,47 @@ bool PathScanQueue::Empty() const
     return mSlots.empty();
 }
 
-void PathScanQueue::Add(std::string sPath)
+void PathScanQueue::Add(std::vector<std::string>& paths)
 {
+    bool bWake;
     {
         std::lock_guard lock(mMutex);
-        assert(mSlots.size() < mCapacity);
-        mSlots.push_back(Slot { std::move(sPath), std::nullopt });
+        assert(mSlots.size() + paths.size() <= mCapacity);
+        for (std::string& sPath : paths)
+            mSlots.push_back(Slot { std::move(sPath), std::nullopt });
+        bWake = mIdleWorkers > 0;
     }
     // A thread per path added until there are enough: a short list starts no more than it needs.
-    if (mThreads.size() < mWorkers)
+    for (size_t i = 0; i < paths.size() && mThreads.size() < mWorkers; ++i)
         mThreads.emplace_back([this] { Work(); });
-    mWork.notify_one();
+    if (bWake && !paths.empty())
+        mWork.notify_all();
+    paths.clear();
 }
 
 PathScanQueue::Result PathScanQueue::Take()
 {
     std::unique_lock lock(mMutex);
     assert(!mSlots.empty());
+    mOwnerWaiting = true;
     mDone.wait(lock, [this] { return mSlots.front().result.has_value(); });
+    mOwnerWaiting = false;
     Result result = std::move(*mSlots.front().result);
     mSlots.pop_front();
     ++mFirst;
+    return result;
+}
+
+std::optional<PathScanQueue::Result> PathScanQueue::TryTake()
+{
+    std::lock_guard lock(mMutex);
+    assert(!mSlots.empty());
+    std::optional<Result> result;
+    if (mSlots.front().result) {
+        result = std::move(mSlots.front().result);
+        mSlots.pop_front();
+        ++mFirst;
+    }
     return result;
 }
 
@@ -61,7 +81,9 @@ void PathScanQueue::Work()
 {
     std::unique_lock lock(mMutex);
     for (;;) {
+        ++mIdleWorkers;
         mWork.wait(lock, [this] { return mStopping || mNextToScan < mFirst + mSlots.size(); });
+        --mIdleWorkers;
         if (mStopping)
             return;
         const size_t nNumber = mNextToScan++;
@@ -72,9 +94,9 @@ void PathScanQueue::Work()
         result.status = ScanPage(sPath, result.findings);
         lock.lock();
         // The owner takes results in order, so this slot is still in line.
-        const bool bOldest = nNumber == mFirst;
+        const bool bWake = mOwnerWaiting && nNumber == mFirst;
         mSlots[nNumber - mFirst].result = std::move(result);
-        if (bOldest)
+        if (bWake)
             mDone.notify_one();
     }
 }

@@ -4,7 +4,7 @@
 // draw the paths from a source of any length: at most Capacity() paths (16 per worker) are in
 // line or waiting as results at once, and memory stays bounded however many pages there are.
 //
-// Add and Take belong to one thread (the owner); the workers only scan. Destroying the queue
+// Add, Take and TryTake belong to one thread (the owner); the workers only scan. Destroying the queue
 // stops the workers after the pages they are on, also when results were never taken.
 
 #include "analysis/Findings.h"
@@ -38,14 +38,18 @@ public:
     PathScanQueue& operator=(const PathScanQueue&) = delete;
 
     size_t Capacity() const { return mCapacity; }
-    // True when another path may be added.
-    bool HasRoom() const;
+    // How many paths may be added now.
+    size_t Room() const;
     // True when no path added is still to be taken.
     bool Empty() const;
-    // Puts sPath in line; only when HasRoom().
-    void Add(std::string sPath);
+    // Puts the paths in line, in their order, and empties paths; at most Room() of them. Paths
+    // added many at a time wake the workers once for all: adding them one by one while the
+    // workers wait costs a wake-up each.
+    void Add(std::vector<std::string>& paths);
     // The result of the oldest path not yet taken, once it is there; only when !Empty().
     Result Take();
+    // That result when it is there already, without waiting; only when !Empty().
+    std::optional<Result> TryTake();
 
 private:
     struct Slot
@@ -65,5 +69,9 @@ private:
     size_t mFirst = 0; // the number of the oldest path not taken
     size_t mNextToScan = 0; // the number of the next path a worker takes up
     bool mStopping = false;
+    // Only a thread that waits is woken: with a result every few microseconds, a wake-up for
+    // each would cost more than the scans.
+    size_t mIdleWorkers = 0; // workers waiting for a path
+    bool mOwnerWaiting = false; // the owner waits for the oldest result
     std::vector<std::thread> mThreads;
 };

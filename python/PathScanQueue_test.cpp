@@ -27,8 +27,12 @@ std::vector<PathScanQueue::Result> RunAll(const std::vector<std::string>& paths,
     size_t nAdded = 0;
     nMostInLine = 0;
     for (;;) {
-        while (nAdded < paths.size() && queue.HasRoom())
-            queue.Add(paths[nAdded++]);
+        // One path at a time, or as many as fit: both must keep the order.
+        std::vector<std::string> batch;
+        while (nAdded < paths.size() && batch.size() < queue.Room()
+               && (batch.empty() || nAdded % 2 == 0))
+            batch.push_back(paths[nAdded++]);
+        queue.Add(batch);
         nMostInLine = std::max(nMostInLine, nAdded - results.size());
         if (queue.Empty())
             return results;
@@ -88,8 +92,11 @@ TEST(PathScanQueueTest, EndsCleanlyWithResultsNeverTaken)
 {
     testing_support::TempDir dir;
     PathScanQueue queue(3);
-    for (int i = 0; i < 20 && queue.HasRoom(); ++i)
-        queue.Add(WritePage(dir, i));
+    std::vector<std::string> batch;
+    for (int i = 0; i < 20; ++i)
+        batch.push_back(WritePage(dir, i));
+    queue.Add(batch);
+    EXPECT_EQ(queue.Room(), queue.Capacity() - 20);
     EXPECT_FALSE(queue.Empty());
     EXPECT_EQ(queue.Take().findings.links.size(), 1u);
     // The destructor stops the workers with the rest in line.

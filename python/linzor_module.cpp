@@ -11,9 +11,11 @@
 #include <pybind11/pybind11.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace py = pybind11;
 using namespace linzor_python;
@@ -117,8 +119,12 @@ public:
             Refill();
             if (mQueue.Empty())
                 throw py::stop_iteration();
+            // The GIL is let go only to wait: a result already there is taken at once.
+            std::optional<PathScanQueue::Result> ready = mQueue.TryTake();
             PathScanQueue::Result result;
-            {
+            if (ready) {
+                result = std::move(*ready);
+            } else {
                 py::gil_scoped_release release;
                 result = mQueue.Take();
             }
@@ -130,18 +136,34 @@ public:
     }
 
 private:
+    // Paths are drawn once half the line is free, or it is empty, many at a time: the workers
+    // are woken once for each such batch rather than once a path.
     void Refill()
     {
-        while (!mSourceDone && mQueue.HasRoom()) {
+        const size_t nRoom = mQueue.Room();
+        if (mSourceDone || (nRoom < mQueue.Capacity() / 2 && !mQueue.Empty()))
+            return;
+        std::vector<std::string> batch;
+        while (batch.size() < nRoom) {
             PyObject* item = PyIter_Next(mSource.ptr());
             if (!item) {
-                if (PyErr_Occurred())
+                if (PyErr_Occurred()) {
+                    mQueue.Add(batch); // what came before the failure still runs
                     throw py::error_already_set();
+                }
                 mSourceDone = true;
-                return;
+                break;
             }
-            mQueue.Add(PathBytes(py::reinterpret_steal<py::object>(item)));
+            std::string sPath;
+            try {
+                sPath = PathBytes(py::reinterpret_steal<py::object>(item));
+            } catch (...) {
+                mQueue.Add(batch);
+                throw;
+            }
+            batch.push_back(std::move(sPath));
         }
+        mQueue.Add(batch);
     }
 
     py::iterator mSource;
