@@ -101,8 +101,10 @@ py::object ScriptList(const std::vector<ScriptEntry>& list)
 
 py::str DecodedText(std::string_view sBytes)
 {
-    return py::reinterpret_steal<py::str>(Steal(PyUnicode_DecodeUTF8(
-        sBytes.data(), static_cast<Py_ssize_t>(sBytes.size()), "surrogateescape")).release());
+    return py::reinterpret_steal<py::str>(
+        Steal(PyUnicode_DecodeUTF8(sBytes.data(), static_cast<Py_ssize_t>(sBytes.size()),
+                                   "surrogateescape"))
+            .release());
 }
 
 py::dict FindingsDict(const Findings& findings)

@@ -4,8 +4,8 @@
 // draw the paths from a source of any length: at most Capacity() paths (16 per worker) are in
 // line or waiting as results at once, and memory stays bounded however many pages there are.
 //
-// Add, Take and TryTake belong to one thread (the owner); the workers only scan. Destroying the queue
-// stops the workers after the pages they are on, also when results were never taken.
+// Add, Take and TryTake belong to one thread (the owner); the workers only scan. Destroying the
+// queue stops the workers after the pages they are on, also when results were never taken.
 
 #include "analysis/Findings.h"
 #include "platform/Status.h"

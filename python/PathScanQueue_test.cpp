@@ -19,8 +19,8 @@ std::string WritePage(const testing_support::TempDir& dir, int i)
 }
 
 // Adds the paths while there is room and takes results as the module's iterator does.
-std::vector<PathScanQueue::Result> RunAll(const std::vector<std::string>& paths,
-                                          unsigned nWorkers, size_t& nMostInLine)
+std::vector<PathScanQueue::Result> RunAll(const std::vector<std::string>& paths, unsigned nWorkers,
+                                          size_t& nMostInLine)
 {
     PathScanQueue queue(nWorkers);
     std::vector<PathScanQueue::Result> results;
@@ -69,8 +69,8 @@ TEST(PathScanQueueTest, ResultsComeInTheOrderAddedWithBoundedLine)
 TEST(PathScanQueueTest, AnUnreadablePageGivesItsFailureInItsPlace)
 {
     testing_support::TempDir dir;
-    const std::vector<std::string> paths = { WritePage(dir, 1), dir.Write("bad.html", "<a>"),
-                                             dir.Path(), WritePage(dir, 2) };
+    const std::vector<std::string> paths
+        = { WritePage(dir, 1), dir.Write("bad.html", "<a>"), dir.Path(), WritePage(dir, 2) };
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
     platform::ScopedFileSystem scoped(faulty);

@@ -260,7 +260,8 @@ nothing), an empty file "empty", one over 1 MiB "too_large" without being read.
 Raises OSError when the file exists but cannot be read, ReportTooLargeError when its report
 would be larger than 64 MiB.)";
 
-constexpr const char* kScanFilesDoc = R"(scan_files(paths, jobs=None, errors="raise") -> iterator of dict
+constexpr const char* kScanFilesDoc
+    = R"(scan_files(paths, jobs=None, errors="raise") -> iterator of dict
 
 The findings of every file of paths (an iterable of str, bytes or os.PathLike; it may be a
 generator of any length), in the order given, each as scan_file() gives it. The files are
@@ -272,7 +273,8 @@ errors: "raise" raises, when its turn comes, the exception of a file that cannot
 whose report would be too large (OSError, ReportTooLargeError); "skip" leaves such files out, as
 linzor-report leaves out their records.)";
 
-constexpr const char* kFindPagesDoc = R"(find_pages(paths, include=(), hidden=False, follow_links=False) -> list of str
+constexpr const char* kFindPagesDoc
+    = R"(find_pages(paths, include=(), hidden=False, follow_links=False) -> list of str
 
 The pages linzor-report runs for these paths, in its order: a folder stands for the files below
 it, at every depth, named *.html, *.htm or *.xhtml in any case or matching one of the shell
