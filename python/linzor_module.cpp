@@ -26,12 +26,11 @@ namespace {
 PyObject* gReportTooLarge = nullptr;
 
 // A failed scan as a Python exception: the report limit, or a page that could not be read.
+// The message names the path, whose bytes need not be UTF-8: decoded as the texts are.
 [[noreturn]] void Raise(const platform::Status& status)
 {
-    if (IsReportTooLarge(status))
-        PyErr_SetString(gReportTooLarge, status.ToString().c_str());
-    else
-        PyErr_SetString(PyExc_OSError, status.ToString().c_str());
+    const py::str message = DecodedText(status.ToString());
+    PyErr_SetObject(IsReportTooLarge(status) ? gReportTooLarge : PyExc_OSError, message.ptr());
     throw py::error_already_set();
 }
 

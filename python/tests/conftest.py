@@ -31,6 +31,7 @@ def run_command(program, *args, input=None):
 
 
 def write(path, data):
+    """Writes data as the file path (str or bytes), with the folders it needs."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)

@@ -134,6 +134,12 @@ def test_scan_file_of_a_page_too_rich_to_report_raises(tmp_path):
     path = write(str(tmp_path / "big.html"), HUGE_REPORT_PAGE)
     with pytest.raises(linzor.ReportTooLargeError, match="big.html"):
         linzor.scan_file(path)
+    # A name that is not UTF-8 is told as the texts are, not a decoding error of its own.
+    raw = os.fsencode(str(tmp_path)) + b"/big\xff.html"
+    write(raw, HUGE_REPORT_PAGE)
+    with pytest.raises(linzor.ReportTooLargeError) as caught:
+        linzor.scan_file(raw)
+    assert "big\udcff.html" in str(caught.value)
 
 
 @pytest.mark.skipif(os.geteuid() == 0, reason="root reads files whatever their mode")
