@@ -77,6 +77,12 @@ def test_input_of_the_wrong_type_is_a_type_error(call):
         call()
 
 
+def test_a_str_that_has_no_bytes_is_refused():
+    # Only U+DC80..U+DCFF stand for bytes; any other lone surrogate names none.
+    with pytest.raises(UnicodeEncodeError):
+        linzor.scan("<a href=\ud800>")
+
+
 def test_a_memoryview_that_is_not_contiguous_is_refused():
     with pytest.raises(BufferError):
         linzor.scan(memoryview(PAGE)[::2])
