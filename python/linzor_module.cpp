@@ -114,6 +114,16 @@ public:
 
     py::dict Next()
     {
+        // The GIL is let go while waiting, so another thread could come in meanwhile; the
+        // queue has one owner, so such a call is refused, as a generator refuses it.
+        if (mRunning)
+            throw py::value_error("scan_files iterator already executing");
+        mRunning = true;
+        struct Done
+        {
+            bool& b;
+            ~Done() { b = false; }
+        } done { mRunning };
         for (;;) {
             Refill();
             if (mQueue.Empty())
@@ -169,6 +179,7 @@ private:
     bool mSourceDone = false;
     PathScanQueue mQueue;
     const bool mSkipFailures;
+    bool mRunning = false; // a call of Next is under way; read and written with the GIL held
 };
 
 std::unique_ptr<ScanFilesIterator> ScanFiles(py::iterable paths, const py::object& jobs,

@@ -3,6 +3,7 @@ that any number runs in bounded memory, and its errors."""
 
 import os
 import pathlib
+import threading
 
 import pytest
 
@@ -58,6 +59,28 @@ def test_an_iterator_left_early_ends_its_workers(pages):
     it = linzor.scan_files(pages, jobs=4)
     assert next(it)["file"] == pages[0]
     del it  # must neither hang nor crash
+
+
+def test_one_iterator_shared_by_threads_never_breaks(pages):
+    it = linzor.scan_files(pages * 5, jobs=4)
+    got, refused = [], []
+
+    def take():
+        while True:
+            try:
+                got.append(next(it)["file"])
+            except StopIteration:
+                return
+            except ValueError:
+                refused.append(1)  # another thread was inside next() just then
+
+    threads = [threading.Thread(target=take) for _ in range(6)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    # Every result was handed out once; a refused call loses none.
+    assert sorted(got) == sorted(pages * 5)
 
 
 def test_a_failing_source_raises_its_own_error(pages):
