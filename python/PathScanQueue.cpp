@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <system_error>
 #include <utility>
 
-PathScanQueue::PathScanQueue(unsigned nWorkers)
-    : mWorkers(std::clamp(nWorkers, 1u, kMaxWorkers)), mCapacity(size_t(16) * mWorkers)
+PathScanQueue::PathScanQueue(unsigned nWorkers, size_t nWaitingBytes, ScanFunction scan)
+    : mWorkers(std::clamp(nWorkers, 1u, kMaxWorkers)), mCapacity(size_t(16) * mWorkers),
+      mWaitingBudget(nWaitingBytes), mScan(scan ? std::move(scan) : ScanFunction(ScanPage))
 { }
 
 PathScanQueue::~PathScanQueue()
@@ -33,6 +35,27 @@ bool PathScanQueue::Empty() const
     return mSlots.empty();
 }
 
+size_t PathScanQueue::WaitingBytes() const
+{
+    std::lock_guard lock(mMutex);
+    return mWaitingBytes;
+}
+
+size_t PathScanQueue::ResultBytes(const Result& result)
+{
+    const Findings& f = result.findings;
+    size_t n = sizeof(Result) + f.sFile.capacity();
+    for (const auto* list : { &f.links, &f.images, &f.css }) {
+        n += list->capacity() * sizeof(CountedTarget);
+        for (const CountedTarget& t : *list)
+            n += t.sTarget.capacity();
+    }
+    n += f.scripts.capacity() * sizeof(ScriptEntry);
+    for (const ScriptEntry& e : f.scripts)
+        n += e.sText.capacity() + e.sParameters.capacity();
+    return n;
+}
+
 void PathScanQueue::Add(std::vector<std::string>& paths)
 {
     bool bWake;
@@ -40,15 +63,37 @@ void PathScanQueue::Add(std::vector<std::string>& paths)
         std::lock_guard lock(mMutex);
         assert(mSlots.size() + paths.size() <= mCapacity);
         for (std::string& sPath : paths)
-            mSlots.push_back(Slot { std::move(sPath), std::nullopt });
+            mSlots.push_back(Slot { std::move(sPath), std::nullopt, 0 });
         bWake = mIdleWorkers > 0;
     }
     // A thread per path added until there are enough: a short list starts no more than it needs.
-    for (size_t i = 0; i < paths.size() && mThreads.size() < mWorkers; ++i)
-        mThreads.emplace_back([this] { Work(); });
+    for (size_t i = 0; i < paths.size() && mThreads.size() < mWorkers; ++i) {
+        try {
+            mThreads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // The system has no thread more to give: go on with those there are.
+            if (mThreads.empty())
+                throw;
+            break;
+        }
+    }
     if (bWake && !paths.empty())
         mWork.notify_all();
     paths.clear();
+}
+
+PathScanQueue::Result PathScanQueue::TakeFront()
+{
+    Slot& front = mSlots.front();
+    Result result = std::move(*front.result);
+    const bool bWasOver = mWaitingBytes > mWaitingBudget;
+    mWaitingBytes -= front.nBytes;
+    mSlots.pop_front();
+    ++mFirst;
+    // Workers held back by the budget, or the oldest path now not taken up, may go on.
+    if ((bWasOver || mNextToScan == mFirst) && mIdleWorkers > 0)
+        mWork.notify_all();
+    return result;
 }
 
 PathScanQueue::Result PathScanQueue::Take()
@@ -58,23 +103,24 @@ PathScanQueue::Result PathScanQueue::Take()
     mOwnerWaiting = true;
     mDone.wait(lock, [this] { return mSlots.front().result.has_value(); });
     mOwnerWaiting = false;
-    Result result = std::move(*mSlots.front().result);
-    mSlots.pop_front();
-    ++mFirst;
-    return result;
+    return TakeFront();
 }
 
 std::optional<PathScanQueue::Result> PathScanQueue::TryTake()
 {
     std::lock_guard lock(mMutex);
     assert(!mSlots.empty());
-    std::optional<Result> result;
-    if (mSlots.front().result) {
-        result = std::move(mSlots.front().result);
-        mSlots.pop_front();
-        ++mFirst;
-    }
-    return result;
+    if (!mSlots.front().result)
+        return std::nullopt;
+    return TakeFront();
+}
+
+bool PathScanQueue::CanStart() const
+{
+    // The oldest path is always taken up: the owner waits for it, and the results waiting
+    // behind it go only once it is done.
+    return mNextToScan < mFirst + mSlots.size()
+        && (mNextToScan == mFirst || mWaitingBytes <= mWaitingBudget);
 }
 
 void PathScanQueue::Work()
@@ -82,7 +128,7 @@ void PathScanQueue::Work()
     std::unique_lock lock(mMutex);
     for (;;) {
         ++mIdleWorkers;
-        mWork.wait(lock, [this] { return mStopping || mNextToScan < mFirst + mSlots.size(); });
+        mWork.wait(lock, [this] { return mStopping || CanStart(); });
         --mIdleWorkers;
         if (mStopping)
             return;
@@ -91,11 +137,15 @@ void PathScanQueue::Work()
         const std::string sPath = mSlots[nNumber - mFirst].sPath;
         lock.unlock();
         Result result;
-        result.status = ScanPage(sPath, result.findings);
+        result.status = mScan(sPath, result.findings);
+        const size_t nBytes = ResultBytes(result);
         lock.lock();
         // The owner takes results in order, so this slot is still in line.
         const bool bWake = mOwnerWaiting && nNumber == mFirst;
-        mSlots[nNumber - mFirst].result = std::move(result);
+        Slot& slot = mSlots[nNumber - mFirst];
+        slot.result = std::move(result);
+        slot.nBytes = nBytes;
+        mWaitingBytes += nBytes;
         if (bWake)
             mDone.notify_one();
     }

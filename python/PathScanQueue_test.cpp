@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,9 +24,10 @@ std::string WritePage(const testing_support::TempDir& dir, int i)
 
 // Adds the paths while there is room and takes results as the module's iterator does.
 std::vector<PathScanQueue::Result> RunAll(const std::vector<std::string>& paths, unsigned nWorkers,
-                                          size_t& nMostInLine)
+                                          size_t& nMostInLine,
+                                          size_t nBudget = PathScanQueue::kDefaultWaitingBytes)
 {
-    PathScanQueue queue(nWorkers);
+    PathScanQueue queue(nWorkers, nBudget);
     std::vector<PathScanQueue::Result> results;
     size_t nAdded = 0;
     nMostInLine = 0;
@@ -64,6 +69,92 @@ TEST(PathScanQueueTest, ResultsComeInTheOrderAddedWithBoundedLine)
         }
         EXPECT_LE(nMostInLine, size_t(16) * nWorkers);
     }
+}
+
+// A scan that stands in for ScanPage: every page names one long target, and the page "0"
+// waits until it is let go, so that the pages after it finish first and their results wait.
+class HeldBackScan
+{
+public:
+    platform::Status operator()(const std::string& sPath, Findings& findings)
+    {
+        ++nStarted;
+        if (sPath == "0") {
+            std::unique_lock lock(mMutex);
+            mGo.wait(lock, [this] { return mReleased; });
+        }
+        findings = Findings {};
+        findings.sFile = sPath;
+        findings.outcome = PageOutcome::Scanned;
+        findings.links.push_back({ std::string(kTargetBytes, 'x'), 1 });
+        ++nFinished;
+        return platform::Status::Ok();
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mReleased = true;
+        }
+        mGo.notify_all();
+    }
+
+    static constexpr size_t kTargetBytes = 100000;
+    std::atomic<size_t> nStarted { 0 };
+    std::atomic<size_t> nFinished { 0 };
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mGo;
+    bool mReleased = false;
+};
+
+TEST(PathScanQueueTest, ResultsWaitingBehindASlowPageStayWithinTheirBudgetOfBytes)
+{
+    const unsigned nWorkers = 4;
+    const size_t nPaths = 60; // all fit into the line (16 per worker)
+    const size_t nBudget = 3 * HeldBackScan::kTargetBytes;
+    HeldBackScan scan;
+    PathScanQueue queue(nWorkers, nBudget,
+                        [&scan](const std::string& s, Findings& f) { return scan(s, f); });
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < nPaths; ++i)
+        paths.push_back(std::to_string(i));
+    queue.Add(paths);
+    // Wait until the workers have stopped: every page but the first is done, or the results
+    // waiting are past the budget with no page under way but the first. Nothing else changes
+    // while the first page is held back and nothing is taken.
+    for (;;) {
+        const size_t nFinished = scan.nFinished;
+        if (scan.nStarted == nFinished + 1
+            && (nFinished == nPaths - 1 || queue.WaitingBytes() > nBudget))
+            break;
+        std::this_thread::yield();
+    }
+    // Past the budget no page after the oldest is taken up: what runs then, one per other
+    // worker, finishes; nothing starts after it.
+    const size_t nOne = HeldBackScan::kTargetBytes;
+    EXPECT_LE(scan.nFinished.load(), nBudget / nOne + nWorkers);
+    EXPECT_LE(queue.WaitingBytes(), nBudget + 2 * nWorkers * nOne);
+    scan.Release();
+    for (size_t i = 0; i < nPaths; ++i)
+        EXPECT_EQ(queue.Take().findings.sFile, std::to_string(i));
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_EQ(queue.WaitingBytes(), 0u);
+}
+
+TEST(PathScanQueueTest, ABudgetOfNothingStillScansEveryPageInOrder)
+{
+    testing_support::TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 50; ++i)
+        paths.push_back(WritePage(dir, i));
+    size_t nMostInLine = 0;
+    const auto results = RunAll(paths, 4, nMostInLine, 0);
+    ASSERT_EQ(results.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(results[i].findings.sFile, paths[i]);
 }
 
 TEST(PathScanQueueTest, AnUnreadablePageGivesItsFailureInItsPlace)
