@@ -277,7 +277,8 @@ The findings of every file of paths (an iterable of str, bytes or os.PathLike; i
 generator of any length), in the order given, each as scan_file() gives it. The files are
 scanned on jobs threads at once (None: one per core; at most 256); paths are drawn from the
 iterable only as results are taken, so that at most 16 per thread are in line or waiting, and
-memory stays bounded however many paths there are.
+the results waiting hold at most about 256 MiB (a page's own may exceed it, alone): memory stays
+bounded however many paths there are and whatever the pages name.
 
 errors: "raise" raises, when its turn comes, the exception of a file that cannot be read or
 whose report would be too large (OSError, ReportTooLargeError); "skip" leaves such files out, as
