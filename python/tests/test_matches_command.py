@@ -1,6 +1,7 @@
 """The module's findings equal linzor-report's JSON records on every page we have: the test
-site, the examples, the benchmark pages and pages generated at random (with bytes that are not
-UTF-8); and its reports equal the command's text reports byte for byte."""
+site, the examples, the benchmark pages, the fuzzer's seed pages and pages generated at random
+(with bytes that are not UTF-8); and its reports equal the command's text reports byte for
+byte."""
 
 import json
 import os
@@ -49,6 +50,11 @@ def tree(tmp_path_factory):
     shutil.copytree(os.path.join(SOURCE_DIR, "examples"), root / "examples",
                     ignore=shutil.ignore_patterns("*.py"))
     shutil.copytree(os.path.join(SOURCE_DIR, "bench", "pages"), root / "bench")
+    # The fuzzer's seed pages, named as pages so that the folder walk takes them.
+    seeds = os.path.join(SOURCE_DIR, "fuzz", "corpus", "fuzz_analysis")
+    os.makedirs(root / "seeds")
+    for name in os.listdir(seeds):
+        shutil.copyfile(os.path.join(seeds, name), root / "seeds" / (name + ".html"))
     subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "tests", "pages", "make_pages.py"),
                     str(root / "generated"), "400"], check=True)
     return str(root)
