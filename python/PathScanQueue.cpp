@@ -90,8 +90,9 @@ PathScanQueue::Result PathScanQueue::TakeFront()
     mWaitingBytes -= front.nBytes;
     mSlots.pop_front();
     ++mFirst;
-    // Workers held back by the budget, or the oldest path now not taken up, may go on.
-    if ((bWasOver || mNextToScan == mFirst) && mIdleWorkers > 0)
+    // Workers held back by the budget, or by a new oldest path not taken up yet, may go on;
+    // when there is nothing for them, none is woken.
+    if ((bWasOver || mNextToScan == mFirst) && mIdleWorkers > 0 && CanStart())
         mWork.notify_all();
     return result;
 }
