@@ -116,6 +116,19 @@ std::optional<PathScanQueue::Result> PathScanQueue::TryTake()
     return TakeFront();
 }
 
+size_t PathScanQueue::TakeReady(std::vector<Result>& out, size_t nMaxBytes)
+{
+    std::lock_guard lock(mMutex);
+    size_t nTaken = 0, nBytes = 0;
+    while (!mSlots.empty() && mSlots.front().result
+           && (nTaken == 0 || nBytes + mSlots.front().nBytes <= nMaxBytes)) {
+        nBytes += mSlots.front().nBytes;
+        out.push_back(TakeFront());
+        ++nTaken;
+    }
+    return nTaken;
+}
+
 bool PathScanQueue::CanStart() const
 {
     // The oldest path is always taken up: the owner waits for it, and the results waiting

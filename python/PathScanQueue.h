@@ -60,6 +60,10 @@ public:
     Result Take();
     // That result when it is there already, without waiting; only when !Empty().
     std::optional<Result> TryTake();
+    // Every result already there from the oldest on, in order, appended to out, as long as
+    // they hold at most nMaxBytes together (the first is taken whatever its size); under one
+    // lock, so that taking many costs the workers little. The number taken.
+    size_t TakeReady(std::vector<Result>& out, size_t nMaxBytes);
 
     // The bytes the results done and not yet taken hold, as counted against the budget.
     size_t WaitingBytes() const;

@@ -125,18 +125,22 @@ public:
             ~Done() { b = false; }
         } done { mRunning };
         for (;;) {
-            Refill();
-            if (mQueue.Empty())
-                throw py::stop_iteration();
-            // The GIL is let go only to wait: a result already there is taken at once.
-            std::optional<PathScanQueue::Result> ready = mQueue.TryTake();
-            PathScanQueue::Result result;
-            if (ready) {
-                result = std::move(*ready);
-            } else {
-                py::gil_scoped_release release;
-                result = mQueue.Take();
+            if (mNextReady == mReady.size()) {
+                mReady.clear();
+                mNextReady = 0;
+                Refill();
+                if (mQueue.Empty())
+                    throw py::stop_iteration();
+                // The GIL is let go only to wait: results already there are taken at once,
+                // many under one lock.
+                if (mQueue.TakeReady(mReady, kReadyBytes) == 0) {
+                    py::gil_scoped_release release;
+                    mReady.push_back(mQueue.Take());
+                    mQueue.TakeReady(mReady, kReadyBytes);
+                }
             }
+            // Moved out, so that its memory goes as soon as its dict is made.
+            const PathScanQueue::Result result = std::move(mReady[mNextReady++]);
             if (result.status.ok())
                 return FindingsDict(result.findings);
             if (!mSkipFailures)
@@ -149,7 +153,9 @@ private:
     // are woken once for each such batch rather than once a path.
     void Refill()
     {
-        const size_t nRoom = mQueue.Room();
+        // Results taken from the queue but not handed out still count as waiting.
+        const size_t nHeld = mReady.size() - mNextReady;
+        const size_t nRoom = mQueue.Room() > nHeld ? mQueue.Room() - nHeld : 0;
         if (mSourceDone || (nRoom < mQueue.Capacity() / 2 && !mQueue.Empty()))
             return;
         std::vector<std::string> batch;
@@ -180,6 +186,11 @@ private:
     PathScanQueue mQueue;
     const bool mSkipFailures;
     bool mRunning = false; // a call of Next is under way; read and written with the GIL held
+    // Results taken from the queue and not yet handed out, up to kReadyBytes beyond the
+    // queue's own budget.
+    static constexpr size_t kReadyBytes = PathScanQueue::kDefaultWaitingBytes / 4;
+    std::vector<PathScanQueue::Result> mReady;
+    size_t mNextReady = 0;
 };
 
 std::unique_ptr<ScanFilesIterator> ScanFiles(py::iterable paths, const py::object& jobs,
