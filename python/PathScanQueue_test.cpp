@@ -41,6 +41,9 @@ std::vector<PathScanQueue::Result> RunAll(const std::vector<std::string>& paths,
         nMostInLine = std::max(nMostInLine, nAdded - results.size());
         if (queue.Empty())
             return results;
+        // Waiting for one, or taking all that are there, as the module does both.
+        if (results.size() % 3 == 0 && queue.TakeReady(results, size_t(1) << 20) > 0)
+            continue;
         results.push_back(queue.Take());
     }
 }
