@@ -153,9 +153,9 @@ private:
     // are woken once for each such batch rather than once a path.
     void Refill()
     {
-        // Results taken from the queue but not handed out still count as waiting.
-        const size_t nHeld = mReady.size() - mNextReady;
-        const size_t nRoom = mQueue.Room() > nHeld ? mQueue.Room() - nHeld : 0;
+        // The results taken out but not yet handed on do not hold the workers back: while they
+        // are handed on, the queue fills again (at most one queue's worth more).
+        const size_t nRoom = mQueue.Room();
         if (mSourceDone || (nRoom < mQueue.Capacity() / 2 && !mQueue.Empty()))
             return;
         std::vector<std::string> batch;
@@ -186,8 +186,8 @@ private:
     PathScanQueue mQueue;
     const bool mSkipFailures;
     bool mRunning = false; // a call of Next is under way; read and written with the GIL held
-    // Results taken from the queue and not yet handed out, up to kReadyBytes beyond the
-    // queue's own budget.
+    // Results taken from the queue and not yet handed out: at most a queue's worth, and up to
+    // kReadyBytes beyond the queue's own budget.
     static constexpr size_t kReadyBytes = PathScanQueue::kDefaultWaitingBytes / 4;
     std::vector<PathScanQueue::Result> mReady;
     size_t mNextReady = 0;
@@ -287,8 +287,8 @@ constexpr const char* kScanFilesDoc
 The findings of every file of paths (an iterable of str, bytes or os.PathLike; it may be a
 generator of any length), in the order given, each as scan_file() gives it. The files are
 scanned on jobs threads at once (None: one per core; at most 256); paths are drawn from the
-iterable only as results are taken, so that at most 16 per thread are in line or waiting, and
-the results waiting hold at most about 256 MiB (a page's own may exceed it, alone): memory stays
+iterable only as results are taken, so that at most 32 per thread are in line or waiting, and
+the results waiting hold at most about 320 MiB (a page's own may exceed it, alone): memory stays
 bounded however many paths there are and whatever the pages name.
 
 errors: "raise" raises, when its turn comes, the exception of a file that cannot be read or

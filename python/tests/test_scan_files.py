@@ -50,7 +50,7 @@ def test_paths_are_drawn_only_as_results_are_taken(pages, jobs):
     taken = 0
     for _ in linzor.scan_files(source(), jobs=jobs):
         taken += 1
-        assert drawn - taken <= 16 * jobs
+        assert drawn - taken <= 32 * jobs
         if taken == 500:
             break
 
