@@ -1,7 +1,6 @@
 """linzor.scan_files: the order given whatever order pages finish in, paths drawn lazily so
 that any number runs in bounded memory, and its errors."""
 
-import os
 import pathlib
 import threading
 
