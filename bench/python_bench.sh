@@ -52,7 +52,7 @@ printf '\n| page | bytes | C++ scan ms | linzor.scan ms | scan / C++ | lxml ms |
 printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
 for name in page-1mib page-1mib-one; do
     page=$work/pages/$name.html
-    read -r cpp_ms cpp_n < <("$build/bench/scan_bench" "$page" 300)
+    read -r cpp_ms _ < <("$build/bench/scan_bench" "$page" 300)
     { read -r _ scan_ms scan_n; read -r _ lxml_ms lxml_n; } < <($py bench/python_scan_bench.py "$page" 300)
     $py -c 'import sys; c, s, l = map(float, sys.argv[1:4]); print("| %s | %d | %.3f | %.3f | %.2f | %.2f | %.1f | %s / %s |" % (sys.argv[4], int(sys.argv[5]), c, s, s / c, l, l / s, sys.argv[6], sys.argv[7]))' \
         "$cpp_ms" "$scan_ms" "$lxml_ms" "$name.html" "$(stat -c %s "$page")" "$scan_n" "$lxml_n"

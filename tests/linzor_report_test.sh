@@ -229,7 +229,7 @@ check)
     ;;
 files-from)
     # The paths from standard input, as a pipe stage gets them: one a line, or NUL-separated.
-    cd "$source_dir/tests/site"
+    cd "$source_dir/tests/site" || fail "no test site"
     mapfile -t pages < <(find . -name '*.html' | LC_ALL=C sort)
     run --format json "${pages[@]}"
     cp "$work/out" "$work/expected"
