@@ -6,6 +6,7 @@
 #include "cli/LocalReferences.h"
 #include "cli/OrderedPool.h"
 #include "cli/PageList.h"
+#include "cli/PathListInput.h"
 #include "cli/RemoteLinks.h"
 #include "cli/ReportOptions.h"
 #include "cli/SiteCheck.h"
@@ -293,6 +294,15 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     }
 
     int nWorst = kExitScanned;
+    // The paths of a list come after those of the command line.
+    if (!options.sFilesFrom.empty()) {
+        if (platform::Status status
+            = ReadPathList(options.sFilesFrom, options.bNulSeparated, options.paths);
+            !status.ok()) {
+            Say(err, { "Pfadliste nicht lesbar: ", status.ToString() });
+            return kExitFailed;
+        }
+    }
     std::vector<PageJob> pages;
     std::vector<platform::Status> walkFailures;
     PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
@@ -323,7 +333,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     const unsigned nWorkers = options.nJobs ? options.nJobs
         : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
                                             : 1u;
-    const bool bSeveral = options.paths.size() > 1 || bFolder;
+    // A list stands for several pages even when it names one: a pipe stage sees one form.
+    const bool bSeveral = options.paths.size() > 1 || bFolder || !options.sFilesFrom.empty();
     std::unique_ptr<SiteCheck> check;
     std::optional<CommandRemoteCheck> remote;
     if (options.bRemote) {

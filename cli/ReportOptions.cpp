@@ -140,6 +140,7 @@ bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<s
 std::string HelpText()
 {
     return "Aufruf: linzor-report [OPTIONEN] PFAD...\n"
+           "       linzor-report [OPTIONEN] --files-from LISTE [PFAD...]\n"
            "Untersucht HTML-Dateien und gibt ihre Berichte aus, Byte für Byte wie \"log.txt\".\n"
            "Ein Ordner steht für alle Seiten darin und in seinen Unterordnern: *.html, *.htm,\n"
            "*.xhtml in beliebiger Schreibweise. Versteckte Einträge (Name beginnt mit \".\") und\n"
@@ -186,6 +187,9 @@ std::string HelpText()
            "                       z. B. \"*.php\" (mehrfach möglich)\n"
            "  --hidden             auch versteckte Dateien und Ordner durchsuchen\n"
            "  --follow-links       auch Verknüpfungen auf Ordner durchsuchen\n"
+           "  --files-from LISTE   auch die Pfade aus der Datei LISTE untersuchen, einer je\n"
+           "                       Zeile (\"-\": die Standardeingabe), nach denen der Befehlszeile\n"
+           "  -0                   die Pfade der LISTE sind durch NUL-Bytes getrennt\n"
            "  -j N                 N Seiten zugleich untersuchen (Vorgabe: alle Prozessorkerne)\n"
            "  --help               diese Hilfe zeigen\n"
            "  --version            die Version zeigen\n"
@@ -209,7 +213,7 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     CLI::App app;
     app.set_help_flag();
     app.allow_extras();
-    std::vector<std::string> output, outputDir, root, format, jobs;
+    std::vector<std::string> output, outputDir, root, format, jobs, filesFrom;
     std::vector<std::string> hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
         cacert;
     bool bHelp = false, bVersion = false;
@@ -221,6 +225,8 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     app.add_option("--format", format)->allow_extra_args(false);
     app.add_option("-j", jobs)->allow_extra_args(false);
     app.add_option("--include", options.includes)->allow_extra_args(false);
+    app.add_option("--files-from", filesFrom)->allow_extra_args(false);
+    app.add_flag("-0", options.bNulSeparated);
     app.add_flag("--summary", options.bSummary);
     app.add_flag("--check", options.bCheck);
     app.add_flag("--hidden", options.bHidden);
@@ -268,8 +274,17 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     if (!TakeOne(output, "-o", options.sOutput, sError)
         || !TakeOne(outputDir, "--output-dir", options.sOutputDir, sError)
         || !TakeOne(root, "--root", options.sRoot, sError)
-        || !TakeOne(format, "--format", sFormat, sError) || !TakeOne(jobs, "-j", sJobs, sError))
+        || !TakeOne(format, "--format", sFormat, sError) || !TakeOne(jobs, "-j", sJobs, sError)
+        || !TakeOne(filesFrom, "--files-from", options.sFilesFrom, sError))
         return ParseResult::Usage;
+    if (!filesFrom.empty() && options.sFilesFrom.empty()) {
+        sError = "--files-from braucht eine Datei";
+        return ParseResult::Usage;
+    }
+    if (options.bNulSeparated && filesFrom.empty()) {
+        sError = "-0 gilt nur zusammen mit --files-from";
+        return ParseResult::Usage;
+    }
     if (!output.empty() && options.sOutput.empty()) {
         sError = "-o braucht einen Dateinamen";
         return ParseResult::Usage;
@@ -346,7 +361,7 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     if (!ReadRemoteOptions(hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
                            cacert, options, sError))
         return ParseResult::Usage;
-    if (options.paths.empty()) {
+    if (options.paths.empty() && filesFrom.empty()) {
         sError = "keine HTML-Datei angegeben";
         return ParseResult::Usage;
     }

@@ -16,6 +16,8 @@ struct ReportOptions
     std::string sOutputDir; // --output-dir: empty for none
     std::string sRoot; // --root: empty for the default
     std::vector<std::string> includes; // --include patterns
+    std::string sFilesFrom; // --files-from: a list of paths, "-" for standard input
+    bool bNulSeparated = false; // -0: the list's paths are separated by NUL bytes
     OutputFormat format = OutputFormat::Text;
     unsigned nJobs = 0; // -j: 0 for one per core
     bool bSummary = false;

@@ -4,9 +4,12 @@
 # the programs, stripped by cpack, also without the .comment and .note sections.
 
 find_program(LINZOR_GZIP gzip REQUIRED)
+# With one package per component, each has its staged tree in a folder of its own.
 file(GLOB_RECURSE pages LIST_DIRECTORIES false
     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/*"
-    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/linzor/changelog")
+    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/*/share/man/*"
+    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/*/changelog"
+    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/*/share/doc/*/changelog")
 foreach(page IN LISTS pages)
     if(page MATCHES "\\.gz$" OR IS_SYMLINK "${page}")
         continue()
@@ -18,7 +21,9 @@ foreach(page IN LISTS pages)
 endforeach()
 
 find_program(LINZOR_STRIP strip REQUIRED)
-file(GLOB programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")
+file(GLOB programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*"
+    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/usr/bin/*"
+    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/usr/lib/python3/dist-packages/*.so")
 foreach(program IN LISTS programs)
     execute_process(COMMAND ${LINZOR_STRIP} --remove-section=.comment --remove-section=.note
         "${program}" RESULT_VARIABLE rc)

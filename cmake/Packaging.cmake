@@ -1,6 +1,7 @@
-# The Debian package, built by CPack from what `cmake --install` puts under the prefix.
-# scripts/package configures a tree of its own for it (prefix /usr, Debian's build flags) and
-# runs cpack there; the result is linzor_<version>_<arch>.deb.
+# The Debian packages, built by CPack from what `cmake --install` puts under the prefix.
+# scripts/package configures a tree of its own for them (prefix /usr, Debian's build flags) and
+# runs cpack there; the result is linzor_<version>_<arch>.deb and, when the Python module is
+# built, python3-linzor_<version>_<arch>.deb (its install component "python").
 
 include(GNUInstallDirs)
 
@@ -12,14 +13,40 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR
     @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog DESTINATION ${LINZOR_DOC_DIR})
 
+if(TARGET linzor_python)
+    # The module's package carries the same two files in a folder of its own name.
+    set(LINZOR_PYTHON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/python3-linzor)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+        ${PROJECT_BINARY_DIR}/packaging/changelog
+        DESTINATION ${LINZOR_PYTHON_DOC_DIR} COMPONENT python)
+    # One package per install component: what has none is the program's package, linzor.
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_ALL Unspecified python)
+    set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME linzor)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-linzor)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    # The module is the same code as the programs: only the exact version goes with it. Built
+    # for the system's python3, whose minor version it must match.
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "linzor (= ${PROJECT_VERSION}), python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${LINZOR_PYTHON_NEXT_MINOR})")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "")
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+        "Python 3 module: links, images, style sheets and scripts of HTML pages
+The module linzor gives Python programs the analysis of linzor-report:
+the link targets, image sources, style-sheet URLs and scripts of a page as
+a dict shaped like the command's JSON records, its German report as bytes,
+and many files scanned on all cores in the order given.")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME linzor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Linzor developers")
 set(CPACK_PACKAGE_CONTACT "Linzor developers <linzor@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "statistics of the links, images, style sheets and scripts of an HTML file")
+# The first line of a description is the package's summary: each package has its own.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Linzor scans one HTML file with its own heuristics and writes a German
+    "statistics of the links, images, style sheets and scripts of an HTML file
+Linzor scans one HTML file with its own heuristics and writes a German
 plain-text report, log.txt: the link targets, image sources and style-sheet
 URLs the page refers to, each with how often it occurs, and its scripts.
 Drop a file on its small window, or open an HTML file with it from a file

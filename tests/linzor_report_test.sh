@@ -326,6 +326,20 @@ check-sarif)
         "$source_dir/../../shared/sarif" 29
     exit $?
     ;;
+files-from)
+    # The paths from standard input, as a pipe stage gets them: one a line, or NUL-separated.
+    cd "$source_dir/tests/site" || fail "no test site"
+    mapfile -t pages < <(find . -name '*.html' | LC_ALL=C sort)
+    run --format json "${pages[@]}"
+    cp "$work/out" "$work/expected"
+    printf '%s\n' "${pages[@]}" | "$program" --format json --files-from - >"$work/out" 2>"$work/err"
+    cmp -s "$work/out" "$work/expected" || fail "lines from standard input: $(cat "$work/err")"
+    printf '%s\0' "${pages[@]}" | "$program" --format json -0 --files-from - >"$work/out" 2>"$work/err"
+    cmp -s "$work/out" "$work/expected" || fail "NUL-separated: $(cat "$work/err")"
+    printf '%s\n' "${pages[@]:1}" >"$work/list"
+    run --format json --files-from "$work/list" "${pages[0]}"
+    cmp -s "$work/out" "$work/expected" || fail "command line first, then the list"
+    ;;
 *)
     fail "unknown case"
     ;;

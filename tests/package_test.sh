@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package on this machine: built by scripts/package, checked by lintian, installed
+# The Debian packages on this machine: built by scripts/package, checked by lintian, installed
 # with dpkg, an HTML file whose path holds blanks opened through the installed desktop entry in
-# an X server of our own (Xvfb), its report found in the per-user folder of a fresh HOME, and the
-# package removed again, also when a step fails.
+# an X server of our own (Xvfb), its report found in the per-user folder of a fresh HOME, the
+# Python module imported by the system's python3 and giving the same report, and the packages
+# removed again, also when a step fails.
 #
 # It installs into /usr, so it needs root and skips (exit 77) otherwise. It also skips rather
 # than overwrite or remove what it did not install: a linzor package already installed, or a
@@ -20,10 +21,12 @@ skip() {
 }
 
 [[ $(id -u) -eq 0 ]] || skip "installing a package needs root"
-if dpkg-query -W -f='${Status}' linzor 2>/dev/null | grep -q 'ok installed'; then
-    skip "a linzor package is installed already; this test would remove it"
-fi
-for f in /usr/bin/linzor /usr/bin/linzor-report; do
+for p in linzor python3-linzor; do
+    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
+        skip "a $p package is installed already; this test would remove it"
+    fi
+done
+for f in /usr/bin/linzor /usr/bin/linzor-report /usr/lib/python3/dist-packages/linzor*.so; do
     if [[ -e $f || -L $f ]] && ! dpkg -S "$f" >/dev/null 2>&1; then
         skip "$f is there and belongs to no package; the package would overwrite it"
     fi
@@ -56,7 +59,7 @@ cleanup() {
         done
     fi
     if ((installed)); then
-        run_dpkg "$work/purge.log" --purge linzor || cat "$work/purge.log" >&2
+        run_dpkg "$work/purge.log" --purge python3-linzor linzor || cat "$work/purge.log" >&2
     fi
     for f in "${strays[@]}"; do
         rm -f "$f"
@@ -100,24 +103,49 @@ left_in_bin() {
 # --- Build and check the package.
 "$src/scripts/package" "$out" >"$work/package.log" 2>&1 || fail "scripts/package failed"
 deb=$(tail -n 1 "$work/package.log")
-[[ -f $deb && $(basename "$deb") == linzor_*_$(dpkg --print-architecture).deb ]] ||
+pydeb=$(tail -n 2 "$work/package.log" | head -n 1)
+arch=$(dpkg --print-architecture)
+[[ -f $deb && $(basename "$deb") == linzor_*_$arch.deb ]] ||
     fail "no package named linzor_<version>_<arch>.deb: $deb"
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors"
-echo "built $deb; lintian: no errors"
+[[ -f $pydeb && $(basename "$pydeb") == python3-linzor_*_$arch.deb ]] ||
+    fail "no package named python3-linzor_<version>_<arch>.deb: $pydeb"
+lintian --fail-on error "$deb" "$pydeb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors"
+version=$(dpkg-deb -f "$deb" Version)
+dpkg-deb -f "$pydeb" Depends | grep -qF "linzor (= $version)" ||
+    fail "python3-linzor does not depend on linzor $version: $(dpkg-deb -f "$pydeb" Depends)"
+echo "built $deb and $pydeb; lintian: no errors"
 
-# --- Install it.
+# --- Install them.
 installed=1
-run_dpkg "$work/install.log" -i "$deb" || fail "dpkg -i failed"
+run_dpkg "$work/install.log" -i "$deb" "$pydeb" || fail "dpkg -i failed"
 for f in /usr/bin/linzor /usr/bin/linzor-report /usr/share/applications/linzor.desktop \
     /usr/share/man/man1/linzor.1.gz /usr/share/doc/linzor/copyright \
     /usr/share/icons/hicolor/scalable/apps/linzor.svg \
-    /usr/share/icons/hicolor/48x48/apps/linzor.png; do
-    dpkg -S "$f" >/dev/null 2>&1 || fail "the package does not install $f"
+    /usr/share/icons/hicolor/48x48/apps/linzor.png /usr/share/doc/python3-linzor/copyright \
+    /usr/lib/python3/dist-packages/linzor.pyi \
+    "/usr/lib/python3/dist-packages/linzor.$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("SOABI"))').so"; do
+    dpkg -S "$f" >/dev/null 2>&1 || fail "the packages do not install $f"
 done
 for f in /usr/bin/linzor /usr/bin/linzor-report; do
     readelf -d "$f" | grep -qE 'RPATH|RUNPATH' && fail "$f carries a run path"
 done
 echo "installed"
+
+# --- The module, as a user imports it: the system's python3, no path of ours, another folder.
+printf '<a href="one.html">1</a>' >"$work/module page.html"
+(cd / && env -u PYTHONPATH -u PYTHONHOME LC_ALL=C /usr/bin/python3 -I - "$work/module page.html" \
+    >"$work/module.log" 2>&1 <<'PY'
+import sys, linzor
+assert linzor.__file__.startswith("/usr/lib/python3/dist-packages/"), linzor.__file__
+path = sys.argv[1]
+page = linzor.scan_file(path)
+assert page["links"] == [{"target": "one.html", "count": 1}], page
+sys.stdout.buffer.write(linzor.report(open(path, "rb").read(), path))
+PY
+) || fail "python3 -c 'import linzor' fails after installing: $(cat "$work/module.log")"
+LC_ALL=C /usr/bin/linzor-report "$work/module page.html" | cmp -s - "$work/module.log" ||
+    fail "the installed module's report differs from the installed command's"
+echo "python3: import linzor works, its report is the command's"
 
 # --- An X server of our own, with a cookie of our own.
 start_own_x_server
@@ -165,12 +193,15 @@ echo "opened through the desktop entry: report in $report"
 kill "$linzor_pid"
 wait_for 50 eval '! kill -0 "$linzor_pid"' || fail "the program did not end"
 linzor_pid=
-run_dpkg "$work/remove.log" -r linzor || fail "dpkg -r failed"
-run_dpkg "$work/remove.log" --purge linzor || fail "dpkg --purge failed"
+run_dpkg "$work/remove.log" -r python3-linzor linzor || fail "dpkg -r failed"
+run_dpkg "$work/remove.log" --purge python3-linzor linzor || fail "dpkg --purge failed"
 installed=0
-dpkg-query -W -f='${Status}' linzor 2>/dev/null | grep -q 'ok installed' &&
-    fail "the package is still installed"
-for f in /usr/bin/linzor /usr/bin/linzor-report /usr/share/applications/linzor.desktop; do
+for p in linzor python3-linzor; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' &&
+        fail "the package $p is still installed"
+done
+for f in /usr/bin/linzor /usr/bin/linzor-report /usr/share/applications/linzor.desktop \
+    /usr/lib/python3/dist-packages/linzor.pyi; do
     [[ -e $f ]] && fail "$f is left after removal"
 done
 echo "removed"

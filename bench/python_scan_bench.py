@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""In one process, on one page: linzor.scan (the dict built included) beside a plain lxml script
+extracting the same four lists (bench/peers/refs_lxml.py as a function). Prints the median of
+RUNS calls of each in milliseconds, one line each: "linzor.scan MS" and "lxml MS".
+
+usage: python_scan_bench.py PAGE [RUNS]"""
+
+import os
+import statistics
+import sys
+import time
+
+from lxml import etree
+
+import linzor
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "peers"))
+from common import References  # noqa: E402
+
+
+def lxml_references(data):
+    refs = References()
+    root = etree.fromstring(data, etree.HTMLParser(encoding="latin-1"))
+    if root is not None:
+        for el in root.iter(tag=etree.Element):
+            name = el.tag.lower()
+            refs.tag(name, {k.lower(): v for k, v in el.attrib.items()})
+            if name == "style":
+                refs.style_block(el.text or "")
+            elif name == "script":
+                refs.script_block(el.text or "")
+    return refs
+
+
+def median_ms(call, data, runs):
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        call(data)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times) * 1000
+
+
+def main():
+    with open(sys.argv[1], "rb") as f:
+        data = f.read()
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    page = linzor.scan(data)
+    assert page["outcome"] == "scanned", page["outcome"]
+    refs = lxml_references(data)
+    print("linzor.scan %.4f %d" % (median_ms(linzor.scan, data, runs),
+                                   sum(len(page[k]) for k in ("links", "images", "css",
+                                                               "scripts"))))
+    print("lxml %.4f %d" % (median_ms(lxml_references, data, max(5, runs // 10)),
+                            len(refs.links) + len(refs.images) + len(refs.css)
+                            + len(refs.scripts)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,117 @@
+// Lists of paths for --files-from: how they are split, and the command run on them.
+
+#include "cli/PathListInput.h"
+#include "cli/ReportCommand.h"
+#include "platform/ByteSink.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testing_support::TempDir;
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+TEST(PathListInput, SplitsLinesOrNulSeparatedEntriesByteForByte)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        std::string sList;
+        bool bNul;
+        Paths expected;
+    };
+    const Case cases[] = {
+        { "a.html\nb c.html\n", false, { "a.html", "b c.html" } },
+        { "a.html\nlast", false, { "a.html", "last" } },
+        { "\n\na\n\n", false, { "a" } }, // empty lines name nothing
+        { " a \r\n", false, { " a \r" } }, // blanks and CR belong to the path
+        { "", false, {} },
+        { "a\nb\0c\0"s, true, { "a\nb", "c" } }, // a line end is part of a NUL-separated path
+        { "\0\0x"s, true, { "x" } },
+        { "a\0b"s, false, { "a\0b"s } }, // kept whole here; opening it finds nothing
+    };
+    for (const Case& c : cases) {
+        Paths paths { "before" };
+        SplitPathList(c.sList, c.bNul, paths);
+        Paths expected { "before" };
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(paths, expected) << c.sList;
+    }
+}
+
+TEST(PathListInput, AListThatCannotBeOpenedIsAnError)
+{
+    TempDir dir;
+    Paths paths;
+    const platform::Status status = ReadPathList(dir.File("missing.txt"), false, paths);
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.ToString().find("missing.txt"), std::string::npos);
+    EXPECT_TRUE(paths.empty());
+}
+
+struct CommandRun
+{
+    int rc;
+    std::string out;
+    std::string err;
+};
+
+CommandRun RunCommand(const std::vector<std::string>& args)
+{
+    platform::StringSink out, err;
+    const int rc = RunReportCommand(args, out, err);
+    return { rc, out.Text(), err.Text() };
+}
+
+TEST(PathListInput, TheCommandScansTheListedPagesAfterThoseOfTheCommandLine)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.html", "<a href=\"x\">");
+    const std::string b = dir.Write("b.html", "<img src=\"y\">");
+    std::filesystem::create_directories(dir.File("sub"));
+    const std::string c = dir.Write("sub/c.html", "<a href=\"z\">");
+    const std::string list = dir.Write("list", b + "\n" + dir.File("sub") + "\n");
+    const CommandRun r = RunCommand({ "--format", "json", "--files-from", list, a });
+    EXPECT_EQ(r.rc, kExitScanned) << r.err;
+    const size_t pa = r.out.find(a), pb = r.out.find(b), pc = r.out.find(c);
+    ASSERT_NE(pc, std::string::npos) << r.out; // a folder in the list stands for its pages
+    EXPECT_LT(pa, pb);
+    EXPECT_LT(pb, pc);
+
+    const std::string nul = dir.Write("nul", std::string(a) + '\0');
+    const CommandRun one = RunCommand({ "-0", "--files-from", nul });
+    EXPECT_EQ(one.rc, kExitScanned) << one.err;
+    // One page from a list still has its header: a pipe stage always sees the same form.
+    EXPECT_EQ(one.out.rfind("==> " + a + " <==\r\n", 0), 0u) << one.out;
+}
+
+TEST(PathListInput, WrongUseAndAnUnreadableListAreTold)
+{
+    TempDir dir;
+    const std::string empty = dir.Write("empty", "");
+    struct Case
+    {
+        std::vector<std::string> args;
+        int rc;
+        std::string sMessage;
+    };
+    const Case cases[] = {
+        { { "-0", dir.File("a.html") }, kExitUsage, "-0 gilt nur zusammen mit --files-from" },
+        { { "--files-from", "" }, kExitUsage, "--files-from braucht eine Datei" },
+        { { "--files-from", "a", "--files-from", "b" }, kExitUsage, "nur einmal" },
+        { { "--files-from", dir.File("none") }, kExitFailed, "Pfadliste nicht lesbar" },
+        { { "--files-from", empty }, kExitNotScanned, "keine Seite gefunden" },
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = RunCommand(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find(c.sMessage), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+} // namespace
