@@ -1,8 +1,7 @@
 #pragma once
 // The names a fragment of a URL can point to in an HTML page: the id of every element and the
-// name of every A element. A small reader of its own, standing apart until the check reads
-// pages with a full HTML tokenizer: it skips comments and the raw text of SCRIPT and STYLE,
-// reads attribute values quoted or unquoted, and decodes no character references.
+// name of every A element, read as the site check reads its pages (see PageReferences.h): with
+// the HTML tokenizer, character references decoded, nothing of comments or raw text.
 
 #include <string>
 #include <string_view>

@@ -10,9 +10,12 @@ TEST(IdsOfPage, EveryIdAndAnchorNameOutsideCommentsAndRawText)
                               "<!-- <p id=commented> --><script>x = '<p id=scripted>'</script>"
                               "<STYLE>p::after { content: '<b id=styled>' }</STYLE>"
                               "<img id = spaced src=y><br/id=afterslash><p id=\"two words\">"
-                              "<p id=single>again</p><p id=\"unclosed";
+                              "<p id=single>again</p><p id=\"a&amp;b\"><p id=caf&eacute;>"
+                              "<p id=\"unclosed";
+    // Character references are decoded, as a browser reads the page.
     const std::vector<std::string> expected
-        = { "Head", "afterslash", "anchor", "single", "spaced", "t", "two words" };
+        = { "Head",   "a&b",    "afterslash", "anchor",   "caf\xc3\xa9",
+            "single", "spaced", "t",          "two words" };
     EXPECT_EQ(IdsOfPage(sPage), expected);
 }
 

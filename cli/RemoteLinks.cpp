@@ -94,7 +94,8 @@ int CommandRemoteCheck::Run(const std::function<void(const CheckProblem&)>& repo
                              .count();
     RemoteCache cache;
     if (!mOptions.sCache.empty()) {
-        if (platform::Status status = cache.Load(mOptions.sCache, nNow, mOptions.nMaxCacheAgeSeconds);
+        if (platform::Status status
+            = cache.Load(mOptions.sCache, nNow, mOptions.nMaxCacheAgeSeconds);
             !status.ok()) {
             Say(mErr, "Zwischenspeicher nicht nutzbar: " + status.ToString());
             return kExitFailed;

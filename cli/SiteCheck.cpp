@@ -688,7 +688,8 @@ CheckOutput SiteCheck::Finish()
         if (sink.Over()) {
             sRemote.clear();
             all.sErr += std::string(kName)
-                + ": Prüfergebnis der entfernten Verweise zu groß (über 64 MiB), nicht ausgegeben\n";
+                + ": Prüfergebnis der entfernten Verweise zu groß (über 64 MiB), nicht "
+                  "ausgegeben\n";
             all.nExit = kExitFailed;
         } else if (bAny && all.nExit != kExitFailed) {
             all.nExit = kExitMissing;
