@@ -10,6 +10,7 @@
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
+#include "platform/OutputFile.h"
 #include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
 
@@ -172,23 +173,23 @@ private:
     std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
 };
 
-// Collects the output and hands it to standard output in large pieces as it grows, or, for
-// -o, keeps it whole to write the file once at the end.
+// Collects the output and hands it on in large pieces as it grows: to standard output, or, for
+// -o, to the output file, which replaces the old one only when Finish is asked to.
 class OutputSink
 {
 public:
-    OutputSink(const std::string& sFile, platform::ByteSink& out, platform::ByteSink& err)
-        : mFile(sFile), mOut(out), mErr(err)
+    OutputSink(platform::OutputFile* file, platform::ByteSink& out, platform::ByteSink& err)
+        : mFile(file), mOut(file ? *file : out), mErr(err)
     { }
 
     void Append(const std::string& s)
     {
-        if (mBuffer.empty() && mFile.empty() && s.size() >= kFlushBytes) {
+        if (mBuffer.empty() && s.size() >= kFlushBytes) {
             Put(s);
             return;
         }
         mBuffer += s;
-        if (mFile.empty() && mBuffer.size() >= kFlushBytes) {
+        if (mBuffer.size() >= kFlushBytes) {
             Put(mBuffer);
             mBuffer.clear();
         }
@@ -196,13 +197,18 @@ public:
 
     std::string& Buffer() { return mBuffer; }
 
-    // Writes what is left, or the whole file; false (with the message given) on failure.
+    // Writes what is left and ends the output; false (with the message given) on failure.
+    // bWriteFile false: an output file is left as it was.
     bool Finish(bool bWriteFile)
     {
-        if (!mFile.empty()) {
-            if (!bWriteFile)
+        if (mFile) {
+            if (!bWriteFile) {
+                mFile->Abandon();
                 return true;
-            if (platform::Status status = platform::WriteOutput(mFile, mBuffer); !status.ok()) {
+            }
+            Put(mBuffer);
+            mBuffer.clear();
+            if (platform::Status status = mFile->Finish(); !status.ok()) {
                 Say(mErr, { "Bericht nicht geschrieben: ", status.ToString() });
                 return false;
             }
@@ -228,7 +234,7 @@ private:
             mFailed = true;
     }
 
-    const std::string& mFile;
+    platform::OutputFile* mFile;
     platform::ByteSink& mOut;
     platform::ByteSink& mErr;
     std::string mBuffer;
@@ -290,8 +296,15 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
                                             : 1u;
     const bool bSeveral = options.paths.size() > 1 || bFolder;
+    platform::OutputFile file;
+    if (!options.sOutput.empty()) {
+        if (platform::Status status = file.Open(options.sOutput); !status.ok()) {
+            Say(err, { "Bericht nicht geschrieben: ", status.ToString() });
+            return kExitFailed;
+        }
+    }
     SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
-    OutputSink sink(options.sOutput, out, err);
+    OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
     RunInOrder<PageOutput>(

@@ -6,6 +6,7 @@
 
 #include "platform/ContentBlock.h"
 #include "platform/Status.h"
+#include "platform/TemporaryName.h"
 
 #include <cstdint>
 #include <optional>
@@ -106,25 +107,20 @@ private:
 // Never loses a file: writes sContent to a new temporary file beside sPath, flushes and closes
 // it, then renames it over sPath. On any failure the temporary file is removed and the old file
 // at sPath stays as it was; the error names sPath and the cause. nMode: the permission bits of
-// the new file, as for WriteNewFile.
+// the new file, as for WriteNewFile; when not given, those of the regular file replaced (a
+// private 0600 file stays private), else 0644 less the umask.
 //
-// The temporary is ".NAME.tmp-" and a random part (NAME the file's own name), created only when
-// the name is free and retried with another random part when it is taken; a file found under
-// such a name is never written, followed or removed. Before it writes, ReplaceFile removes the
-// temporaries of sPath that earlier writers left when they died (see RemoveDeadTemporaries):
-// a live writer holds its lock, and a temporary younger than a minute is left alone as well.
+// Owner. The new file keeps the owner and group of the file it replaces: root gives them to it;
+// another user cannot give a file away, so a file of someone else's is refused (and left as it
+// is) rather than silently made the user's. The group is kept where the user may give it.
+//
+// The temporary is named as TemporaryPrefix says, created only when the name is free and
+// retried with another random part when it is taken; a file found under such a name is never
+// written, followed or removed. Before it writes, ReplaceFile removes the temporaries of sPath
+// that earlier writers left when they died (see RemoveDeadTemporaries): a live writer holds its
+// lock, and a temporary younger than a minute is left alone as well.
 Status ReplaceFile(const std::string& sPath, std::string_view sContent,
                    std::optional<uint32_t> nMode = std::nullopt);
-
-// The 64 characters of a temporary's random part.
-inline constexpr std::string_view kTemporaryCharacters
-    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-// Writes an output the user named: a missing path or a regular file is replaced as by
-// ReplaceFile; anything else that exists and is not a folder (a device such as /dev/null, a
-// named pipe, a link such as /dev/stdout) is opened for writing and written in place, without
-// creating, renaming or removing anything; a folder is refused.
-Status WriteOutput(const std::string& sPath, std::string_view sContent);
 
 // The folder part of a path ("." when it has none).
 std::string DirectoryOf(const std::string& sPath);

@@ -3,6 +3,7 @@
 // the caller learns why, and the next run works.
 
 #include "platform/FaultyFileSystem.h"
+#include "platform/OutputFile.h"
 #include "platform/ProgramInfo.h"
 #include "tests/ScopedEnv.h"
 #include "tests/faults/FaultFixture.h"
@@ -457,18 +458,11 @@ TEST(WriteOutput, DevicesPipesAndLinksAreWrittenInPlaceFoldersRefused)
     }
 }
 
+// A device that takes no byte, as a full disk: the failure names the path and the cause.
 TEST(WriteOutput, AFailedWriteInPlaceNamesThePathAndTheCause)
 {
-    testing_support::TempDir dir;
-    const std::string sOut = dir.File("out");
-    ASSERT_EQ(::mkfifo(sOut.c_str(), 0600), 0);
-    platform::FaultyFileSystem faulty;
-    faulty.FailOn(Op::WriteInPlace);
-    platform::ScopedFileSystem scoped(faulty);
-    platform::Status status = platform::WriteOutput(sOut, "report");
-    EXPECT_FALSE(status.ok());
-    EXPECT_EQ(status.ToString(), "write '" + sOut + "': injected failure");
-    EXPECT_EQ(dir.Names(), std::vector<std::string> { "out" });
+    platform::Status status = platform::WriteOutput("/dev/full", "report");
+    EXPECT_EQ(status.ToString(), "write '/dev/full': No space left on device");
 }
 
 } // namespace
