@@ -1,5 +1,6 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
+#include "tests/OtherUser.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,6 +138,50 @@ TEST(ReplaceFile, ReportsTheSystemReasonForAMissingFolder)
     Status st = ReplaceFile(dir.File("no/such/dir/x"), "x");
     EXPECT_FALSE(st.ok());
     EXPECT_NE(st.ToString().find("No such file or directory"), std::string::npos) << st.ToString();
+}
+
+// A private file stays private (log.txt, settings, reports below --output-dir), a name of the
+// longest length still has room for its temporary, and the owner of a file root rewrites stays
+// its owner; another user cannot keep it, so the file is left alone.
+TEST(ReplaceFile, KeepsTheOldBitsAndOwnerAndFitsEveryName)
+{
+    TempDir dir;
+    const std::string sPrivate = dir.Write("log.txt", "old");
+    ASSERT_EQ(::chmod(sPrivate.c_str(), 0600), 0);
+    ASSERT_TRUE(ReplaceFile(sPrivate, "new").ok());
+    struct stat st;
+    ASSERT_EQ(::stat(sPrivate.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string sLong = dir.File(std::string(255, 'n'));
+    ASSERT_TRUE(ReplaceFile(sLong, "one").ok());
+    const Status st255 = ReplaceFile(sLong, "two");
+    EXPECT_TRUE(st255.ok()) << st255.ToString();
+
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    ASSERT_TRUE(testing_support::GiveToOtherUser(sPrivate));
+    ASSERT_TRUE(ReplaceFile(sPrivate, "by root").ok());
+    ASSERT_EQ(::stat(sPrivate.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testing_support::OtherUser());
+    EXPECT_EQ(ReadAll(sPrivate), "by root");
+    // The same as the other user, for a file of root's: refused, the file as it was.
+    const std::string sRoots = dir.Write("roots.txt", "root's");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setuid(testing_support::OtherUser()) != 0)
+            ::_exit(2);
+        ::_exit(ReplaceFile(sRoots, "nobody's").Reason()
+                        == "the file belongs to another user and would become this user's"
+                    ? 0
+                    : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(child, &nStatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
+    EXPECT_EQ(ReadAll(sRoots), "root's");
 }
 
 TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
