@@ -20,7 +20,9 @@ public:
     OutputTree& operator=(const OutputTree&) = delete;
 
     // Opens sRoot, creating it and its missing parents (mode 0755 less the umask) first. Fails
-    // when it is no folder or when it belongs to another user.
+    // when it is no folder, when it belongs to another user, or when a link on the way to it is
+    // one that TrustedPath.h does not follow (another user's, or one in a folder others may
+    // write to).
     Status Open(const std::string& sRoot);
 
     // Writes sContent as the file at sRelative ("a/b/c.txt": no "." or ".." parts) below the

@@ -1,4 +1,5 @@
 #include "platform/OutputTree.h"
+#include "tests/OtherUser.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,41 @@ TEST(OutputTree, RefusesARootThatIsAFile)
     TempDir dir;
     OutputTree tree;
     EXPECT_FALSE(tree.Open(dir.Write("file", "x")).ok());
+}
+
+// The root and the folders on the way to it: the user's own link is followed, another user's
+// link at the root or on the way is not, and nothing is made behind it.
+TEST(OutputTree, FollowsOnlyTheUsersOwnLinksToTheRoot)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("private"));
+    std::filesystem::create_directory_symlink(dir.File("private"), dir.File("mine"));
+    OutputTree tree;
+    ASSERT_TRUE(tree.Open(dir.File("mine/reports")).ok());
+    ASSERT_TRUE(tree.Write("page.txt", "report").ok());
+    EXPECT_EQ(ReadAll(dir.File("private/reports/page.txt")), "report");
+
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    std::filesystem::create_directory_symlink(dir.File("private"), dir.File("theirs"));
+    ASSERT_TRUE(testing_support::GiveToOtherUser(dir.File("theirs")));
+    for (const char* s : { "theirs", "theirs/reports", "theirs/new/reports" }) {
+        const Status st = tree.Open(dir.File(s));
+        EXPECT_EQ(st.Reason(), "a link of another user is not followed") << s;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("private/new")));
+}
+
+// A report below the root that the user made private stays private when it is written again.
+TEST(OutputTree, AReplacedReportKeepsItsBits)
+{
+    TempDir dir;
+    OutputTree tree;
+    ASSERT_TRUE(tree.Open(dir.Path()).ok());
+    ASSERT_TRUE(tree.Write("page.txt", "one").ok());
+    ASSERT_EQ(::chmod(dir.File("page.txt").c_str(), 0600), 0);
+    ASSERT_TRUE(tree.Write("page.txt", "two").ok());
+    struct stat st;
+    ASSERT_EQ(::stat(dir.File("page.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
