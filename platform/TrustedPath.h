@@ -70,7 +70,7 @@ public:
 
 private:
     friend Status ResolveTrustedPath(const std::string&, TrustedPlace&, bool,
-                                     const FolderMaking&);
+                                     const FolderMaking&, int);
     int mFolder = -1;
     std::string mName;
     bool mExists = false;
@@ -80,9 +80,11 @@ private:
 
 // Walks sPath (see above). bFolder: the path names a folder, which is then held open itself
 // (Name() "."), made when missing and making is asked. An error names the part refused and why:
-// a link of another user or in a shared folder, more than 40 links, a part that is no folder,
-// a folder that may not be made, or the system's reason.
+// a link of another user or in a shared folder, more than nMaxLinks links (as many as the
+// kernel follows, by default), a part that is no folder, a folder that may not be made, or the
+// system's reason.
+inline constexpr int kMaxFollowedLinks = 40;
 Status ResolveTrustedPath(const std::string& sPath, TrustedPlace& place, bool bFolder = false,
-                          const FolderMaking& making = {});
+                          const FolderMaking& making = {}, int nMaxLinks = kMaxFollowedLinks);
 
 } // namespace platform

@@ -14,9 +14,6 @@ namespace platform {
 
 namespace {
 
-// As many links as the kernel follows for one path.
-constexpr int kMaxLinks = 40;
-
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::deque<std::string> SplitParts(const std::string& sPath)
@@ -137,7 +134,7 @@ std::string TrustedPlace::PinnedPath() const
 }
 
 Status ResolveTrustedPath(const std::string& sPath, TrustedPlace& place, bool bFolder,
-                          const FolderMaking& making)
+                          const FolderMaking& making, int nMaxLinks)
 {
     place = TrustedPlace();
     if (sPath.empty() || sPath.find('\0') != std::string::npos)
@@ -210,7 +207,7 @@ Status ResolveTrustedPath(const std::string& sPath, TrustedPlace& place, bool bF
                 Status read = Status::Ok();
                 if (const char* why = DistrustOfLink(linkSt, folderSt))
                     read = Status::Error("follow link", sHere, why);
-                else if (++nLinks > kMaxLinks)
+                else if (++nLinks > nMaxLinks)
                     read = Status::Error("follow link", sPath, "too many links");
                 else
                     read = ReadLinkText(link, sHere, sText);

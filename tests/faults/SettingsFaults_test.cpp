@@ -5,6 +5,7 @@
 
 #include "platform/FaultyFileSystem.h"
 #include "settings/IniAccess.h"
+#include "tests/OtherUser.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +332,34 @@ TEST_F(SettingsFault, ALinkOfAnotherUserIsNeverFollowed)
         EXPECT_EQ(ModeOf(sPrivate), 0600u);
         EXPECT_EQ(Names(), (std::vector<std::string> { "Linzor.ini", "private.ini" }));
     }
+}
+
+// Another user's link in a middle part of the settings path is not followed either: only the
+// last part's owner used to be checked. And root, rewriting through its own link a file of a
+// user's, leaves that file the user's.
+TEST_F(SettingsFault, EveryLinkOnTheWayIsTheUsersAndTheOwnerIsKept)
+{
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    std::filesystem::create_directory(mFolder.File("private"));
+    const std::string sPrivate = mFolder.Write("private/Linzor.ini", kWithItems);
+    std::filesystem::create_directory_symlink(mFolder.File("private"), mFolder.File("middle"));
+    ASSERT_TRUE(testing_support::GiveToOtherUser(mFolder.File("middle")));
+    IniAccess through;
+    through.IniFile(mFolder.File("middle/Linzor.ini"));
+    EXPECT_EQ(through.ReadEntry("common", "wp_main", "none"), "none");
+    through.WriteEntry("common", "wp_main", "1,2");
+    EXPECT_EQ(ReadAll(sPrivate), kWithItems);
+
+    const std::string sUsers = mFolder.Write("users.ini", kOld);
+    ASSERT_TRUE(testing_support::GiveToOtherUser(sUsers));
+    std::filesystem::create_symlink("users.ini", mIni.IniFile());
+    mIni.WriteEntry("common", "wp_main", "1,2");
+    struct stat st;
+    ASSERT_EQ(::stat(sUsers.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testing_support::OtherUser());
+    EXPECT_NE(ReadAll(sUsers).find("wp_main=1,2"), std::string::npos);
+    EXPECT_TRUE(IsLink(mIni.IniFile()));
 }
 
 } // namespace
