@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 
+#include "platform/TrustedPath.h"
+
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -220,15 +222,13 @@ public:
 
     Status CreateDirectories(const std::string& sPath) override
     {
-        std::error_code ec;
-        const std::filesystem::path path(sPath);
-        if (path.has_parent_path() && path.has_relative_path())
-            std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec)
-            return Status::Error("create folder", sPath, ec.message());
-        if (::mkdir(sPath.c_str(), 0700) != 0 && errno != EEXIST)
-            return Status::FromErrno(errno, "create folder", sPath);
-        return Status::Ok();
+        FolderMaking making;
+        making.bMake = true;
+        making.nMode = 0700;
+        making.bExact = true;
+        making.bOnlyInOwnFolders = true;
+        TrustedPlace place;
+        return ResolveTrustedPath(sPath, place, true, making);
     }
 
     Status CheckOwnFolder(const std::string& sPath) override
@@ -242,7 +242,7 @@ public:
             return Status::Error("use folder", sPath, "it is not a folder");
         if (st.st_uid != ::geteuid())
             return Status::Error("use folder", sPath, "it belongs to another user");
-        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        if (OthersMayWrite(st))
             return Status::Error("use folder", sPath, "others may write to it");
         struct stat parent;
         const std::string sParent = std::filesystem::path(sPath).parent_path().string();
@@ -251,8 +251,7 @@ public:
         // The owner of the parent may always rename what is in it; others only where it is
         // writable for them and not sticky.
         const bool bForeignParent = parent.st_uid != ::geteuid() && parent.st_uid != 0;
-        const bool bSharedParent
-            = (parent.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (parent.st_mode & S_ISVTX) == 0;
+        const bool bSharedParent = OthersMayWrite(parent) && (parent.st_mode & S_ISVTX) == 0;
         if (bForeignParent || bSharedParent)
             return Status::Error("use folder", sPath,
                                  "others may replace it: they may write to the folder it is in");

@@ -14,15 +14,6 @@ namespace platform {
 
 namespace {
 
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && home[0])
-        return home;
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return {};
-}
-
 // The base directory rules ask for a runtime folder owned by the user with mode 0700; one that
 // is not may be shared, and a lock there could be taken by anyone.
 bool IsOwnRuntimeFolder(const char* sPath)
@@ -41,16 +32,10 @@ Status FindLockFolder(std::string& sFolder)
         sFolder = runtime;
         return Status::Ok();
     }
-    std::string sCache;
-    // A relative XDG_CACHE_HOME is invalid and is ignored, as the base directory rules say.
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-        sCache = cache;
-    else if (std::string sHome = HomeFolder(); !sHome.empty())
-        sCache = sHome + "/.cache";
-    else
+    const std::string sPath = UserFolderBelow("XDG_CACHE_HOME", ".cache");
+    if (sPath.empty())
         return Status::Error("find folder", "~/.cache/" + ProductName(),
                              "neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME can be used");
-    const std::string sPath = sCache + "/" + ProductName();
     if (Status st = Fs().CreateDirectories(sPath); !st.ok())
         return st.WithPath(sPath);
     if (Status st = Fs().CheckOwnFolder(sPath); !st.ok())

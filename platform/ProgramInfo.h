@@ -32,7 +32,16 @@ bool IsInstalledCopy(const std::string& sExeFolder);
 // The folder of the running executable (from /proc/self/exe), without a trailing "/".
 std::string ExecutableFolder();
 
-// The per-user data folder for the program; not created.
+// The user's home: HOME when it is an absolute path, else the home of the effective user in the
+// password database; empty when neither names one.
+std::string HomeFolder();
+
+// The program's per-user folder of one kind: $VARIABLE/Linzor when that variable is an absolute
+// path, else HOME/BELOW/Linzor (see HomeFolder); empty when there is no home. Not created.
+std::string UserFolderBelow(const char* sVariable, const std::string& sBelowHome);
+
+// The per-user data folder for the program ($XDG_DATA_HOME/Linzor, ~/.local/share/Linzor); not
+// created.
 std::string UserDataFolder();
 
 } // namespace platform

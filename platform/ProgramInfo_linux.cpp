@@ -34,21 +34,32 @@ std::string ExecutableFolder()
     return exe.parent_path().string();
 }
 
-std::string UserDataFolder()
+std::string HomeFolder()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME is invalid and is ignored, as the base directory rules say.
+    // A relative HOME is no home (it would name a folder below wherever the program started);
+    // it is ignored as the base directory rules ignore a relative XDG variable.
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return {};
+}
+
+std::string UserFolderBelow(const char* sVariable, const std::string& sBelowHome)
+{
+    const char* xdg = std::getenv(sVariable);
+    // A relative XDG variable is invalid and is ignored, as the base directory rules say.
     if (xdg && xdg[0] == '/')
         return std::string(xdg) + "/" + ProductName();
-    const char* home = std::getenv("HOME");
-    std::string sHome = home && home[0] ? home : "";
-    if (sHome.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-            sHome = pw->pw_dir;
-    }
+    const std::string sHome = HomeFolder();
     if (sHome.empty())
         return {};
-    return sHome + "/.local/share/" + ProductName();
+    return sHome + "/" + sBelowHome + "/" + ProductName();
+}
+
+std::string UserDataFolder()
+{
+    return UserFolderBelow("XDG_DATA_HOME", ".local/share");
 }
 
 bool IsInstalledCopy(const std::string& sExeFolder)

@@ -38,8 +38,9 @@ struct FolderMaking
     // the umask, as mkdir makes them).
     uint32_t nMode = 0755;
     bool bExact = false;
-    // A folder is made only inside a folder of the user's own that others may not write to: a
-    // folder of another user (a home that is not the user's) is never given a new folder.
+    // A folder is made only inside a folder of the user's own that others may not write to, or
+    // a sticky one of the user's or root's (as /tmp, where no one else may rename it): a folder
+    // of another user (a home that is not the user's) is never given a new folder.
     bool bOnlyInOwnFolders = true;
 };
 

@@ -174,10 +174,14 @@ Status ResolveTrustedPath(const std::string& sPath, TrustedPlace& place, bool bF
                 struct stat parent;
                 if (::fstat(dir, &parent) != 0)
                     return fail(Status::FromErrno(errno, "create folder", sHere));
-                if (parent.st_uid != ::geteuid())
+                // In a sticky folder (as /tmp) of the user's or root's, no one else may rename
+                // or remove the new folder.
+                const bool bSticky = (parent.st_mode & S_ISVTX) != 0
+                    && (parent.st_uid == ::geteuid() || parent.st_uid == 0);
+                if (parent.st_uid != ::geteuid() && !bSticky)
                     return fail(Status::Error("create folder", sHere,
                                               "the folder it would be in belongs to another user"));
-                if (OthersMayWrite(parent))
+                if (OthersMayWrite(parent) && !bSticky)
                     return fail(Status::Error("create folder", sHere,
                                               "others may write to the folder it would be in"));
             }

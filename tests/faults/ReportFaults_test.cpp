@@ -5,6 +5,8 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/OutputFile.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TrustedPath.h"
+#include "tests/OtherUser.h"
 #include "tests/ScopedEnv.h"
 #include "tests/faults/FaultFixture.h"
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -88,15 +91,18 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         { "missing: made for the user alone", Setup::None, 0, 0755, false, "" },
         { "own folder 0700", Setup::Folder, 0700, 0755, false, "" },
         { "own folder 0755", Setup::Folder, 0755, 0755, false, "" },
+        // Unless the group is the user's private group (root's is), which is the user alone.
         { "own folder writable by the group", Setup::Folder, 0770, 0755, false,
-          "others may write" },
+          platform::IsPrivateGroup(::getegid()) ? "" : "others may write" },
         { "own folder writable by all", Setup::Folder, 0777, 0755, false, "others may write" },
         { "a link to a folder of the user's", Setup::Link, 0700, 0755, false, "symbolic link" },
-        { "a file in its place", Setup::File, 0600, 0755, false, "not a folder" },
+        { "a file in its place", Setup::File, 0600, 0755, false, "Not a directory" },
         { "another user's folder", Setup::Folder, 0755, 0755, true, "another user" },
-        { "in a folder all may write to", Setup::None, 0, 0777, false, "others may replace it" },
+        { "in a folder all may write to: not made", Setup::None, 0, 0777, false,
+          "others may write to the folder it would be in" },
         { "in a sticky folder all may write to", Setup::None, 0, 01777, false, "" },
-        { "in another user's folder", Setup::None, 0, 0755, true, "others may replace it" },
+        { "in another user's folder: not made", Setup::None, 0, 0755, true,
+          "the folder it would be in belongs to another user" },
     };
     const bool bRoot = ::geteuid() == 0;
     const std::string sExe = platform::ExecutableFolder();
@@ -157,6 +163,74 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         EXPECT_EQ(testing_support::ReadAll(sVictim + "/log.txt"), "the victim's own file");
         EXPECT_EQ(base.Names(), (std::vector<std::string> { "data", "victim" }));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sVictim), {}), 1);
+    }
+}
+
+// A first start under an odd umask: every base folder made on the way to the per-user folder is
+// the user's alone (0700). Under umask 002 the data folder's parent used to be made 0775 and the
+// data folder then refused; under umask 000 ~/.local and ~/.local/share were left open to all.
+TEST_F(FaultTest, BaseFoldersAreMadeForTheUserAloneUnderAnyUmask)
+{
+    const std::string sExe = platform::ExecutableFolder();
+    for (mode_t nUmask : { 002, 000, 077 }) {
+        SCOPED_TRACE(nUmask);
+        testing_support::TempDir home;
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv envHome("HOME", home.Path());
+        platform::FaultyFileSystem faulty;
+        faulty.FailOn(Op::IsWritableDirectory, sExe);
+        platform::ScopedFileSystem scoped(faulty);
+        const mode_t nOld = ::umask(nUmask);
+        std::string sFolder;
+        const platform::Status status = platform::FindProgramFolder(sFolder);
+        ::umask(nOld);
+        ASSERT_TRUE(status.ok()) << status.ToString();
+        EXPECT_EQ(sFolder, home.Path() + "/.local/share/Linzor");
+        for (const char* s : { "/.local", "/.local/share", "/.local/share/Linzor" }) {
+            struct stat st;
+            ASSERT_EQ(::lstat((home.Path() + s).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << s;
+        }
+    }
+}
+
+// Root with another user's HOME (sudo -E): nothing is made in that home, and no folder of the
+// user's there is used; a relative HOME is no home at all, the password database's is taken.
+TEST_F(FaultTest, AnotherUsersHomeIsNeverUsedAndARelativeHomeIsIgnored)
+{
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv envHome("HOME", "relative/home");
+        const passwd* pw = ::getpwuid(::geteuid());
+        ASSERT_NE(pw, nullptr);
+        EXPECT_EQ(platform::UserDataFolder(), std::string(pw->pw_dir) + "/.local/share/Linzor");
+    }
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    const std::string sExe = platform::ExecutableFolder();
+    for (const char* sExisting : { "", "/.local", "/.local/share", "/.local/share/Linzor" }) {
+        SCOPED_TRACE(sExisting);
+        testing_support::TempDir home;
+        if (*sExisting)
+            std::filesystem::create_directories(home.Path() + sExisting);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home.Path()))
+            ASSERT_TRUE(testing_support::GiveToOtherUser(e.path().string()));
+        ASSERT_TRUE(testing_support::GiveToOtherUser(home.Path()));
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv envHome("HOME", home.Path());
+        platform::FaultyFileSystem faulty;
+        faulty.FailOn(Op::IsWritableDirectory, sExe);
+        platform::ScopedFileSystem scoped(faulty);
+        std::string sFolder;
+        const platform::Status status = platform::FindProgramFolder(sFolder);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(sFolder, "");
+        EXPECT_NE(status.Reason().find("another user"), std::string::npos) << status.ToString();
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home.Path())) {
+            struct stat st;
+            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, testing_support::OtherUser()) << e.path() << " made by root";
+        }
     }
 }
 
