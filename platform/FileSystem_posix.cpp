@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 
+#include "platform/LongPath.h"
 #include "platform/TrustedPath.h"
 
 #include <cerrno>
@@ -72,7 +73,7 @@ public:
     FileKind KindOf(const std::string& sPath) override
     {
         struct stat st;
-        if (::stat(sPath.c_str(), &st) != 0)
+        if (StatLongPath(sPath, st, true) != 0)
             return FileKind::Missing;
         return KindOfMode(st.st_mode);
     }
@@ -80,7 +81,7 @@ public:
     FileKind EntryKindOf(const std::string& sPath) override
     {
         struct stat st;
-        if (::lstat(sPath.c_str(), &st) != 0)
+        if (StatLongPath(sPath, st, false) != 0)
             return FileKind::Missing;
         return KindOfMode(st.st_mode);
     }
@@ -274,7 +275,8 @@ private:
     {
         nLength = 0;
         // O_NONBLOCK: a pipe or device put in place of the file must not hang the reader.
-        Fd fd(::open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        // A page found deep in a walk may have a path longer than one call takes.
+        Fd fd(OpenLongPath(sPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (fd.get() < 0)
             return Status::FromErrno(errno, "open", sPath);
         struct stat st;
