@@ -13,6 +13,7 @@
 #include "platform/OutputFile.h"
 #include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
+#include "text/ControlEscape.h"
 
 #include <initializer_list>
 #include <set>
@@ -77,8 +78,9 @@ class SiteRun
 {
 public:
     SiteRun(const ReportOptions& options, bool bSeveral, const platform::OutputTree* tree,
-            unsigned nWorkers)
-        : mOptions(options), mSeveral(bSeveral), mTree(tree), mInventories(nWorkers)
+            unsigned nWorkers, bool bTerminal)
+        : mOptions(options), mSeveral(bSeveral), mTree(tree), mTerminal(bTerminal),
+          mInventories(nWorkers)
     { }
 
     PageOutput Run(const PageJob& job, unsigned nWorker)
@@ -130,7 +132,7 @@ private:
             report::WriteReport(findings, sReport);
             sPage.reserve(sReport.size() + job.sPath.size() + 12);
             sPage += "==> ";
-            sPage += job.sPath;
+            sPage += mTerminal ? text::EscapeControls(job.sPath) : job.sPath;
             sPage += " <==\r\n";
             sPage += sReport;
             sPage += "\r\n";
@@ -161,8 +163,10 @@ private:
             if (mOptions.format == OutputFormat::Json) {
                 AppendMissingJson(m, result.sOut);
             } else {
-                result.sOut
-                    += m.sPage + ": Ziel fehlt: " + m.sTarget + " (gesucht: " + m.sPath + ")\n";
+                std::string sLine
+                    = m.sPage + ": Ziel fehlt: " + m.sTarget + " (gesucht: " + m.sPath + ")";
+                result.sOut += mTerminal ? text::EscapeControls(sLine) : sLine;
+                result.sOut += '\n';
             }
         }
     }
@@ -170,6 +174,7 @@ private:
     const ReportOptions& mOptions;
     const bool mSeveral;
     const platform::OutputTree* mTree;
+    const bool mTerminal; // the output goes to a terminal: names escaped
     std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
 };
 
@@ -245,8 +250,12 @@ private:
 } // namespace
 
 int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
-                     platform::ByteSink& err)
+                     platform::ByteSink& errSink)
 {
+    // On a terminal, names and messages show their control bytes escaped; files and pipes get
+    // the exact bytes.
+    platform::ControlEscapingSink escapedErr(errSink);
+    platform::ByteSink& err = errSink.IsTerminal() ? escapedErr : errSink;
     ReportOptions options;
     std::string sError;
     switch (ParseReportOptions(args, options, sError)) {
@@ -303,7 +312,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             return kExitFailed;
         }
     }
-    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
+    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
+                options.sOutput.empty() && out.IsTerminal());
     OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;

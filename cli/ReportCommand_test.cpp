@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ReadAll;
 using testing_support::TempDir;
@@ -138,4 +140,59 @@ TEST(ReportCommand, OutputDirHoldsEachPagesOwnReportMirroringTheTree)
     const Result json = RunCommand({ "--format", "json", "--output-dir", dir.File("out"), deep });
     EXPECT_EQ(json.rc, 0) << json.err;
     EXPECT_EQ(ReadAll(dir.File("out/page.HTM.json")), RunCommand({ "--format", "json", deep }).out);
+}
+
+namespace {
+
+// Standard output or error as a terminal would be: the bytes kept, the question answered yes.
+class TerminalSink final : public platform::ByteSink
+{
+public:
+    bool Write(std::string_view sBytes) override
+    {
+        mText += sBytes;
+        return true;
+    }
+    bool Flush() override { return true; }
+    bool IsTerminal() const override { return true; }
+    std::string mText;
+};
+
+} // namespace
+
+// A page named with an escape sequence would set the terminal's title through "==> PATH <=="
+// and the messages: on a terminal the control bytes are shown escaped, elsewhere kept exactly.
+TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
+{
+    TempDir dir;
+    const std::string sName = "t\x1b]0;pwned\x07.html";
+    dir.Write(sName, "<a href=\"x\">");
+    std::filesystem::create_directory(dir.File("sub\x1b[2J"));
+    ASSERT_EQ(::chmod(dir.File("sub\x1b[2J").c_str(), 0), 0);
+    const bool bRoot = ::geteuid() == 0; // root reads the folder whatever its bits
+
+    TerminalSink out, err;
+    RunReportCommand({ dir.Path() }, out, err);
+    EXPECT_NE(out.mText.find("==> " + dir.File("t\\033]0;pwned\\007.html") + " <==\r\n"),
+              std::string::npos)
+        << out.mText;
+    // The report itself is the report, byte for byte, wherever it goes.
+    EXPECT_NE(out.mText.find("Datei: " + dir.File(sName)), std::string::npos);
+    if (!bRoot)
+        EXPECT_NE(err.mText.find("sub\\033[2J"), std::string::npos) << err.mText;
+    EXPECT_EQ(err.mText.find('\x1b'), std::string::npos) << err.mText;
+
+    const Result plain = RunCommand({ dir.Path() });
+    EXPECT_NE(plain.out.find("==> " + dir.File(sName) + " <==\r\n"), std::string::npos);
+    ::chmod(dir.File("sub\x1b[2J").c_str(), 0700);
+
+    // "Datei nicht lesbar" names the page as well.
+    platform::FaultyFileSystem faulty;
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "pwned");
+    platform::ScopedFileSystem scoped(faulty);
+    TerminalSink out2, err2;
+    RunReportCommand({ dir.File(sName) }, out2, err2);
+    EXPECT_EQ(err2.mText,
+              "linzor-report: Datei nicht lesbar: read '" + dir.File("t\\033]0;pwned\\007.html")
+                  + "': injected failure\n");
 }
