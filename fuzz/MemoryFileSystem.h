@@ -60,14 +60,6 @@ public:
         mFiles[sTo] = std::move(s);
         return platform::Status::Ok();
     }
-    platform::Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
-    {
-        auto it = mFiles.find(sPath);
-        if (it == mFiles.end())
-            return platform::Status::NotFound("open", sPath, "No such file or directory");
-        it->second = std::string(sContent);
-        return platform::Status::Ok();
-    }
     platform::Status RemoveFile(const std::string& sPath) override
     {
         return mFiles.erase(sPath) ? platform::Status::Ok()

@@ -27,7 +27,7 @@ ScopedFileSystem::~ScopedFileSystem()
     gCurrent = mPrevious;
 }
 
-Status FileSystem::ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
+Status PageFiles::ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
                                int64_t& nLength)
 {
     std::string sContent;

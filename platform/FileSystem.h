@@ -1,10 +1,15 @@
 #pragma once
-// The file operations the program needs, behind one interface so that tests can put a fake or a
-// fault-injecting wrapper in place of the real file system (see ScopedFileSystem).
+// The file layer, split by concern: reading files whole (PageFiles), writing them whole
+// (FileWrites, ReplaceFile; in place and streamed: OutputFile, FileReplacement), questions about
+// paths and owners (PathQuestions, PathFacts, TrustedPath) and folders (Folders, DirectoryWalk,
+// OutputTree). Tests put a disk of their own in place of the real one.
 //
 // Paths are byte texts, taken literally: no wildcard, no quoting, no case folding.
 
-#include "platform/ContentBlock.h"
+#include "platform/FileWrites.h"
+#include "platform/Folders.h"
+#include "platform/PageFiles.h"
+#include "platform/PathQuestions.h"
 #include "platform/Status.h"
 #include "platform/TemporaryName.h"
 
@@ -15,76 +20,10 @@
 
 namespace platform {
 
-enum class FileKind { Missing, Regular, Directory, Other };
-
-class FileSystem
+// The whole disk as the program sees it: every concern in one object, which the real disk and
+// the test disks implement; each user is handed the part it needs.
+class FileSystem : public PageFiles, public FileWrites, public PathQuestions, public Folders
 {
-public:
-    virtual ~FileSystem() = default;
-
-    // What the path names, symbolic links followed. Missing also when it cannot be examined.
-    virtual FileKind KindOf(const std::string& sPath) = 0;
-
-    // What the path itself is, a symbolic link not followed (a link is Other).
-    virtual FileKind EntryKindOf(const std::string& sPath) = 0;
-
-    // Opens sPath for reading and sets nLength to its true length in bytes. When nLength is at
-    // most nMaxBytes, reads the whole file into sContent (otherwise sContent is left empty).
-    // A file that shrinks while it is read is an error; one that grows is read to nLength.
-    virtual Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
-                            int64_t& nLength)
-        = 0;
-
-    // ReadFile into a content block: the same answers, without a copy and without clearing the
-    // block first. What content held goes; its memory is used again when large enough. The real
-    // file system reads straight into the block; others need only ReadFile, which this calls by
-    // default.
-    virtual Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
-                               int64_t& nLength);
-
-    // Creates sPath, which must not exist yet (no link is followed), writes sContent, flushes it
-    // to the disk and closes it, holding an advisory lock on it (flock) from its creation to its
-    // close. A name that is taken gives an Exists status and is left alone, and a failure to
-    // create names the operation "create": nothing was made then. On a later failure the
-    // partly written file is removed. The file gets the permission bits nMode when given
-    // (exactly, whatever the umask; taken before anything is written), else 0644 less the umask.
-    virtual Status WriteNewFile(const std::string& sPath, std::string_view sContent,
-                                std::optional<uint32_t> nMode = std::nullopt)
-        = 0;
-
-    // Renames sFrom to sTo, replacing sTo (a link at sTo is replaced, not followed).
-    virtual Status Rename(const std::string& sFrom, const std::string& sTo) = 0;
-
-    // Opens the existing sPath for writing (links followed, nothing created), empties it when it
-    // is a regular file, and writes sContent to it.
-    virtual Status WriteInPlace(const std::string& sPath, std::string_view sContent) = 0;
-
-    // Deletes the file or link at sPath itself; NotFound when there is none.
-    virtual Status RemoveFile(const std::string& sPath) = 0;
-
-    // Creates the folder and its missing parents, each made for this user alone (exactly 0700,
-    // whatever the umask, as the base directory rules ask) and only inside a folder of this
-    // user's own that others may not write to: nothing is ever made in another user's home.
-    // Links on the way are followed only as TrustedPath.h says.
-    virtual Status CreateDirectories(const std::string& sPath) = 0;
-
-    // Ok when sPath is a folder of this user's own that no one else can steer: a real folder,
-    // not a link, owned by this user, not writable by others (a group that is the user's own
-    // private group does not count, see OthersMayWrite), in a parent folder that others cannot
-    // rename it in (one that only its owner may write to, or a sticky one such as /tmp).
-    // Otherwise an error saying which of these fails.
-    virtual Status CheckOwnFolder(const std::string& sPath) = 0;
-
-    // True when sPath is a folder in which this process may create files.
-    virtual bool IsWritableDirectory(const std::string& sPath) = 0;
-
-    // Removes the files of sDir whose names are sPrefix followed by nSuffix letters, digits,
-    // "-" or "_", and that a writer left behind when it died: regular files of this user, not
-    // locked (see WriteNewFile), last written at least nMinAgeSeconds ago. Only in a folder of
-    // this user's that no one else may write to; elsewhere nothing is removed.
-    virtual void RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix,
-                                       size_t nSuffix, int64_t nMinAgeSeconds)
-        = 0;
 };
 
 // The file system in use: the real one, unless a test has put another in place.

@@ -146,40 +146,6 @@ public:
         return Status::Ok();
     }
 
-    Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
-    {
-        // The path may name this process's own standard output or error (/dev/stdout, or a
-        // file, pipe or terminal the output goes to): that descriptor is written, as printing
-        // would. Opening the path anew could be refused, as for a pipe another user made.
-        struct stat target;
-        if (::stat(sPath.c_str(), &target) == 0) {
-            for (int fdStd : { STDOUT_FILENO, STDERR_FILENO }) {
-                struct stat st;
-                if (::fstat(fdStd, &st) == 0 && st.st_dev == target.st_dev
-                    && st.st_ino == target.st_ino)
-                    return WriteAll(fdStd, sContent, sPath);
-            }
-        }
-        // No O_CREAT: only what exists is written. A named pipe waits here for its reader, as
-        // it does for any writer.
-        int fdRaw;
-        do
-            fdRaw = ::open(sPath.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-        while (fdRaw < 0 && errno == EINTR);
-        Fd fd(fdRaw);
-        if (fd.get() < 0)
-            return Status::FromErrno(errno, "open", sPath);
-        Status result = WriteAll(fd.get(), sContent, sPath);
-        struct stat st;
-        // Only a regular file reached through a link has anything to flush to a disk.
-        if (result.ok() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)
-            && ::fsync(fd.get()) != 0)
-            result = Status::FromErrno(errno, "flush", sPath);
-        if (fd.Close() != 0 && result.ok())
-            result = Status::FromErrno(errno, "close", sPath);
-        return result;
-    }
-
     void RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix, size_t nSuffix,
                                int64_t nMinAgeSeconds) override
     {
