@@ -1,7 +1,6 @@
 #include "app/ReportViewer.h"
 
 #include "app/ReportText.h"
-#include "platform/FileSystem.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -19,7 +18,8 @@ constexpr int64_t kMaxReportBytes = 64 * 1024 * 1024;
 
 } // namespace
 
-ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent, Qt::Window)
+ReportViewer::ReportViewer(platform::PageFiles& files, QWidget* parent)
+    : QWidget(parent, Qt::Window), mFiles(files)
 {
     setObjectName("ReportViewer");
     mNote = new QLabel(this);
@@ -47,8 +47,8 @@ void ReportViewer::Load(const QString& sPath)
     setWindowTitle(QString::fromUtf8("%1 – Linzor").arg(sPath));
     std::string sContent;
     int64_t nLength = 0;
-    const platform::Status st = platform::Fs().ReadFile(QFile::encodeName(sPath).toStdString(),
-                                                        kMaxReportBytes, sContent, nLength);
+    const platform::Status st = mFiles.ReadFile(QFile::encodeName(sPath).toStdString(),
+                                                kMaxReportBytes, sContent, nLength);
     if (!st.ok()) {
         mNote->setText(QString::fromUtf8("Der Bericht kann nicht gelesen werden:\n%1\n\nGrund: %2")
                            .arg(sPath, QString::fromLocal8Bit(st.Reason().c_str())));
@@ -67,11 +67,12 @@ void ReportViewer::Load(const QString& sPath)
     mText->setPlainText(sText);
 }
 
-ReportViewer* ReportViewer::ShowReport(const QString& sPath, QWidget* owner)
+ReportViewer* ReportViewer::ShowReport(platform::PageFiles& files, const QString& sPath,
+                                       QWidget* owner)
 {
     auto* viewer = owner->findChild<ReportViewer*>(QString(), Qt::FindDirectChildrenOnly);
     if (!viewer)
-        viewer = new ReportViewer(owner);
+        viewer = new ReportViewer(files, owner);
     viewer->Load(sPath);
     viewer->show();
     viewer->raise();

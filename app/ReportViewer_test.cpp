@@ -3,6 +3,7 @@
 
 #include "app/ReportText.h"
 #include "app/ReportViewer.h"
+#include "tests/TestDisk.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -56,7 +57,7 @@ private slots:
         file.close();
 
         QWidget owner;
-        ReportViewer* viewer = ReportViewer::ShowReport(sPath, &owner);
+        ReportViewer* viewer = ReportViewer::ShowReport(testing_support::TestDisk(), sPath, &owner);
         QVERIFY(viewer->isVisible());
         QVERIFY(viewer->isWindow());
         QVERIFY(viewer->windowTitle().contains(sPath));
@@ -69,7 +70,7 @@ private slots:
         file.open(QIODevice::WriteOnly);
         file.write("neu\r\n");
         file.close();
-        QCOMPARE(ReportViewer::ShowReport(sPath, &owner), viewer);
+        QCOMPARE(ReportViewer::ShowReport(testing_support::TestDisk(), sPath, &owner), viewer);
         QCOMPARE(viewer->Text(), QString("neu\n"));
     }
 
@@ -77,7 +78,7 @@ private slots:
     {
         QTemporaryDir dir;
         QWidget owner;
-        ReportViewer* viewer = ReportViewer::ShowReport(dir.filePath("gone/log.txt"), &owner);
+        ReportViewer* viewer = ReportViewer::ShowReport(testing_support::TestDisk(), dir.filePath("gone/log.txt"), &owner);
         QVERIFY(viewer->Text().isEmpty());
         auto* note = viewer->findChild<QLabel*>();
         QVERIFY(
@@ -93,12 +94,12 @@ private slots:
         file.write("x\r\n");
         file.close();
         QWidget owner;
-        ReportViewer* viewer = ReportViewer::ShowReport(sPath, &owner);
+        ReportViewer* viewer = ReportViewer::ShowReport(testing_support::TestDisk(), sPath, &owner);
         QVERIFY(QTest::qWaitForWindowActive(viewer));
         QTest::keyClick(viewer->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
         QTRY_VERIFY(!viewer->isVisible());
         // Closing only hides it: it shows the next report.
-        QCOMPARE(ReportViewer::ShowReport(sPath, &owner), viewer);
+        QCOMPARE(ReportViewer::ShowReport(testing_support::TestDisk(), sPath, &owner), viewer);
         QVERIFY(viewer->isVisible());
     }
 };

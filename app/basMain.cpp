@@ -23,9 +23,11 @@ int Main(int argc, char** argv)
     app.setDesktopFileName("linzor");
     DocumentOpener opener;
     opener.Install();
+    // The one disk of the program: every part is handed what it needs of it.
+    platform::FileSystem& disk = platform::RealFileSystem();
 
     // 1. Another instance runs: say so and end; no window, nothing written.
-    SingleInstance instance;
+    SingleInstance instance(disk);
     if (!instance.Acquire()) {
         ShowMessage(nullptr, QMessageBox::Information,
                     QString::fromUtf8("Anwendung ist bereits geöffnet."));
@@ -33,7 +35,7 @@ int Main(int argc, char** argv)
     }
 
     std::string sFolder;
-    if (const platform::Status status = platform::FindProgramFolder(sFolder); !status.ok()) {
+    if (const platform::Status status = platform::FindProgramFolder(disk, sFolder); !status.ok()) {
         // A folder that another user can steer (a link, theirs, or writable for them) is not
         // written to at all; without a folder the report and the settings would land nowhere.
         ShowMessage(nullptr, QMessageBox::Critical,
@@ -45,7 +47,7 @@ int Main(int argc, char** argv)
     }
 
     // 2.-3. The settings file lies next to the program and is named after the product.
-    gIni = std::make_unique<IniAccess>();
+    gIni = std::make_unique<IniAccess>(disk);
     gIni->IniFile(sFolder + "/" + platform::ProductName() + ".ini");
 
     // QApplication has taken its own options (-platform, ...) out of argv by now.
@@ -53,10 +55,12 @@ int Main(int argc, char** argv)
     int nExit = 0;
     {
         // 4. Show the window; the program lives as long as it is open.
-        frmMain form(sFolder, FileArgument(args));
+        frmMain form(disk, sFolder, FileArgument(args));
         // A report that no viewer took is shown by the window itself.
         QObject::connect(&opener, &DocumentOpener::NotOpened, &form,
-                         [&form](const QString& sPath) { ReportViewer::ShowReport(sPath, &form); });
+                         [&form, &disk](const QString& sPath) {
+                             ReportViewer::ShowReport(disk, sPath, &form);
+                         });
         form.Form_Load();
         nExit = app.exec();
     }

@@ -6,6 +6,7 @@
 #include "app/basMain.h"
 #include "app/frmMain.h"
 #include "platform/FaultyFileSystem.h"
+#include "tests/TestDisk.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -73,7 +74,7 @@ private slots:
         mDir = std::make_unique<QTemporaryDir>();
         QVERIFY(mDir->isValid());
         mFolder = mDir->path();
-        gIni = std::make_unique<IniAccess>();
+        gIni = std::make_unique<IniAccess>(testing_support::TestDisk());
         gIni->IniFile(QFile::encodeName(IniPath()).toStdString());
         mOpened.clear();
         mMessages.clear();
@@ -352,7 +353,7 @@ private slots:
         platform::FaultyFileSystem faulty;
         if (bInput)
             faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "a.html");
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         Open();
         QMimeData data;
         data.setUrls({ QUrl::fromLocalFile(sPage) });
@@ -400,7 +401,8 @@ private:
     void Open(const std::string& sFileArgument = {})
     {
         mForm.reset();
-        mForm = std::make_unique<frmMain>(QFile::encodeName(mFolder).toStdString(), sFileArgument);
+        mForm = std::make_unique<frmMain>(testing_support::TestDisk(),
+                                          QFile::encodeName(mFolder).toStdString(), sFileArgument);
         mForm->Form_Load();
     }
 

@@ -77,9 +77,9 @@ struct PageOutput
 class SiteRun
 {
 public:
-    SiteRun(const ReportOptions& options, bool bSeveral, const platform::OutputTree* tree,
-            unsigned nWorkers, bool bTerminal)
-        : mOptions(options), mSeveral(bSeveral), mTree(tree), mTerminal(bTerminal),
+    SiteRun(platform::FileSystem& disk, const ReportOptions& options, bool bSeveral,
+            const platform::OutputTree* tree, unsigned nWorkers, bool bTerminal)
+        : mDisk(disk), mOptions(options), mSeveral(bSeveral), mTree(tree), mTerminal(bTerminal),
           mInventories(nWorkers)
     { }
 
@@ -87,7 +87,7 @@ public:
     {
         PageOutput result;
         Findings findings;
-        if (platform::Status status = ScanPage(job.sPath, findings); !status.ok()) {
+        if (platform::Status status = ScanPage(mDisk, job.sPath, findings); !status.ok()) {
             result.sErr = std::string(kName)
                 + (IsReportTooLarge(status) ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
                                             : ": Datei nicht lesbar: ")
@@ -98,7 +98,7 @@ public:
         }
         result.nExit = findings.outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
         if (job.bFound && findings.outcome == PageOutcome::NotFound
-            && platform::Fs().KindOf(job.sPath) == platform::FileKind::Missing) {
+            && mDisk.KindOf(job.sPath) == platform::FileKind::Missing) {
             result.sErr = std::string(kName) + ": Seite nicht mehr vorhanden: " + job.sPath + "\n";
             result.bFailed = true;
         }
@@ -154,7 +154,7 @@ private:
     void Check(const PageJob& job, const Findings& findings, PageOutput& result)
     {
         std::vector<MissingReference> missing;
-        FindMissingReferences(findings, mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot,
+        FindMissingReferences(mDisk, findings, mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot,
                               missing);
         if (missing.empty())
             return;
@@ -171,6 +171,7 @@ private:
         }
     }
 
+    platform::FileSystem& mDisk; // shared by the workers: its calls keep no state
     const ReportOptions& mOptions;
     const bool mSeveral;
     const platform::OutputTree* mTree;
@@ -250,7 +251,7 @@ private:
 } // namespace
 
 int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
-                     platform::ByteSink& errSink)
+                     platform::ByteSink& errSink, platform::FileSystem& disk)
 {
     // On a terminal, names and messages show their control bytes escaped; files and pipes get
     // the exact bytes.
@@ -277,7 +278,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     std::vector<PageJob> pages;
     std::vector<platform::Status> walkFailures;
     PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
-    const bool bFolder = CollectPages(options.paths, search, pages, walkFailures);
+    const bool bFolder = CollectPages(disk, options.paths, search, pages, walkFailures);
     for (const platform::Status& status : walkFailures) {
         Say(err, { "Ordner nicht lesbar: ", status.ToString() });
         nWorst = kExitFailed;
@@ -287,7 +288,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         return Worse(nWorst, kExitNotScanned);
     }
 
-    platform::OutputTree tree;
+    platform::OutputTree tree(disk);
     if (!options.sOutputDir.empty()) {
         // Two pages with one report name would overwrite each other's report.
         std::set<std::string_view> names;
@@ -312,7 +313,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             return kExitFailed;
         }
     }
-    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
+    SiteRun run(disk, options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
                 options.sOutput.empty() && out.IsTerminal());
     OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
     size_t nFailed = 0;

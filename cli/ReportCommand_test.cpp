@@ -4,6 +4,7 @@
 #include "platform/ByteSink.h"
 #include "platform/FaultyFileSystem.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct Result
 Result RunCommand(std::vector<std::string> args)
 {
     platform::StringSink out, err;
-    const int rc = RunReportCommand(args, out, err);
+    const int rc = RunReportCommand(args, out, err, testing_support::TestDisk());
     return { rc, out.Text(), err.Text() };
 }
 
@@ -83,7 +84,7 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
     dir.Write("c.html", PageWithLinks(3));
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
     // One worker: the fault-injecting file system counts its calls without a lock.
     const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() });
     EXPECT_EQ(r.rc, kExitFailed);
@@ -104,7 +105,7 @@ TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
     const std::string unreadable = dir.Write("unreadable.html", "<p>");
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "unreadable.html");
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
     struct Case
     {
         std::vector<std::string> args;
@@ -172,7 +173,7 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
     const bool bRoot = ::geteuid() == 0; // root reads the folder whatever its bits
 
     TerminalSink out, err;
-    RunReportCommand({ dir.Path() }, out, err);
+    RunReportCommand({ dir.Path() }, out, err, testing_support::TestDisk());
     EXPECT_NE(out.mText.find("==> " + dir.File("t\\033]0;pwned\\007.html") + " <==\r\n"),
               std::string::npos)
         << out.mText;
@@ -189,9 +190,9 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
     // "Datei nicht lesbar" names the page as well.
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "pwned");
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
     TerminalSink out2, err2;
-    RunReportCommand({ dir.File(sName) }, out2, err2);
+    RunReportCommand({ dir.File(sName) }, out2, err2, testing_support::TestDisk());
     EXPECT_EQ(err2.mText,
               "linzor-report: Datei nicht lesbar: read '" + dir.File("t\\033]0;pwned\\007.html")
                   + "': injected failure\n");

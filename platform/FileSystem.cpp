@@ -8,25 +8,6 @@
 
 namespace platform {
 
-namespace {
-FileSystem* gCurrent = nullptr;
-}
-
-FileSystem& Fs()
-{
-    return gCurrent ? *gCurrent : RealFileSystem();
-}
-
-ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : mPrevious(gCurrent)
-{
-    gCurrent = &fs;
-}
-
-ScopedFileSystem::~ScopedFileSystem()
-{
-    gCurrent = mPrevious;
-}
-
 Status PageFiles::ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
                                int64_t& nLength)
 {
@@ -53,7 +34,7 @@ constexpr int kAttempts = 100;
 
 } // namespace
 
-Status ReplaceFile(const std::string& sPath, std::string_view sContent,
+Status ReplaceFile(FileWrites& fs, const std::string& sPath, std::string_view sContent,
                    std::optional<uint32_t> nMode)
 {
     const std::string sDir = DirectoryOf(sPath);
@@ -69,7 +50,6 @@ Status ReplaceFile(const std::string& sPath, std::string_view sContent,
                              "the file belongs to another user and would become this user's");
     if (bOld && !nMode)
         nMode = old.nMode & 0777;
-    FileSystem& fs = Fs();
     fs.RemoveDeadTemporaries(sDir, sPrefix, kTemporaryRandomLength, kTemporaryDeadAfterSeconds);
 
     Status st;

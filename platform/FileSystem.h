@@ -26,25 +26,9 @@ class FileSystem : public PageFiles, public FileWrites, public PathQuestions, pu
 {
 };
 
-// The file system in use: the real one, unless a test has put another in place.
-FileSystem& Fs();
-
-// The real file system of the operating system.
+// The real disk of the operating system. Only the two programs' main functions (and tests of
+// the real disk) name it; everything else is handed the part of it that it needs.
 FileSystem& RealFileSystem();
-
-// Puts another file system in place for the lifetime of this object (tests only; not nestable
-// across threads).
-class ScopedFileSystem
-{
-public:
-    explicit ScopedFileSystem(FileSystem& fs);
-    ~ScopedFileSystem();
-    ScopedFileSystem(const ScopedFileSystem&) = delete;
-    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
-
-private:
-    FileSystem* mPrevious;
-};
 
 // Never loses a file: writes sContent to a new temporary file beside sPath, flushes and closes
 // it, then renames it over sPath. On any failure the temporary file is removed and the old file
@@ -61,7 +45,7 @@ private:
 // written, followed or removed. Before it writes, ReplaceFile removes the temporaries of sPath
 // that earlier writers left when they died (see RemoveDeadTemporaries): a live writer holds its
 // lock, and a temporary younger than a minute is left alone as well.
-Status ReplaceFile(const std::string& sPath, std::string_view sContent,
+Status ReplaceFile(FileWrites& files, const std::string& sPath, std::string_view sContent,
                    std::optional<uint32_t> nMode = std::nullopt);
 
 // The folder part of a path ("." when it has none).

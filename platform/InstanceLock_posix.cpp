@@ -25,7 +25,7 @@ bool IsOwnRuntimeFolder(const char* sPath)
 
 } // namespace
 
-Status FindLockFolder(std::string& sFolder)
+Status FindLockFolder(FileSystem& disk, std::string& sFolder)
 {
     sFolder.clear();
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); IsOwnRuntimeFolder(runtime)) {
@@ -36,9 +36,9 @@ Status FindLockFolder(std::string& sFolder)
     if (sPath.empty())
         return Status::Error("find folder", "~/.cache/" + ProductName(),
                              "neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME can be used");
-    if (Status st = Fs().CreateDirectories(sPath); !st.ok())
+    if (Status st = disk.CreateDirectories(sPath); !st.ok())
         return st.WithPath(sPath);
-    if (Status st = Fs().CheckOwnFolder(sPath); !st.ok())
+    if (Status st = disk.CheckOwnFolder(sPath); !st.ok())
         return st;
     sFolder = sPath;
     return Status::Ok();
@@ -55,7 +55,7 @@ InstanceLock::~InstanceLock()
 InstanceLock::Result InstanceLock::Acquire()
 {
     std::string sFolder;
-    if (mProblem = FindLockFolder(sFolder); !mProblem.ok())
+    if (mProblem = FindLockFolder(mDisk, sFolder); !mProblem.ok())
         return Result::Unavailable;
     mPath = sFolder + "/" + ProductName() + ".lock";
     // Close-on-exec: a viewer the program starts must not keep the lock after the program ends.

@@ -4,6 +4,7 @@
 // found below the root is followed, so that a link planted there cannot send a file elsewhere.
 // Thread-safe once opened: files may be written from several threads at once.
 
+#include "platform/FileWrites.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -14,7 +15,8 @@ namespace platform {
 class OutputTree
 {
 public:
-    OutputTree() = default;
+    // Files are written whole through files (see ReplaceFile).
+    explicit OutputTree(FileWrites& files) : mFiles(files) { }
     ~OutputTree();
     OutputTree(const OutputTree&) = delete;
     OutputTree& operator=(const OutputTree&) = delete;
@@ -32,6 +34,7 @@ public:
     Status Write(const std::string& sRelative, std::string_view sContent) const;
 
 private:
+    FileWrites& mFiles;
     std::string mRoot;
     int mFd = -1;
 };

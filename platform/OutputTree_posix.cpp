@@ -84,7 +84,7 @@ Status OutputTree::Write(const std::string& sRelative, std::string_view sContent
         }
         if (slash == std::string::npos) {
             const std::string sPinned = "/proc/self/fd/" + std::to_string(fd) + "/" + sPart;
-            result = ReplaceFile(sPinned, sContent).WithPath(sTarget);
+            result = ReplaceFile(mFiles, sPinned, sContent).WithPath(sTarget);
             break;
         }
         const std::string sFolder = mRoot + sRelative.substr(0, slash);

@@ -1,3 +1,4 @@
+#include "platform/FileSystem.h"
 #include "platform/OutputTree.h"
 #include "tests/OtherUser.h"
 #include "tests/TempDir.h"
@@ -15,7 +16,7 @@ using testing_support::TempDir;
 TEST(OutputTree, CreatesTheRootAndTheFoldersOnTheWay)
 {
     TempDir dir;
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.File("out/reports")).ok());
     ASSERT_TRUE(tree.Write("a/b/page.html.txt", "one").ok());
     ASSERT_TRUE(tree.Write("a/b/page.html.txt", "two").ok());
@@ -39,7 +40,7 @@ TEST(OutputTree, NeverWritesThroughALinkPlantedBelowTheRoot)
     std::string keep = dir.Write("victim-file.txt", "keep");
     ASSERT_EQ(::symlink(keep.c_str(), dir.File("out/page.txt").c_str()), 0);
 
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.File("out")).ok());
     Status st = tree.Write("a/page.txt", "report");
     EXPECT_FALSE(st.ok());
@@ -54,7 +55,7 @@ TEST(OutputTree, NeverWritesThroughALinkPlantedBelowTheRoot)
 TEST(OutputTree, RefusesPathsThatLeaveTheRoot)
 {
     TempDir dir;
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.Path()).ok());
     for (const char* rel : { "../x.txt", "a/../../x.txt", "/x.txt", "a//x.txt", "" })
         EXPECT_FALSE(tree.Write(rel, "x").ok()) << rel;
@@ -63,7 +64,7 @@ TEST(OutputTree, RefusesPathsThatLeaveTheRoot)
 TEST(OutputTree, RefusesARootThatIsAFile)
 {
     TempDir dir;
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     EXPECT_FALSE(tree.Open(dir.Write("file", "x")).ok());
 }
 
@@ -74,7 +75,7 @@ TEST(OutputTree, FollowsOnlyTheUsersOwnLinksToTheRoot)
     TempDir dir;
     std::filesystem::create_directories(dir.File("private"));
     std::filesystem::create_directory_symlink(dir.File("private"), dir.File("mine"));
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.File("mine/reports")).ok());
     ASSERT_TRUE(tree.Write("page.txt", "report").ok());
     EXPECT_EQ(ReadAll(dir.File("private/reports/page.txt")), "report");
@@ -94,7 +95,7 @@ TEST(OutputTree, FollowsOnlyTheUsersOwnLinksToTheRoot)
 TEST(OutputTree, AReplacedReportKeepsItsBits)
 {
     TempDir dir;
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.Path()).ok());
     ASSERT_TRUE(tree.Write("page.txt", "one").ok());
     ASSERT_EQ(::chmod(dir.File("page.txt").c_str(), 0600), 0);

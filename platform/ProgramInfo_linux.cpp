@@ -62,18 +62,17 @@ std::string UserDataFolder()
     return UserFolderBelow("XDG_DATA_HOME", ".local/share");
 }
 
-bool IsInstalledCopy(const std::string& sExeFolder)
+bool IsInstalledCopy(PathQuestions& paths, const std::string& sExeFolder)
 {
-    return Fs().KindOf(sExeFolder + "/" + LINZOR_INSTALL_MARKER) == FileKind::Regular;
+    return paths.KindOf(sExeFolder + "/" + LINZOR_INSTALL_MARKER) == FileKind::Regular;
 }
 
-Status FindProgramFolder(std::string& sFolder)
+Status FindProgramFolder(FileSystem& fs, std::string& sFolder)
 {
     sFolder.clear();
-    FileSystem& fs = Fs();
     const std::string sExe = ExecutableFolder();
     // Even as root, an installed copy never writes into the system's folders.
-    if (!sExe.empty() && !IsInstalledCopy(sExe) && fs.IsWritableDirectory(sExe)
+    if (!sExe.empty() && !IsInstalledCopy(fs, sExe) && fs.IsWritableDirectory(sExe)
         && fs.CheckOwnFolder(sExe).ok()) {
         sFolder = sExe;
         return Status::Ok();
@@ -90,10 +89,10 @@ Status FindProgramFolder(std::string& sFolder)
     return Status::Ok();
 }
 
-std::string ProgramFolder()
+std::string ProgramFolder(FileSystem& disk)
 {
     std::string sFolder;
-    (void)FindProgramFolder(sFolder);
+    (void)FindProgramFolder(disk, sFolder);
     return sFolder;
 }
 

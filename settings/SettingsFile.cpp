@@ -38,7 +38,8 @@ platform::Status Resolve(const std::string& sPath, std::string& sFile,
 
 } // namespace
 
-platform::Status LoadSettingsFile(const std::string& sPath, SettingsFile& file)
+platform::Status LoadSettingsFile(platform::FileSystem& disk, const std::string& sPath,
+                                  SettingsFile& file)
 {
     file = SettingsFile();
     if (sPath.find('\0') != std::string::npos)
@@ -48,7 +49,7 @@ platform::Status LoadSettingsFile(const std::string& sPath, SettingsFile& file)
         return st;
     int64_t nLength = 0;
     platform::Status st
-        = platform::Fs().ReadFile(file.sPath, kMaxSettingsBytes, file.sContent, nLength);
+        = disk.ReadFile(file.sPath, kMaxSettingsBytes, file.sContent, nLength);
     if (st.IsNotFound())
         return platform::Status::Ok();
     if (!st.ok())
@@ -61,14 +62,15 @@ platform::Status LoadSettingsFile(const std::string& sPath, SettingsFile& file)
     return platform::Status::Ok();
 }
 
-platform::Status StoreSettingsFile(const SettingsFile& file, std::string_view sNew)
+platform::Status StoreSettingsFile(platform::FileSystem& disk, const SettingsFile& file,
+                                   std::string_view sNew)
 {
     if (file.bExists && sNew == file.sContent)
         return platform::Status::Ok();
     if (static_cast<int64_t>(sNew.size()) > kMaxSettingsBytes)
         return platform::Status::Error("write settings", file.sPath,
                                        "the rewritten file would be larger than 16 MiB");
-    return platform::ReplaceFile(file.sPath, sNew, file.nMode);
+    return platform::ReplaceFile(disk, file.sPath, sNew, file.nMode);
 }
 
 } // namespace settings

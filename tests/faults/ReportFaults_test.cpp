@@ -9,6 +9,7 @@
 #include "tests/OtherUser.h"
 #include "tests/ScopedEnv.h"
 #include "tests/faults/FaultFixture.h"
+#include "tests/TestDisk.h"
 
 #include <csignal>
 #include <cstdio>
@@ -40,9 +41,9 @@ TEST_F(FaultTest, ReadOnlyProgramFolderHandsOverToTheUserFolder)
     const bool bHadReport = std::filesystem::exists(sExe + "/log.txt");
     platform::FaultyFileSystem faulty;
     faulty.FailOn(Op::IsWritableDirectory, sExe);
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
 
-    const std::string sFolder = platform::ProgramFolder();
+    const std::string sFolder = platform::ProgramFolder(testing_support::TestDisk());
     ASSERT_EQ(sFolder, mFolder.Path() + "/Linzor");
     mAnalysis.InitReportPath(sFolder);
     const std::string sPage = mFolder.Write("page.html", "<img src=\"bild.png\">");
@@ -67,8 +68,8 @@ TEST_F(FaultTest, NoFolderAtAllIsSaidNotGuessed)
     faulty.FailOn(Op::IsWritableDirectory);
     platform::FaultyFileSystem noCreate(static_cast<platform::FileSystem&>(faulty));
     noCreate.FailOn(Op::CreateDirectories);
-    platform::ScopedFileSystem scoped(noCreate);
-    EXPECT_EQ(platform::ProgramFolder(), "");
+    testing_support::ScopedTestDisk scoped(noCreate);
+    EXPECT_EQ(platform::ProgramFolder(testing_support::TestDisk()), "");
 }
 
 // With XDG_DATA_HOME in a shared folder, another user could make "Linzor" a link to a folder of
@@ -142,10 +143,10 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         ScopedEnv xdg("XDG_DATA_HOME", sData);
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::IsWritableDirectory, sExe);
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
 
         std::string sFolder = "<unset>";
-        const platform::Status status = platform::FindProgramFolder(sFolder);
+        const platform::Status status = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
         if (*c.sRefusal == '\0') {
             ASSERT_TRUE(status.ok()) << status.ToString();
             EXPECT_EQ(sFolder, sLinzor);
@@ -179,10 +180,10 @@ TEST_F(FaultTest, BaseFoldersAreMadeForTheUserAloneUnderAnyUmask)
         ScopedEnv envHome("HOME", home.Path());
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::IsWritableDirectory, sExe);
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         const mode_t nOld = ::umask(nUmask);
         std::string sFolder;
-        const platform::Status status = platform::FindProgramFolder(sFolder);
+        const platform::Status status = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
         ::umask(nOld);
         ASSERT_TRUE(status.ok()) << status.ToString();
         EXPECT_EQ(sFolder, home.Path() + "/.local/share/Linzor");
@@ -220,9 +221,9 @@ TEST_F(FaultTest, AnotherUsersHomeIsNeverUsedAndARelativeHomeIsIgnored)
         ScopedEnv envHome("HOME", home.Path());
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::IsWritableDirectory, sExe);
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         std::string sFolder;
-        const platform::Status status = platform::FindProgramFolder(sFolder);
+        const platform::Status status = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
         EXPECT_FALSE(status.ok());
         EXPECT_EQ(sFolder, "");
         EXPECT_NE(status.Reason().find("another user"), std::string::npos) << status.ToString();
@@ -255,7 +256,7 @@ TEST_P(ReportWriteFault, KeepsTheOldReportAndSaysWhy)
     {
         platform::FaultyFileSystem faulty;
         faulty.FailOn(fault.op, "log.txt", fault.nSkip);
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         const AnalysisResult result = mAnalysis.AnalyzeFile();
         // The window tells report faults from input faults by the step.
         ASSERT_EQ(result.failed, AnalysisResult::Step::WriteReport);
@@ -282,7 +283,7 @@ TEST_F(FaultTest, NoOldReportAndAFailedWriteLeavesNoFile)
     {
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::WriteNewFile, "log.txt");
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         EXPECT_FALSE(mAnalysis.AnalyzeFile().ok());
     }
     EXPECT_EQ(Names(), (std::vector<std::string> { "page.html" }));
@@ -405,7 +406,7 @@ TEST_F(FaultTest, LeftoverTemporariesStayInAFolderOthersMayWrite)
         ASSERT_EQ(::chmod(shared.Path().c_str(), mode), 0);
         const std::string sLeftover = shared.Write(".log.txt.tmp-deadDEAD0123", "half");
         MakeOld(sLeftover);
-        ASSERT_TRUE(platform::ReplaceFile(shared.File("log.txt"), "report").ok());
+        ASSERT_TRUE(platform::ReplaceFile(testing_support::TestDisk(), shared.File("log.txt"), "report").ok());
         EXPECT_TRUE(std::filesystem::exists(sLeftover)) << std::oct << mode;
     }
 }

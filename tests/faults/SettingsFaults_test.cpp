@@ -7,6 +7,7 @@
 #include "settings/IniAccess.h"
 #include "tests/OtherUser.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
     std::vector<std::string> Names() const { return mFolder.Names(); }
 
     testing_support::TempDir mFolder;
-    IniAccess mIni;
+    IniAccess mIni { testing_support::TestDisk() };
 };
 
 TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
@@ -49,7 +50,7 @@ TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
         {
             platform::FaultyFileSystem faulty;
             faulty.FailOn(c.op, "Linzor.ini");
-            platform::ScopedFileSystem scoped(faulty);
+            testing_support::ScopedTestDisk scoped(faulty);
             mIni.WriteEntry("common", "wp_main", "300,200");
             mIni.WriteEntry("neu", "x", "1");
             mIni.ClearSection("common");
@@ -73,7 +74,7 @@ TEST_F(SettingsFault, RemNumSectionWithFailingRenamesKeepsTheSettingsFile)
     {
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::Rename, "Linzor.ini");
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         mIni.RemNumSection("comm", 0);
     }
     EXPECT_EQ(ReadAll(mIni.IniFile()), kOld);
@@ -98,7 +99,7 @@ TEST_F(SettingsFault, RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         DyingFileSystem dying;
-        platform::ScopedFileSystem scoped(dying);
+        testing_support::ScopedTestDisk scoped(dying);
         mIni.RemNumSection("comm", 0);
         ::_exit(0);
     }
@@ -113,7 +114,7 @@ TEST_F(SettingsFault, UnreadableFileIsNeitherReadNorOverwritten)
     mFolder.Write("Linzor.ini", kOld);
     platform::FaultyFileSystem faulty;
     faulty.FailOn(Op::ReadFile, "Linzor.ini");
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
     EXPECT_EQ(mIni.ReadEntry("common", "wp_main", "default"), "default");
     std::vector<std::string> list;
     EXPECT_EQ(mIni.GetSections("*", list), 0);
@@ -345,7 +346,7 @@ TEST_F(SettingsFault, EveryLinkOnTheWayIsTheUsersAndTheOwnerIsKept)
     const std::string sPrivate = mFolder.Write("private/Linzor.ini", kWithItems);
     std::filesystem::create_directory_symlink(mFolder.File("private"), mFolder.File("middle"));
     ASSERT_TRUE(testing_support::GiveToOtherUser(mFolder.File("middle")));
-    IniAccess through;
+    IniAccess through { testing_support::TestDisk() };
     through.IniFile(mFolder.File("middle/Linzor.ini"));
     EXPECT_EQ(through.ReadEntry("common", "wp_main", "none"), "none");
     through.WriteEntry("common", "wp_main", "1,2");
