@@ -213,15 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view content(reinterpret_cast<const char*>(data), size);
     MemoryFileSystem fs;
     fs.mFiles[kPage] = std::string(content);
-    platform::ScopedFileSystem scoped(fs);
 
     CountingHost host;
-    FileAnalysis analysis(host);
+    FileAnalysis analysis(host, fs);
     analysis.InitReportPath("/fuzz");
     analysis.InFile(kPage);
 
     Findings findings;
-    const platform::Status status = ScanPage(kPage, findings);
+    const platform::Status status = ScanPage(fs, kPage, findings);
     fs.mFiles["/fuzz/log.txt"] = "an old report";
     const AnalysisResult result = analysis.AnalyzeFile();
     FUZZ_CHECK(!host.mBusy, "the pointer was not reset");

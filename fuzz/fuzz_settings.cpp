@@ -248,7 +248,7 @@ void CheckList(const Lines& want, int32_t count, const std::vector<std::string>&
 struct Run
 {
     fuzzing::MemoryFileSystem fs;
-    IniAccess ini;
+    IniAccess ini { fs };
 
     std::optional<Lines> Current()
     {
@@ -344,7 +344,7 @@ struct Run
         }
         case 'D': {
             std::string S(UpToNul(arg(0)));
-            (void)settings::WritePrivateProfileString(S, std::nullopt, {}, kIni);
+            (void)settings::WritePrivateProfileString(fs, S, std::nullopt, {}, kIni);
             if (failing || !old)
                 break;
             if (auto r = FirstSection(*old, S)) {
@@ -483,7 +483,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Run run;
     run.fs.mFiles[kIni] = std::string(file);
-    platform::ScopedFileSystem scoped(run.fs);
     run.ini.IniFile(kIni);
 
     bool failing = false;
