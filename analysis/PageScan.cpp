@@ -56,8 +56,7 @@ platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, 
     // findings keep the path as given, and so does an error).
     const std::string sPath(text::TrimBlanks(sFile));
     int64_t nLength = 0;
-    if (platform::Status status
-        = disk.ReadContent(sPath, kMaxScannedBytes, content, nLength);
+    if (platform::Status status = disk.ReadContent(sPath, kMaxScannedBytes, content, nLength);
         !status.ok())
         return status.WithPath(sFile);
     findings.nLength = nLength;

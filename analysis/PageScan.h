@@ -36,8 +36,7 @@ bool IsReportTooLarge(const platform::Status& status);
 // and content the page's bytes when it is to be scanned (in a block the file layer provides).
 // Fails only when the page, found by FileExists, cannot be read.
 [[nodiscard]] platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile,
-                                        Findings& findings,
-                                        platform::ContentBlock& content);
+                                        Findings& findings, platform::ContentBlock& content);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
 // rest replaced. content is left with CR, LF and TAB turned into blanks (BlankControlChars):
 // the text the scanners read. Fails only when the report would exceed kMaxReportBytes; the

@@ -25,13 +25,16 @@ TEST(ScanPage, OutcomesAndNoReportTouched)
     ASSERT_TRUE(ScanPage(platform::RealFileSystem(), dir.Write("page.html", ""), findings).ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Empty);
 
-    ASSERT_TRUE(ScanPage(platform::RealFileSystem(), dir.Write("page.html", std::string(1048577, 'x')), findings).ok());
+    ASSERT_TRUE(ScanPage(platform::RealFileSystem(),
+                         dir.Write("page.html", std::string(1048577, 'x')), findings)
+                    .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::TooLarge);
     EXPECT_EQ(findings.nLength, 1048577);
 
-    ASSERT_TRUE(
-        ScanPage(platform::RealFileSystem(), " " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"), findings)
-            .ok());
+    ASSERT_TRUE(ScanPage(platform::RealFileSystem(),
+                         " " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"),
+                         findings)
+                    .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Scanned);
     EXPECT_EQ(findings.sFile, " " + dir.File("page.html"));
     EXPECT_EQ(findings.nLength, 35);

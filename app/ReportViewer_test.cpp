@@ -78,7 +78,8 @@ private slots:
     {
         QTemporaryDir dir;
         QWidget owner;
-        ReportViewer* viewer = ReportViewer::ShowReport(testing_support::TestDisk(), dir.filePath("gone/log.txt"), &owner);
+        ReportViewer* viewer = ReportViewer::ShowReport(testing_support::TestDisk(),
+                                                        dir.filePath("gone/log.txt"), &owner);
         QVERIFY(viewer->Text().isEmpty());
         auto* note = viewer->findChild<QLabel*>();
         QVERIFY(

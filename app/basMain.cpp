@@ -57,10 +57,9 @@ int Main(int argc, char** argv)
         // 4. Show the window; the program lives as long as it is open.
         frmMain form(disk, sFolder, FileArgument(args));
         // A report that no viewer took is shown by the window itself.
-        QObject::connect(&opener, &DocumentOpener::NotOpened, &form,
-                         [&form, &disk](const QString& sPath) {
-                             ReportViewer::ShowReport(disk, sPath, &form);
-                         });
+        QObject::connect(
+            &opener, &DocumentOpener::NotOpened, &form,
+            [&form, &disk](const QString& sPath) { ReportViewer::ShowReport(disk, sPath, &form); });
         form.Form_Load();
         nExit = app.exec();
     }

@@ -1,6 +1,5 @@
 #include "cli/LocalReferences.h"
 
-
 #include <set>
 
 namespace {

@@ -56,9 +56,9 @@ public:
             const auto& [sName, bLink] = level.subFolders[level.nNext++];
             const std::string sChild = level.sPrefix + sName;
             if (mLevels.size() >= kMaxWalkDepth) {
-                mFailures.push_back(Status::Error("read folder", sChild,
-                                                  "more than " + std::to_string(kMaxWalkDepth)
-                                                      + " folders deep"));
+                mFailures.push_back(
+                    Status::Error("read folder", sChild,
+                                  "more than " + std::to_string(kMaxWalkDepth) + " folders deep"));
                 continue;
             }
             const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (bLink ? 0 : O_NOFOLLOW);

@@ -33,8 +33,8 @@ Status FileReplacement::Begin(int nFolder, const std::string& sName, const std::
     if (mFolder < 0)
         return mProblem = Status::FromErrno(errno, "open folder", sShown);
     struct stat old;
-    const bool bOld = ::fstatat(mFolder, sName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISREG(old.st_mode);
+    const bool bOld
+        = ::fstatat(mFolder, sName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     const bool bRoot = ::geteuid() == 0;
     if (bOld && old.st_uid != ::geteuid() && !bRoot) {
         mProblem = Status::Error("write", sShown,
@@ -51,7 +51,8 @@ Status FileReplacement::Begin(int nFolder, const std::string& sName, const std::
         try {
             sTemp = sPrefix + TemporaryRandomPart();
         } catch (const std::exception& e) {
-            mProblem = Status::Error("create", sShown, std::string("no random numbers: ") + e.what());
+            mProblem
+                = Status::Error("create", sShown, std::string("no random numbers: ") + e.what());
             break;
         }
         const int fd = ::openat(mFolder, sTemp.c_str(),
@@ -121,8 +122,7 @@ Status FileReplacement::Commit()
             mProblem = Status::FromErrno(errno, "close", mShown);
         mFd = -1;
     }
-    if (mProblem.ok()
-        && ::renameat(mFolder, mTemp.c_str(), mFolder, mName.c_str()) != 0)
+    if (mProblem.ok() && ::renameat(mFolder, mTemp.c_str(), mFolder, mName.c_str()) != 0)
         mProblem = Status::FromErrno(errno, "rename", mShown);
     if (mProblem.ok())
         mTemp.clear();

@@ -9,7 +9,7 @@
 namespace platform {
 
 Status PageFiles::ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
-                               int64_t& nLength)
+                              int64_t& nLength)
 {
     std::string sContent;
     Status st = ReadFile(sPath, nMaxBytes, sContent, nLength);

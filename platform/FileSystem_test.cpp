@@ -194,7 +194,8 @@ TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
     EXPECT_EQ(content, "") << "over the limit only the length is taken";
     EXPECT_EQ(length, 10);
     EXPECT_TRUE(RealFileSystem().ReadFile(dir.File("missing"), 5, content, length).IsNotFound());
-    EXPECT_FALSE(RealFileSystem().ReadFile(dir.Path(), 5, content, length).ok()) << "a folder is no file";
+    EXPECT_FALSE(RealFileSystem().ReadFile(dir.Path(), 5, content, length).ok())
+        << "a folder is no file";
 }
 
 // Into a content block, small files and files large enough for a mapping of their own, read

@@ -33,9 +33,9 @@ int OpenFolderOfLong(const std::string& sPath, size_t& nLast)
             }
         }
         const std::string sStretch = sPath.substr(start, end - start);
-        const int next = sStretch.empty() ? ::dup(dir)
-                                          : ::openat(dir, sStretch.c_str(),
-                                                     O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int next = sStretch.empty()
+            ? ::dup(dir)
+            : ::openat(dir, sStretch.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         const int nErr = errno;
         ::close(dir);
         dir = next;

@@ -60,7 +60,8 @@ Status OutputFile::Open(const std::string& sPath)
     if (S_ISDIR(facts.st_mode))
         return mProblem = Status::Error("write", sPath, "Is a directory");
     if (S_ISFIFO(facts.st_mode) && facts.st_uid != ::geteuid())
-        return mProblem = Status::Error("write", sPath, "a named pipe of another user is not written");
+        return mProblem
+            = Status::Error("write", sPath, "a named pipe of another user is not written");
     if (!S_ISFIFO(facts.st_mode) && !S_ISCHR(facts.st_mode))
         return mProblem = Status::Error(
                    "write", sPath, "only a file, a character device or a named pipe is written");

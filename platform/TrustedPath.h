@@ -70,8 +70,8 @@ public:
     std::string PinnedFolder() const;
 
 private:
-    friend Status ResolveTrustedPath(const std::string&, TrustedPlace&, bool,
-                                     const FolderMaking&, int);
+    friend Status ResolveTrustedPath(const std::string&, TrustedPlace&, bool, const FolderMaking&,
+                                     int);
     int mFolder = -1;
     std::string mName;
     bool mExists = false;

@@ -72,8 +72,8 @@ bool IsPrivateGroup(gid_t gid)
     std::vector<char> pwBuffer(nSize > 0 ? static_cast<size_t>(nSize) : 16384);
     passwd pw;
     passwd* pwFound = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, pwBuffer.data(), pwBuffer.size(), &pwFound) != 0
-        || !pwFound || pw.pw_gid != gid)
+    if (::getpwuid_r(::geteuid(), &pw, pwBuffer.data(), pwBuffer.size(), &pwFound) != 0 || !pwFound
+        || pw.pw_gid != gid)
         return false;
     nSize = ::sysconf(_SC_GETGR_R_SIZE_MAX);
     std::vector<char> grBuffer(nSize > 0 ? static_cast<size_t>(nSize) : 16384);

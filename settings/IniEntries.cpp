@@ -39,8 +39,8 @@ void IniAccess::WriteEntry(std::string Section, std::string Key, std::string Val
     mBuffer[nKeep] = '\0';
     std::fill(mBuffer.begin() + static_cast<std::ptrdiff_t>(nKeep) + 1, mBuffer.end(), ' ');
     // A write that cannot be carried out is lost; the file keeps its old content.
-    (void)settings::WritePrivateProfileString(mDisk, UpToNul(Section), UpToNul(Key), UpToNul(mBuffer),
-                                              std::string(UpToNul(mIniFile)));
+    (void)settings::WritePrivateProfileString(mDisk, UpToNul(Section), UpToNul(Key),
+                                              UpToNul(mBuffer), std::string(UpToNul(mIniFile)));
 }
 
 void IniAccess::ClearSection(std::string Section)

@@ -3,8 +3,8 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
 #include "tests/TempDir.h"
-#include "text/Text.h"
 #include "tests/TestDisk.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -128,7 +128,8 @@ void IniAccess::RemNumSection(std::string sHead, int32_t nNum)
     // The backup holds what the file holds: no more open to others than the file itself.
     if (fs.WriteNewFile(sBackup, file.sContent, file.nMode).ok()) {
         try {
-            (void)settings::StoreSettingsFile(mDisk, file, RenumberedContent(file.sContent, sHead, nNum));
+            (void)settings::StoreSettingsFile(mDisk, file,
+                                              RenumberedContent(file.sContent, sHead, nNum));
         } catch (const std::exception&) {
             // An invalid pattern made from sHead, or a number beyond 32 bits: nothing changes.
         }

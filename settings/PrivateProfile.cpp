@@ -144,9 +144,9 @@ platform::Status DeleteSection(platform::FileSystem& disk, std::string_view sSec
 
 } // namespace
 
-int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSection, std::string_view sKey,
-                                std::string_view sDefault, std::span<char> buffer,
-                                const std::string& sFile)
+int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
+                                std::string_view sKey, std::string_view sDefault,
+                                std::span<char> buffer, const std::string& sFile)
 {
     if (buffer.empty())
         return 0;
@@ -205,8 +205,7 @@ platform::Status WritePrivateProfileString(platform::FileSystem& disk, std::stri
 }
 
 platform::Status WritePrivateProfileSection(platform::FileSystem& disk, std::string_view sSection,
-                                            std::string_view sEntries,
-                                            const std::string& sFile)
+                                            std::string_view sEntries, const std::string& sFile)
 {
     std::vector<std::string_view> entries;
     size_t nEntryBytes = 0;

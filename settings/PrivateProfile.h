@@ -35,9 +35,9 @@ namespace settings {
 // the entry is missing or the file cannot be read, into buffer, cut to buffer.size() - 1
 // characters and ended by a NUL. Bytes behind the NUL stay as they were. Returns the number of
 // characters copied before the NUL (0 for an empty buffer, which receives nothing).
-int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSection, std::string_view sKey,
-                                std::string_view sDefault, std::span<char> buffer,
-                                const std::string& sFile);
+int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
+                                std::string_view sKey, std::string_view sDefault,
+                                std::span<char> buffer, const std::string& sFile);
 
 // With a key: replaces the value of the entry in place, or appends the entry at the end of its
 // section, or appends the section with the entry at the end of the file, creating the file when
@@ -55,7 +55,6 @@ platform::Status WritePrivateProfileString(platform::FileSystem& disk, std::stri
 // comments and other lines of the section stay. A missing section is appended with the entries
 // at the end of the file; with the empty list a missing section changes nothing.
 platform::Status WritePrivateProfileSection(platform::FileSystem& disk, std::string_view sSection,
-                                            std::string_view sEntries,
-                                            const std::string& sFile);
+                                            std::string_view sEntries, const std::string& sFile);
 
 } // namespace settings

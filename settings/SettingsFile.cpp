@@ -48,8 +48,7 @@ platform::Status LoadSettingsFile(platform::FileSystem& disk, const std::string&
     if (platform::Status st = Resolve(sPath, file.sPath, nMode); !st.ok())
         return st;
     int64_t nLength = 0;
-    platform::Status st
-        = disk.ReadFile(file.sPath, kMaxSettingsBytes, file.sContent, nLength);
+    platform::Status st = disk.ReadFile(file.sPath, kMaxSettingsBytes, file.sContent, nLength);
     if (st.IsNotFound())
         return platform::Status::Ok();
     if (!st.ok())

@@ -3,12 +3,12 @@
 // that reaches the file itself (the entry layer and the section operations of IniAccess).
 //
 // Links. The settings file may be a symbolic link that the user made to keep the settings
-// elsewhere. Such a link is followed, link after link (at most 8), both for reading and for writing: a
-// rewrite replaces the file the link points to and keeps the link as it is, so the target's
-// content is never copied beside the link. Every link on the way, in the folders of the path as
-// at its end, must be one TrustedPath.h follows (the user's own or root's, in a folder others
-// may not write to); at any other the file counts as unreadable (reads give their defaults) and
-// is not written. A link of the user's that points to nothing is written through: the rewrite
+// elsewhere. Such a link is followed, link after link (at most 8), both for reading and for
+// writing: a rewrite replaces the file the link points to and keeps the link as it is, so the
+// target's content is never copied beside the link. Every link on the way, in the folders of the
+// path as at its end, must be one TrustedPath.h follows (the user's own or root's, in a folder
+// others may not write to); at any other the file counts as unreadable (reads give their defaults)
+// and is not written. A link of the user's that points to nothing is written through: the rewrite
 // creates the file it points to.
 //
 // Owner. A rewrite keeps the owner of the file it replaces (root rewriting a user's file leaves
@@ -39,8 +39,8 @@ struct SettingsFile
 };
 
 // Finds and reads the settings file named sPath. A missing file is no error (bExists false);
-// a link that is not followed (see above), a chain of more than 8 links, a file too large, anything but a regular
-// file, or a failed read is.
+// a link that is not followed (see above), a chain of more than 8 links, a file too large, anything
+// but a regular file, or a failed read is.
 platform::Status LoadSettingsFile(platform::FileSystem& disk, const std::string& sPath,
                                   SettingsFile& file);
 

@@ -4,8 +4,8 @@
 
 #include "platform/FaultyFileSystem.h"
 #include "platform/NumberFormat.h"
-#include "tests/faults/FaultFixture.h"
 #include "tests/TestDisk.h"
+#include "tests/faults/FaultFixture.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -8,8 +8,8 @@
 #include "platform/TrustedPath.h"
 #include "tests/OtherUser.h"
 #include "tests/ScopedEnv.h"
-#include "tests/faults/FaultFixture.h"
 #include "tests/TestDisk.h"
+#include "tests/faults/FaultFixture.h"
 
 #include <csignal>
 #include <cstdio>
@@ -146,7 +146,8 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         testing_support::ScopedTestDisk scoped(faulty);
 
         std::string sFolder = "<unset>";
-        const platform::Status status = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        const platform::Status status
+            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
         if (*c.sRefusal == '\0') {
             ASSERT_TRUE(status.ok()) << status.ToString();
             EXPECT_EQ(sFolder, sLinzor);
@@ -183,7 +184,8 @@ TEST_F(FaultTest, BaseFoldersAreMadeForTheUserAloneUnderAnyUmask)
         testing_support::ScopedTestDisk scoped(faulty);
         const mode_t nOld = ::umask(nUmask);
         std::string sFolder;
-        const platform::Status status = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        const platform::Status status
+            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
         ::umask(nOld);
         ASSERT_TRUE(status.ok()) << status.ToString();
         EXPECT_EQ(sFolder, home.Path() + "/.local/share/Linzor");
@@ -223,7 +225,8 @@ TEST_F(FaultTest, AnotherUsersHomeIsNeverUsedAndARelativeHomeIsIgnored)
         faulty.FailOn(Op::IsWritableDirectory, sExe);
         testing_support::ScopedTestDisk scoped(faulty);
         std::string sFolder;
-        const platform::Status status = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        const platform::Status status
+            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
         EXPECT_FALSE(status.ok());
         EXPECT_EQ(sFolder, "");
         EXPECT_NE(status.Reason().find("another user"), std::string::npos) << status.ToString();
@@ -406,7 +409,9 @@ TEST_F(FaultTest, LeftoverTemporariesStayInAFolderOthersMayWrite)
         ASSERT_EQ(::chmod(shared.Path().c_str(), mode), 0);
         const std::string sLeftover = shared.Write(".log.txt.tmp-deadDEAD0123", "half");
         MakeOld(sLeftover);
-        ASSERT_TRUE(platform::ReplaceFile(testing_support::TestDisk(), shared.File("log.txt"), "report").ok());
+        ASSERT_TRUE(
+            platform::ReplaceFile(testing_support::TestDisk(), shared.File("log.txt"), "report")
+                .ok());
         EXPECT_TRUE(std::filesystem::exists(sLeftover)) << std::oct << mode;
     }
 }
