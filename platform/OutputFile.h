@@ -2,7 +2,8 @@
 // The file a user names for a command's output, written as a stream of bytes:
 //
 // - a path that leads to this process's own standard output or error (/dev/stdout, or the file,
-//   pipe or terminal the output goes to) writes that descriptor, as printing would;
+//   pipe or terminal the output goes to), or to the descriptor N that /dev/fd/N names, writes
+//   that descriptor, as printing would;
 // - a regular file, or a name that is free, is replaced whole at the end (FileReplacement):
 //   until Finish nothing of the old file changes, and Abandon leaves it as it was;
 // - a character device (/dev/null, a terminal), or a named pipe of the user's own, is written

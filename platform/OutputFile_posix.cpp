@@ -3,6 +3,7 @@
 #include "platform/TrustedPath.h"
 
 #include <cerrno>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,15 +12,35 @@ namespace platform {
 
 namespace {
 
-// The standard descriptor that sPath leads to, whatever the links on the way; -1 for none.
-int StandardDescriptorAt(const std::string& sPath)
+// The descriptor N of "/dev/fd/N" or "/proc/self/fd/N"; -1 for any other path.
+int NamedDescriptor(const std::string& sPath)
+{
+    for (std::string_view sPrefix : { "/dev/fd/", "/proc/self/fd/" }) {
+        if (!sPath.starts_with(sPrefix) || sPath.size() == sPrefix.size()
+            || sPath.size() > sPrefix.size() + 9)
+            continue;
+        int n = 0;
+        for (size_t i = sPrefix.size(); i < sPath.size(); ++i) {
+            if (sPath[i] < '0' || sPath[i] > '9')
+                return -1;
+            n = n * 10 + (sPath[i] - '0');
+        }
+        return n;
+    }
+    return -1;
+}
+
+// This process's own descriptor that sPath leads to, whatever the links on the way: standard
+// output or error, or the descriptor a path such as /dev/fd/3 names; -1 for none.
+int OwnDescriptorAt(const std::string& sPath)
 {
     struct stat target;
     if (::stat(sPath.c_str(), &target) != 0)
         return -1;
-    for (int fd : { STDOUT_FILENO, STDERR_FILENO }) {
+    for (int fd : { STDOUT_FILENO, STDERR_FILENO, NamedDescriptor(sPath) }) {
         struct stat st;
-        if (::fstat(fd, &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == target.st_dev
+            && st.st_ino == target.st_ino)
             return fd;
     }
     return -1;
@@ -38,7 +59,7 @@ Status OutputFile::Open(const std::string& sPath)
     mPath = sPath;
     mProblem = Status::Ok();
     // Opening the path anew could be refused, as for a pipe another user made for the output.
-    if (const int fd = StandardDescriptorAt(sPath); fd >= 0) {
+    if (const int fd = OwnDescriptorAt(sPath); fd >= 0) {
         mFd = fd;
         mWay = Way::Standard;
         return Status::Ok();

@@ -127,3 +127,18 @@ TEST(OutputFile, ANameOfTheLongestLengthIsReplaced)
     }
     EXPECT_EQ(dir.Names().size(), 3u);
 }
+
+// A descriptor the caller opened for the output (a shell's 3>&-style redirection), named as
+// /dev/fd/N, is written in place: the pipe behind it is no file to be found by its name.
+TEST(OutputFile, ADescriptorNamedByDevFdIsWrittenInPlace)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const Status st = WriteOutput("/dev/fd/" + std::to_string(fds[1]), "report");
+    ::close(fds[1]);
+    EXPECT_TRUE(st.ok()) << st.ToString();
+    char buffer[16] = {};
+    EXPECT_EQ(::read(fds[0], buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer), "report");
+    ::close(fds[0]);
+}
