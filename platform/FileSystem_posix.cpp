@@ -207,21 +207,18 @@ public:
             return Status::Error("use folder", sPath, "it is a symbolic link");
         if (!S_ISDIR(st.st_mode))
             return Status::Error("use folder", sPath, "it is not a folder");
-        if (st.st_uid != ::geteuid())
-            return Status::Error("use folder", sPath, "it belongs to another user");
-        if (OthersMayWrite(st))
-            return Status::Error("use folder", sPath, "others may write to it");
-        struct stat parent;
-        const std::string sParent = std::filesystem::path(sPath).parent_path().string();
-        if (::stat(sParent.empty() ? "." : sParent.c_str(), &parent) != 0)
-            return Status::FromErrno(errno, "use folder", sParent);
-        // The owner of the parent may always rename what is in it; others only where it is
-        // writable for them and not sticky.
-        const bool bForeignParent = parent.st_uid != ::geteuid() && parent.st_uid != 0;
-        const bool bSharedParent = OthersMayWrite(parent) && (parent.st_mode & S_ISVTX) == 0;
-        if (bForeignParent || bSharedParent)
-            return Status::Error("use folder", sPath,
-                                 "others may replace it: they may write to the folder it is in");
+        // The folder it is in matters only for a folder of the user's: another's is refused
+        // first.
+        EntryOwner parentOwner;
+        if (st.st_uid == ::geteuid()) {
+            struct stat parent;
+            const std::string sParent = std::filesystem::path(sPath).parent_path().string();
+            if (::stat(sParent.empty() ? "." : sParent.c_str(), &parent) != 0)
+                return Status::FromErrno(errno, "use folder", sParent);
+            parentOwner = OwnerOf(parent);
+        }
+        if (const char* why = OwnFolderRefusal(OwnerOf(st), parentOwner, ::geteuid()))
+            return Status::Error("use folder", sPath, why);
         return Status::Ok();
     }
 

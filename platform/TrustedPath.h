@@ -16,6 +16,7 @@
 // walk runs changes nothing about where it ends. The result is the last folder, held open, and
 // the last name in it.
 
+#include "platform/OwnerRules.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ namespace platform {
 
 // True when others than this process's user may write to the folder whose facts are st.
 bool OthersMayWrite(const struct stat& st);
+
+// The owner facts of st, for the rules of OwnerRules.h.
+EntryOwner OwnerOf(const struct stat& st);
 
 // True when the folder of the group gid is this user's private group (see above).
 bool IsPrivateGroup(gid_t gid);

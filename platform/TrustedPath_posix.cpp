@@ -53,17 +53,6 @@ Status ReadLinkText(int fd, const std::string& sSpelled, std::string& sText)
     }
 }
 
-// Why the link with the facts link, in the folder with the facts folder, is not followed; empty
-// when it may be.
-const char* DistrustOfLink(const struct stat& link, const struct stat& folder)
-{
-    if (link.st_uid != ::geteuid() && link.st_uid != 0)
-        return "a link of another user is not followed";
-    if (OthersMayWrite(folder) && (folder.st_mode & S_ISVTX) == 0)
-        return "a link in a folder others may write to is not followed";
-    return nullptr;
-}
-
 } // namespace
 
 bool IsPrivateGroup(gid_t gid)
@@ -91,11 +80,19 @@ bool IsPrivateGroup(gid_t gid)
     return true;
 }
 
+EntryOwner OwnerOf(const struct stat& st)
+{
+    EntryOwner owner;
+    owner.nOwner = st.st_uid;
+    owner.nMode = st.st_mode & 07777;
+    // Asked of the password and group files only where it matters.
+    owner.bGroupPrivate = (st.st_mode & S_IWGRP) != 0 && IsPrivateGroup(st.st_gid);
+    return owner;
+}
+
 bool OthersMayWrite(const struct stat& st)
 {
-    if ((st.st_mode & S_IWOTH) != 0)
-        return true;
-    return (st.st_mode & S_IWGRP) != 0 && !IsPrivateGroup(st.st_gid);
+    return OthersMayWriteTo(OwnerOf(st));
 }
 
 TrustedPlace::~TrustedPlace()
@@ -174,16 +171,8 @@ Status ResolveTrustedPath(const std::string& sPath, TrustedPlace& place, bool bF
                 struct stat parent;
                 if (::fstat(dir, &parent) != 0)
                     return fail(Status::FromErrno(errno, "create folder", sHere));
-                // In a sticky folder (as /tmp) of the user's or root's, no one else may rename
-                // or remove the new folder.
-                const bool bSticky = (parent.st_mode & S_ISVTX) != 0
-                    && (parent.st_uid == ::geteuid() || parent.st_uid == 0);
-                if (parent.st_uid != ::geteuid() && !bSticky)
-                    return fail(Status::Error("create folder", sHere,
-                                              "the folder it would be in belongs to another user"));
-                if (OthersMayWrite(parent) && !bSticky)
-                    return fail(Status::Error("create folder", sHere,
-                                              "others may write to the folder it would be in"));
+                if (const char* why = FolderMakingRefusal(OwnerOf(parent), ::geteuid()))
+                    return fail(Status::Error("create folder", sHere, why));
             }
             if (::mkdirat(dir, sPart.c_str(), static_cast<mode_t>(making.nMode)) != 0
                 && errno != EEXIST)
@@ -209,7 +198,7 @@ Status ResolveTrustedPath(const std::string& sPath, TrustedPlace& place, bool bF
             if (S_ISLNK(linkSt.st_mode)) {
                 std::string sText;
                 Status read = Status::Ok();
-                if (const char* why = DistrustOfLink(linkSt, folderSt))
+                if (const char* why = LinkRefusal(linkSt.st_uid, OwnerOf(folderSt), ::geteuid()))
                     read = Status::Error("follow link", sHere, why);
                 else if (++nLinks > nMaxLinks)
                     read = Status::Error("follow link", sPath, "too many links");
