@@ -10,8 +10,8 @@
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/MemoryFileSystem.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
@@ -22,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-using fuzzing::MemoryFileSystem;
 
 class CountingHost : public AnalysisHost
 {
@@ -211,7 +209,8 @@ void CheckReport(const std::string& sReport, std::string_view content, const Fin
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view content(reinterpret_cast<const char*>(data), size);
-    MemoryFileSystem fs;
+    platform::MemoryDisk fs;
+    fs.AddFolder("/fuzz");
     fs.mFiles[kPage] = std::string(content);
 
     CountingHost host;

@@ -12,7 +12,7 @@
 //   ! (the next operation's file write fails)   Z (the file is deleted)   B (a backup exists)
 
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/MemoryFileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "settings/IniAccess.h"
 #include "settings/PrivateProfile.h"
 #include "text/Pattern.h"
@@ -247,7 +247,7 @@ void CheckList(const Lines& want, int32_t count, const std::vector<std::string>&
 
 struct Run
 {
-    fuzzing::MemoryFileSystem fs;
+    platform::MemoryDisk fs;
     IniAccess ini { fs };
 
     std::optional<Lines> Current()
@@ -482,6 +482,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         = split == std::string_view::npos ? std::string_view() : in.substr(split + 3);
 
     Run run;
+    run.fs.AddFolder("/fuzz");
     run.fs.mFiles[kIni] = std::string(file);
     run.ini.IniFile(kIni);
 
