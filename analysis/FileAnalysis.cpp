@@ -23,7 +23,9 @@ private:
 
 } // namespace
 
-FileAnalysis::FileAnalysis(AnalysisHost& host) : mHost(host) { }
+FileAnalysis::FileAnalysis(AnalysisHost& host, platform::FileSystem& disk)
+    : mHost(host), mDisk(disk)
+{ }
 
 void FileAnalysis::InitReportPath(const std::string& sProgramFolder)
 {
@@ -42,7 +44,7 @@ AnalysisResult FileAnalysis::AnalyzeFile()
     BusyPointer busy(mHost);
     Findings findings;
     platform::ContentBlock content;
-    if (platform::Status status = ReadPage(mInFile, findings, content); !status.ok())
+    if (platform::Status status = ReadPage(mDisk, mInFile, findings, content); !status.ok())
         return { Step::ReadInput, status };
     if (findings.outcome == PageOutcome::Scanned) {
         mContent = std::move(content);
@@ -53,7 +55,7 @@ AnalysisResult FileAnalysis::AnalyzeFile()
     report::WriteReport(findings, sReport);
     // Written whole beside the old report and renamed over it: a link in the report's place is
     // replaced, not followed, and no reader ever sees half a report.
-    if (platform::Status status = platform::ReplaceFile(mLogFile, sReport); !status.ok())
+    if (platform::Status status = platform::ReplaceFile(mDisk, mLogFile, sReport); !status.ok())
         return { Step::WriteReport, status };
     mHost.OpenDocument(mProgramFolder, "log.txt");
     return {};

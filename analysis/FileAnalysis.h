@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisHost.h"
 #include "platform/ContentBlock.h"
+#include "platform/FileSystem.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -32,7 +33,8 @@ struct AnalysisResult
 class FileAnalysis
 {
 public:
-    explicit FileAnalysis(AnalysisHost& host);
+    // The page is read from disk, and the report written there.
+    FileAnalysis(AnalysisHost& host, platform::FileSystem& disk);
 
     // The report is sProgramFolder + "/log.txt"; no separator is added or removed.
     void InitReportPath(const std::string& sProgramFolder);
@@ -53,6 +55,7 @@ public:
 
 private:
     AnalysisHost& mHost;
+    platform::FileSystem& mDisk;
     std::string mInFile;
     platform::ContentBlock mContent;
     std::string mLogFile;

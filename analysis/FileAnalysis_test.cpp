@@ -47,7 +47,9 @@ protected:
     ScopedEnv mLocale { "LC_ALL", "C" };
     TempDir mDir;
     RecordingHost mHost;
-    FileAnalysis mAnalysis { mHost };
+    // The real disk; a test that wants a fault asks it for one.
+    platform::FaultyFileSystem mDisk;
+    FileAnalysis mAnalysis { mHost, mDisk };
     std::string mInput = mDir.File("page.html");
 };
 
@@ -187,9 +189,7 @@ TEST_F(FileAnalysisTest, UnwritableReportIsAnErrorAndKeepsTheOldReport)
     mDir.Write("log.txt", "old report");
     for (auto op :
          { platform::FaultyFileSystem::Op::WriteNewFile, platform::FaultyFileSystem::Op::Rename }) {
-        platform::FaultyFileSystem faulty;
-        faulty.FailOn(op, "log.txt");
-        platform::ScopedFileSystem scoped(faulty);
+        mDisk.FailOn(op, "log.txt");
         mHost.mCalls.clear();
         Analysis().InFile(mDir.Write("page.html", "<A HREF='a.htm'>"));
         const AnalysisResult result = Analysis().AnalyzeFile();
@@ -205,9 +205,7 @@ TEST_F(FileAnalysisTest, UnreadableInputIsAnErrorWithItsPath)
 {
     mDir.Write("log.txt", "old report");
     const std::string sPath = mDir.Write("page.html", "<A HREF='a.htm'>");
-    platform::FaultyFileSystem faulty;
-    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile);
-    platform::ScopedFileSystem scoped(faulty);
+    mDisk.FailOn(platform::FaultyFileSystem::Op::ReadFile);
     Analysis().InFile(sPath);
     const AnalysisResult result = Analysis().AnalyzeFile();
     EXPECT_EQ(result.failed, AnalysisResult::Step::ReadInput);
@@ -242,7 +240,7 @@ TEST(FileAnalysis, RunWithoutAnySetUpButTheReportPathCountsOnceAsOne)
     ScopedEnv locale("LC_ALL", "C");
     TempDir dir;
     RecordingHost host;
-    FileAnalysis analysis(host);
+    FileAnalysis analysis(host, platform::RealFileSystem());
     analysis.InitReportPath(dir.Path());
     analysis.InFile(dir.Write("page.html", "<A HREF='a'><A HREF='B'><A HREF='a'>"));
     ASSERT_TRUE(analysis.AnalyzeFile().ok());

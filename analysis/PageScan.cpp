@@ -44,20 +44,19 @@ Lists CountTargets(std::string_view sContent, ReportBudget& budget,
 
 } // namespace
 
-platform::Status ReadPage(const std::string& sFile, Findings& findings,
+platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings,
                           platform::ContentBlock& content)
 {
     findings = Findings {};
     findings.sFile = sFile;
     content.Clear();
-    if (!platform::FileExists(sFile))
+    if (!platform::FileExists(disk, sFile))
         return platform::Status::Ok();
     // The file read is the one FileExists found: blanks around the path count for neither (the
     // findings keep the path as given, and so does an error).
     const std::string sPath(text::TrimBlanks(sFile));
     int64_t nLength = 0;
-    if (platform::Status status
-        = platform::Fs().ReadContent(sPath, kMaxScannedBytes, content, nLength);
+    if (platform::Status status = disk.ReadContent(sPath, kMaxScannedBytes, content, nLength);
         !status.ok())
         return status.WithPath(sFile);
     findings.nLength = nLength;
@@ -114,10 +113,10 @@ bool IsReportTooLarge(const platform::Status& status)
     return !status.ok() && status.Operation() == kScanOperation;
 }
 
-platform::Status ScanPage(const std::string& sFile, Findings& findings)
+platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings)
 {
     platform::ContentBlock content;
-    if (platform::Status status = ReadPage(sFile, findings, content); !status.ok())
+    if (platform::Status status = ReadPage(disk, sFile, findings, content); !status.ok())
         return status;
     if (findings.outcome != PageOutcome::Scanned)
         return platform::Status::Ok();

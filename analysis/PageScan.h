@@ -10,6 +10,7 @@
 
 #include "analysis/Findings.h"
 #include "platform/ContentBlock.h"
+#include "platform/FileSystem.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -20,7 +21,9 @@
 // are parts of a page of at most 1 MiB.
 inline constexpr int64_t kMaxReportBytes = int64_t { 64 } << 20;
 
-[[nodiscard]] platform::Status ScanPage(const std::string& sFile, Findings& findings);
+// The page is read from disk.
+[[nodiscard]] platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile,
+                                        Findings& findings);
 
 // True for the error of a page whose report would exceed kMaxReportBytes (the other errors are
 // failures to read the page).
@@ -32,8 +35,8 @@ bool IsReportTooLarge(const platform::Status& status);
 // ReadPage: findings get sFile, its outcome (Scanned meaning "to be scanned") and its length,
 // and content the page's bytes when it is to be scanned (in a block the file layer provides).
 // Fails only when the page, found by FileExists, cannot be read.
-[[nodiscard]] platform::Status ReadPage(const std::string& sFile, Findings& findings,
-                                        platform::ContentBlock& content);
+[[nodiscard]] platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile,
+                                        Findings& findings, platform::ContentBlock& content);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
 // rest replaced. content is left with CR, LF and TAB turned into blanks (BlankControlChars):
 // the text the scanners read. Fails only when the report would exceed kMaxReportBytes; the

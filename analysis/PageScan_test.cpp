@@ -1,4 +1,5 @@
 #include "analysis/PageScan.h"
+#include "platform/FileSystem.h"
 
 #include "analysis/ReportWriter.h"
 #include "tests/TempDir.h"
@@ -16,21 +17,24 @@ TEST(ScanPage, OutcomesAndNoReportTouched)
 {
     TempDir dir;
     Findings findings;
-    ASSERT_TRUE(ScanPage(dir.File("missing.html"), findings).ok());
+    ASSERT_TRUE(ScanPage(platform::RealFileSystem(), dir.File("missing.html"), findings).ok());
     EXPECT_EQ(findings.outcome, PageOutcome::NotFound);
     EXPECT_EQ(findings.sFile, dir.File("missing.html"));
     EXPECT_EQ(findings.nLength, 0);
 
-    ASSERT_TRUE(ScanPage(dir.Write("page.html", ""), findings).ok());
+    ASSERT_TRUE(ScanPage(platform::RealFileSystem(), dir.Write("page.html", ""), findings).ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Empty);
 
-    ASSERT_TRUE(ScanPage(dir.Write("page.html", std::string(1048577, 'x')), findings).ok());
+    ASSERT_TRUE(ScanPage(platform::RealFileSystem(),
+                         dir.Write("page.html", std::string(1048577, 'x')), findings)
+                    .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::TooLarge);
     EXPECT_EQ(findings.nLength, 1048577);
 
-    ASSERT_TRUE(
-        ScanPage(" " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"), findings)
-            .ok());
+    ASSERT_TRUE(ScanPage(platform::RealFileSystem(),
+                         " " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"),
+                         findings)
+                    .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Scanned);
     EXPECT_EQ(findings.sFile, " " + dir.File("page.html"));
     EXPECT_EQ(findings.nLength, 35);

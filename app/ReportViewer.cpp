@@ -1,7 +1,6 @@
 #include "app/ReportViewer.h"
 
 #include "app/ReportText.h"
-#include "platform/FileSystem.h"
 
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -32,8 +31,8 @@ QMargins FrameOf(const QWidget& window)
 
 } // namespace
 
-ReportViewer::ReportViewer(DropHandler onDrop, QWidget* parent)
-    : QWidget(parent, Qt::Window), mOnDrop(std::move(onDrop))
+ReportViewer::ReportViewer(platform::PageFiles& files, DropHandler onDrop, QWidget* parent)
+    : QWidget(parent, Qt::Window), mOnDrop(std::move(onDrop)), mFiles(files)
 {
     setObjectName("ReportViewer");
     setAcceptDrops(true);
@@ -68,7 +67,7 @@ void ReportViewer::Load(const std::string& sPath)
     setWindowTitle(QString::fromUtf8("%1 – Linzor").arg(sShown));
     std::string sContent;
     int64_t nLength = 0;
-    const platform::Status st = platform::Fs().ReadFile(sPath, kMaxReportBytes, sContent, nLength);
+    const platform::Status st = mFiles.ReadFile(sPath, kMaxReportBytes, sContent, nLength);
     if (!st.ok()) {
         mNote->setText(QString::fromUtf8("Der Bericht kann nicht gelesen werden:\n%1\n\nGrund: %2")
                            .arg(sShown, QString::fromLocal8Bit(st.Reason().c_str())));
@@ -104,11 +103,12 @@ void ReportViewer::PlaceOnScreenOf(const QWidget& owner)
          area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
-ReportViewer* ReportViewer::ShowReport(const std::string& sPath, QWidget* owner, DropHandler onDrop)
+ReportViewer* ReportViewer::ShowReport(platform::PageFiles& files, const std::string& sPath,
+                                       QWidget* owner, DropHandler onDrop)
 {
     auto* viewer = owner->findChild<ReportViewer*>(QString(), Qt::FindDirectChildrenOnly);
     if (!viewer)
-        viewer = new ReportViewer(std::move(onDrop), owner);
+        viewer = new ReportViewer(files, std::move(onDrop), owner);
     viewer->Load(sPath);
     // One the user has placed stays where it is.
     if (!viewer->isVisible())

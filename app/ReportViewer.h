@@ -11,6 +11,8 @@
 
 #include "app/DroppedFiles.h"
 
+#include "platform/PageFiles.h"
+
 #include <QWidget>
 
 #include <string>
@@ -22,14 +24,16 @@ class ReportViewer : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ReportViewer(DropHandler onDrop, QWidget* parent = nullptr);
+    // Reports are read through files; drops go to onDrop.
+    ReportViewer(platform::PageFiles& files, DropHandler onDrop, QWidget* parent = nullptr);
 
     // Reads the report at sPath (the file system's bytes) and shows it.
     void Load(const std::string& sPath);
 
     // Shows sPath in the viewer of owner, made with onDrop when there is none yet, and raises
     // it.
-    static ReportViewer* ShowReport(const std::string& sPath, QWidget* owner, DropHandler onDrop);
+    static ReportViewer* ShowReport(platform::PageFiles& files, const std::string& sPath,
+                                    QWidget* owner, DropHandler onDrop);
 
     // The text shown, line ends as LF.
     QString Text() const;
@@ -45,6 +49,7 @@ private:
 
     DropHandler mOnDrop;
     QSize mPreferredSize;
+    platform::PageFiles& mFiles;
     QLabel* mNote = nullptr;
     QPlainTextEdit* mText = nullptr;
 };

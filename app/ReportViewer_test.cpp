@@ -4,6 +4,7 @@
 
 #include "app/ReportText.h"
 #include "app/ReportViewer.h"
+#include "tests/TestDisk.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -24,7 +25,8 @@ namespace {
 
 ReportViewer* Show(const QString& sPath, QWidget* owner, DropHandler onDrop = {})
 {
-    return ReportViewer::ShowReport(QFile::encodeName(sPath).toStdString(), owner,
+    return ReportViewer::ShowReport(testing_support::TestDisk(),
+                                    QFile::encodeName(sPath).toStdString(), owner,
                                     std::move(onDrop));
 }
 
@@ -120,8 +122,8 @@ private slots:
         QVERIFY(::mkdir(sFolder.constData(), 0700) == 0);
         WriteReport(sFolder + "/log.txt", "Datei: x\r\n");
         QWidget owner;
-        ReportViewer* viewer
-            = ReportViewer::ShowReport((sFolder + "/log.txt").toStdString(), &owner, {});
+        ReportViewer* viewer = ReportViewer::ShowReport(
+            testing_support::TestDisk(), (sFolder + "/log.txt").toStdString(), &owner, {});
         QCOMPARE(viewer->Text(), QString("Datei: x\n"));
         QVERIFY2(viewer->windowTitle().contains(QString::fromUtf8("Bericht ä/log.txt")),
                  qPrintable(viewer->windowTitle()));

@@ -45,6 +45,8 @@ int Main(int argc, char** argv)
     app.setDesktopFileName("linzor");
     DocumentOpener opener;
     opener.Install();
+    // The one disk of the program: every part is handed what it needs of it.
+    platform::FileSystem& disk = platform::RealFileSystem();
 
     // QApplication has taken its own options (-platform, ...) out of argv by now.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -53,7 +55,7 @@ int Main(int argc, char** argv)
     // 1. Another instance runs. A file named here goes to its window, which analyses it and
     // comes to the front, and this start ends quietly; without a file, or when that window does
     // not answer within a second, say so and end. No window, nothing written.
-    SingleInstance instance;
+    SingleInstance instance(disk);
     if (!instance.Acquire()) {
         if (!sFileArgument.empty() && instance.HandOver(sFileArgument))
             return 0;
@@ -63,7 +65,7 @@ int Main(int argc, char** argv)
     }
 
     std::string sFolder;
-    if (const platform::Status status = platform::FindProgramFolder(sFolder); !status.ok()) {
+    if (const platform::Status status = platform::FindProgramFolder(disk, sFolder); !status.ok()) {
         // A folder that another user can steer (a link, theirs, or writable for them) is not
         // written to at all; without a folder the report and the settings would land nowhere.
         ShowMessage(nullptr, QMessageBox::Critical,
@@ -75,13 +77,13 @@ int Main(int argc, char** argv)
     }
 
     // 2.-3. The settings file lies next to the program and is named after the product.
-    gIni = std::make_unique<IniAccess>();
+    gIni = std::make_unique<IniAccess>(disk);
     gIni->IniFile(sFolder + "/" + platform::ProductName() + ".ini");
 
     int nExit = 0;
     {
         // 4. Show the window; the program lives as long as it is open.
-        frmMain form(sFolder, sFileArgument);
+        frmMain form(disk, sFolder, sFileArgument);
         // A report that no viewer took is shown by the window itself.
         QObject::connect(
             &opener, &DocumentOpener::NotOpened, &form,

@@ -253,7 +253,7 @@ private slots:
     void PerUserFolderThatIsALinkIsRefusedWithAMessage()
     {
         QVERIFY(QDir(mDir->path()).mkpath("a"));
-        QVERIFY(::chmod(QFile::encodeName(Path("a")).constData(), 0775) == 0);
+        QVERIFY(::chmod(QFile::encodeName(Path("a")).constData(), 0777) == 0);
         QVERIFY(QDir(mDir->path()).mkpath("data") && QDir(mDir->path()).mkpath("victim"));
         QVERIFY(QFile::link(Path("victim"), Path("data/Linzor")));
 

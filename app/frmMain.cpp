@@ -65,12 +65,13 @@ bool TitleStripReachable(const QRect& frame)
 
 } // namespace
 
-frmMain::frmMain(std::string sProgramFolder, std::string sFileArgument, QWidget* parent)
+frmMain::frmMain(platform::FileSystem& disk, std::string sProgramFolder, std::string sFileArgument,
+                 QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      mProgramFolder(std::move(sProgramFolder)), mFileArgument(std::move(sFileArgument)),
-      mAnalysis(*this)
+      mDisk(disk), mProgramFolder(std::move(sProgramFolder)),
+      mFileArgument(std::move(sFileArgument)), mAnalysis(*this, disk)
 {
     setWindowTitle(QString::fromStdString(platform::ProductName()));
     setAcceptDrops(true);
@@ -164,7 +165,7 @@ void frmMain::Form_Load()
 
     // 10. The first argument, when it names an existing file. It arrives whole: splitting a
     // joined command-line text again would break a name that holds a double quote.
-    if (!mFileArgument.empty() && platform::FileExists(mFileArgument)) {
+    if (!mFileArgument.empty() && platform::FileExists(mDisk, mFileArgument)) {
         mAnalysis.InFile(mFileArgument);
         AnalyzeFile();
     }
@@ -241,7 +242,7 @@ void frmMain::TakeHandedOverFile(const std::string& sPath)
 
 void frmMain::ShowReportItself(const std::string& sPath)
 {
-    ReportViewer::ShowReport(sPath, this,
+    ReportViewer::ShowReport(mDisk, sPath, this,
                              [this](const QMimeData& Data) { AnalyzeDroppedFile(Data); });
 }
 

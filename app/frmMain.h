@@ -30,7 +30,9 @@ public:
     // sProgramFolder: where the report is written; sFileArgument: the file named on the command
     // line, as it was given (see FileArgument), or empty. gIni must exist and name the settings
     // file.
-    frmMain(std::string sProgramFolder, std::string sFileArgument, QWidget* parent = nullptr);
+    // disk: where pages are read and the report is written.
+    frmMain(platform::FileSystem& disk, std::string sProgramFolder, std::string sFileArgument,
+            QWidget* parent = nullptr);
 
     // Loads the window: lays it out, places and shows it, and analyses the command-line file.
     void Form_Load();
@@ -69,6 +71,7 @@ private:
     static bool WindowSystemPlacesWindows();
     double Dpi() const;
 
+    platform::FileSystem& mDisk;
     std::string mProgramFolder;
     std::string mFileArgument;
     FileAnalysis mAnalysis;

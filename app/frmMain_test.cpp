@@ -9,6 +9,7 @@
 #include "app/frmMain.h"
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
+#include "tests/TestDisk.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -78,7 +79,7 @@ private slots:
         mDir = std::make_unique<QTemporaryDir>();
         QVERIFY(mDir->isValid());
         mFolder = mDir->path();
-        gIni = std::make_unique<IniAccess>();
+        gIni = std::make_unique<IniAccess>(testing_support::TestDisk());
         gIni->IniFile(QFile::encodeName(IniPath()).toStdString());
         mOpened.clear();
         mOpenedBytes.clear();
@@ -358,7 +359,7 @@ private slots:
         platform::FaultyFileSystem faulty;
         if (bInput)
             faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "a.html");
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         Open();
         QMimeData data;
         data.setUrls({ QUrl::fromLocalFile(sPage) });
@@ -411,7 +412,8 @@ private slots:
         QVERIFY(f);
         std::fputs("<a href=\"x.html\">", f);
         std::fclose(f);
-        mForm = std::make_unique<frmMain>(sProgram.toStdString(), std::string());
+        mForm = std::make_unique<frmMain>(testing_support::TestDisk(), sProgram.toStdString(),
+                                          std::string());
         mForm->Form_Load();
 
         QMimeData data;
@@ -419,7 +421,7 @@ private slots:
         QVERIFY(SendDrop(mForm.get(), data));
         std::string sReport;
         int64_t nLength = 0;
-        QVERIFY(platform::Fs()
+        QVERIFY(testing_support::TestDisk()
                     .ReadFile((sProgram + "/log.txt").toStdString(), 4096, sReport, nLength)
                     .ok());
         QVERIFY2(QByteArray::fromStdString(sReport).startsWith(
@@ -438,7 +440,7 @@ private slots:
         const QString sOld = QDir::currentPath();
         QVERIFY(QDir::setCurrent(mDir->path()));
         QVERIFY(QDir().mkpath("-q"));
-        mForm = std::make_unique<frmMain>("-q", sPage.toStdString());
+        mForm = std::make_unique<frmMain>(testing_support::TestDisk(), "-q", sPage.toStdString());
         mForm->Form_Load();
         QVERIFY(QDir::setCurrent(sOld));
         QCOMPARE(mOpened, QStringList { mDir->path() + "/-q/log.txt" });
@@ -525,7 +527,8 @@ private:
     void Open(const std::string& sFileArgument = {})
     {
         mForm.reset();
-        mForm = std::make_unique<frmMain>(QFile::encodeName(mFolder).toStdString(), sFileArgument);
+        mForm = std::make_unique<frmMain>(testing_support::TestDisk(),
+                                          QFile::encodeName(mFolder).toStdString(), sFileArgument);
         mForm->Form_Load();
     }
 

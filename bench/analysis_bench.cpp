@@ -275,7 +275,7 @@ void BM_BuildReport(benchmark::State& state, const std::string& sName)
     std::string sReport;
     for (auto _ : state) {
         // A page whose report would be too large is refused: the refusal is what is timed.
-        const bool bOk = ScanPage(fixture.sFile, findings).ok();
+        const bool bOk = ScanPage(platform::RealFileSystem(), fixture.sFile, findings).ok();
         if (findings.outcome != PageOutcome::Scanned)
             state.SkipWithError("not scanned");
         if (bOk)
@@ -291,7 +291,7 @@ void BM_AnalyzeFile(benchmark::State& state, const std::string& sName)
 {
     Fixture fixture(sName);
     NoWindow host;
-    FileAnalysis analysis(host);
+    FileAnalysis analysis(host, platform::RealFileSystem());
     analysis.InitReportPath(fixture.sDir);
     analysis.InFile(fixture.sFile);
     for (auto _ : state) {

@@ -108,7 +108,7 @@ void BM_String2Array(benchmark::State& state)
         s += piece;
     const std::string sep = state.range(0) == 0 ? ";" : " ";
     const int16_t txtLim = state.range(0) == 0 ? -1 : 34;
-    IniAccess ini;
+    IniAccess ini(platform::RealFileSystem());
     std::vector<std::string> ss;
     for (auto _ : state)
         ini.String2Array(ss, sep, s, txtLim, false);

@@ -67,7 +67,7 @@ std::string Ordinary()
 void ReadEntry(benchmark::State& state, std::string (*content)())
 {
     const BenchFile file(content());
-    IniAccess ini;
+    IniAccess ini(platform::RealFileSystem());
     ini.IniFile(file.Path());
     for (auto _ : state)
         benchmark::DoNotOptimize(ini.ReadEntry("common", "wp_main", ""));
@@ -79,7 +79,7 @@ void ReadEntry(benchmark::State& state, std::string (*content)())
 void WriteEntry(benchmark::State& state, std::string (*content)())
 {
     const BenchFile file(content());
-    IniAccess ini;
+    IniAccess ini(platform::RealFileSystem());
     ini.IniFile(file.Path());
     int i = 0;
     for (auto _ : state)

@@ -1,7 +1,5 @@
 #include "cli/LocalReferences.h"
 
-#include "platform/FileSystem.h"
-
 #include <set>
 
 namespace {
@@ -98,8 +96,8 @@ std::string PageFolderOf(const std::string& sPage)
     return slash == 0 ? "/" : sPage.substr(0, slash);
 }
 
-void FindMissingReferences(const Findings& findings, const std::string& sRoot,
-                           std::vector<MissingReference>& missing)
+void FindMissingReferences(platform::PathQuestions& disk, const Findings& findings,
+                           const std::string& sRoot, std::vector<MissingReference>& missing)
 {
     const std::string sFolder = PageFolderOf(findings.sFile);
     std::set<std::string_view> checked;
@@ -112,7 +110,7 @@ void FindMissingReferences(const Findings& findings, const std::string& sRoot,
         std::string sPath = ResolveLocalPath(*sLocal, sFolder, sRoot);
         // A decoded NUL can name no file; the system call would see a shorter path.
         const bool bExists = sPath.find('\0') == std::string::npos
-            && platform::Fs().KindOf(sPath) != platform::FileKind::Missing;
+            && disk.KindOf(sPath) != platform::FileKind::Missing;
         if (!bExists)
             missing.push_back({ sTarget, std::move(sPath), findings.sFile });
     };

@@ -9,6 +9,7 @@
 // page's folder.
 
 #include "analysis/Findings.h"
+#include "platform/PathQuestions.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +39,6 @@ std::string ResolveLocalPath(const std::string& sLocal, const std::string& sPage
 std::string PageFolderOf(const std::string& sPage);
 
 // Appends every local reference of the page's links, images, style sheets and script sources,
-// in this order and each text once, that names nothing existing. Uses platform::Fs().
-void FindMissingReferences(const Findings& findings, const std::string& sRoot,
-                           std::vector<MissingReference>& missing);
+// in this order and each text once, that names nothing existing on paths.
+void FindMissingReferences(platform::PathQuestions& paths, const Findings& findings,
+                           const std::string& sRoot, std::vector<MissingReference>& missing);

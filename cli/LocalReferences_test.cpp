@@ -1,5 +1,6 @@
 #include "cli/LocalReferences.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(FindMissingReferences, NamesEachMissingLocalTargetOnceInListOrder)
                   { ScriptEntry::Kind::Source, "js/gone.js", "" },
                   { ScriptEntry::Kind::Source, "%00x", "" } };
     std::vector<MissingReference> missing;
-    FindMissingReferences(f, "/nowhere-root", missing);
+    FindMissingReferences(testing_support::TestDisk(), f, "/nowhere-root", missing);
     const std::vector<MissingReference> expected = {
         { "gone.html", dir.File("gone.html"), f.sFile },
         { "img/there.png", dir.File("img/there.png"), f.sFile },

@@ -2,12 +2,12 @@
 
 #include "cli/LocalReferences.h"
 #include "platform/DirectoryWalk.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 
-bool CollectPages(const std::vector<std::string>& paths, const PageSearch& search,
-                  std::vector<PageJob>& pages, std::vector<platform::Status>& failures)
+bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>& paths,
+                  const PageSearch& search, std::vector<PageJob>& pages,
+                  std::vector<platform::Status>& failures)
 {
     std::vector<std::string> patterns = { "*.html", "*.htm", "*.xhtml" };
     patterns.insert(patterns.end(), search.extraPatterns.begin(), search.extraPatterns.end());
@@ -21,7 +21,7 @@ bool CollectPages(const std::vector<std::string>& paths, const PageSearch& searc
     };
     bool bFolder = false;
     for (const std::string& sPath : paths) {
-        if (platform::Fs().KindOf(sPath) != platform::FileKind::Directory) {
+        if (disk.KindOf(sPath) != platform::FileKind::Directory) {
             const size_t slash = sPath.rfind('/');
             std::string sFolder = PageFolderOf(sPath);
             pages.push_back({ sPath, sFolder.empty() ? "." : sFolder,

@@ -6,6 +6,7 @@
 // Every other path is one page, whatever its name, also when it names nothing. The pages of a
 // folder are sorted by exact byte comparison of their paths; the paths keep the order given.
 
+#include "platform/PathQuestions.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -28,5 +29,6 @@ struct PageSearch
 
 // Appends the pages of every path; each folder that could not be read adds its failure. True
 // when one of the paths is a folder.
-bool CollectPages(const std::vector<std::string>& paths, const PageSearch& search,
-                  std::vector<PageJob>& pages, std::vector<platform::Status>& failures);
+bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>& paths,
+                  const PageSearch& search, std::vector<PageJob>& pages,
+                  std::vector<platform::Status>& failures);

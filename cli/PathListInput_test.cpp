@@ -3,6 +3,7 @@
 #include "cli/PathListInput.h"
 #include "cli/ReportCommand.h"
 #include "platform/ByteSink.h"
+#include "platform/FileSystem.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ struct CommandRun
 CommandRun RunCommand(const std::vector<std::string>& args)
 {
     platform::StringSink out, err;
-    const int rc = RunReportCommand(args, out, err);
+    const int rc = RunReportCommand(args, out, err, platform::RealFileSystem());
     return { rc, out.Text(), err.Text() };
 }
 

@@ -104,19 +104,19 @@ std::vector<std::string_view> SplitTabs(std::string_view s)
 
 } // namespace
 
-platform::Status RemoteCache::Load(const std::string& sPath, int64_t nNow, int64_t nMaxAge)
+platform::Status RemoteCache::Load(platform::FileSystem& disk, const std::string& sPath,
+                                   int64_t nNow, int64_t nMaxAge)
 {
+    mDisk = &disk;
     mPath = sPath;
     mEntries.clear();
-    if (platform::Status status = platform::Fs().CheckOwnFolder(platform::DirectoryOf(sPath));
-        !status.ok())
+    if (platform::Status status = disk.CheckOwnFolder(platform::DirectoryOf(sPath)); !status.ok())
         return status;
-    if (platform::Fs().KindOf(sPath) == platform::FileKind::Missing)
+    if (disk.KindOf(sPath) == platform::FileKind::Missing)
         return platform::Status::Ok();
     std::string sText;
     int64_t nLength = 0;
-    if (platform::Status status = platform::Fs().ReadFile(sPath, kMaxFileBytes, sText, nLength);
-        !status.ok())
+    if (platform::Status status = disk.ReadFile(sPath, kMaxFileBytes, sText, nLength); !status.ok())
         return status;
     ReadText(sText, nNow, nMaxAge); // a file over the limit is left empty: nothing is kept
     return platform::Status::Ok();
@@ -236,8 +236,7 @@ std::string RemoteCache::Text() const
 platform::Status RemoteCache::Save() const
 {
     // Checked again right before writing: the folder may have changed hands during the run.
-    if (platform::Status status = platform::Fs().CheckOwnFolder(platform::DirectoryOf(mPath));
-        !status.ok())
+    if (platform::Status status = mDisk->CheckOwnFolder(platform::DirectoryOf(mPath)); !status.ok())
         return status;
-    return platform::ReplaceFile(mPath, Text(), 0600);
+    return platform::ReplaceFile(*mDisk, mPath, Text(), 0600);
 }

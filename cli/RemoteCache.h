@@ -21,6 +21,7 @@
 // user's own that no one else may write to.
 
 #include "cli/RemoteOutcome.h"
+#include "platform/FileSystem.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -32,9 +33,10 @@
 class RemoteCache
 {
 public:
-    // Reads the file when it exists; an error when its folder is not the user's own or it
-    // cannot be read. nNow and nMaxAge in seconds.
-    platform::Status Load(const std::string& sPath, int64_t nNow, int64_t nMaxAge);
+    // Reads the file on disk when it exists; an error when its folder is not the user's own or
+    // it cannot be read. nNow and nMaxAge in seconds. Save writes to the same disk.
+    platform::Status Load(platform::FileSystem& disk, const std::string& sPath, int64_t nNow,
+                          int64_t nMaxAge);
 
     // The outcome kept for the URL when it is fresh; nothing otherwise.
     std::optional<RemoteOutcome> Find(const std::string& sUrl) const;
@@ -58,4 +60,5 @@ private:
     };
     std::string mPath;
     std::unordered_map<std::string, Entry> mEntries;
+    platform::FileSystem* mDisk = nullptr; // where Load read the file
 };

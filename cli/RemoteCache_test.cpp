@@ -94,7 +94,7 @@ TEST(RemoteCache, WrittenWholeOnlyIntoAFolderOfTheUsersOwn)
     TempDir dir;
     const std::string sPath = dir.File("cache.txt");
     RemoteCache cache;
-    ASSERT_TRUE(cache.Load(sPath, 1000, 3600).ok()); // none yet
+    ASSERT_TRUE(cache.Load(platform::RealFileSystem(), sPath, 1000, 3600).ok()); // none yet
     cache.Store("http://h/", Fine(200), 1000);
     ASSERT_TRUE(cache.Save().ok());
     struct stat st
@@ -104,12 +104,12 @@ TEST(RemoteCache, WrittenWholeOnlyIntoAFolderOfTheUsersOwn)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(dir.Names(), std::vector<std::string> { "cache.txt" });
     RemoteCache back;
-    ASSERT_TRUE(back.Load(sPath, 1001, 3600).ok());
+    ASSERT_TRUE(back.Load(platform::RealFileSystem(), sPath, 1001, 3600).ok());
     EXPECT_EQ(back.Find("http://h/"), Fine(200));
 
     ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
     RemoteCache refused;
-    EXPECT_FALSE(refused.Load(sPath, 1001, 3600).ok());
+    EXPECT_FALSE(refused.Load(platform::RealFileSystem(), sPath, 1001, 3600).ok());
     EXPECT_FALSE(back.Save().ok());
     ASSERT_EQ(chmod(dir.Path().c_str(), 0700), 0);
 }

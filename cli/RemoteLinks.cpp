@@ -95,7 +95,7 @@ int CommandRemoteCheck::Run(const std::function<void(const CheckProblem&)>& repo
     RemoteCache cache;
     if (!mOptions.sCache.empty()) {
         if (platform::Status status
-            = cache.Load(mOptions.sCache, nNow, mOptions.nMaxCacheAgeSeconds);
+            = cache.Load(mDisk, mOptions.sCache, nNow, mOptions.nMaxCacheAgeSeconds);
             !status.ok()) {
             Say(mErr, "Zwischenspeicher nicht nutzbar: " + status.ToString());
             return kExitFailed;

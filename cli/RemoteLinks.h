@@ -15,7 +15,8 @@
 struct ReportOptions;
 namespace platform {
 class ByteSink;
-}
+class FileSystem;
+} // namespace platform
 
 // The absolute http or https URL that a target names, its fragment kept: ASCII white space
 // and one pair of matching quotes around it removed, tabs and line ends in it dropped, and
@@ -30,13 +31,15 @@ std::optional<std::string> RemoteUrlOf(std::string_view sTarget);
 class CommandRemoteCheck final : public RemoteChecker
 {
 public:
-    CommandRemoteCheck(const ReportOptions& options, platform::ByteSink& err)
-        : mOptions(options), mErr(err)
+    CommandRemoteCheck(platform::FileSystem& disk, const ReportOptions& options,
+                       platform::ByteSink& err)
+        : mDisk(disk), mOptions(options), mErr(err)
     { }
     void Add(const RemoteReference& reference) override;
     int Run(const std::function<void(const CheckProblem&)>& report) override;
 
 private:
+    platform::FileSystem& mDisk; // of the cache
     const ReportOptions& mOptions;
     platform::ByteSink& mErr;
     RemoteCheck mCheck;

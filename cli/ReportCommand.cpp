@@ -13,6 +13,7 @@
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
+#include "platform/OutputFile.h"
 #include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
 #include "text/ControlEscape.h"
@@ -82,9 +83,10 @@ struct PageOutput
 class SiteRun
 {
 public:
-    SiteRun(const ReportOptions& options, bool bSeveral, const platform::OutputTree* tree,
-            unsigned nWorkers, SiteCheck* check)
-        : mOptions(options), mSeveral(bSeveral), mTree(tree), mInventories(nWorkers), mCheck(check)
+    SiteRun(platform::FileSystem& disk, const ReportOptions& options, bool bSeveral,
+            const platform::OutputTree* tree, unsigned nWorkers, bool bTerminal, SiteCheck* check)
+        : mDisk(disk), mOptions(options), mSeveral(bSeveral), mTree(tree), mTerminal(bTerminal),
+          mInventories(nWorkers), mCheck(check)
     { }
 
     PageOutput Run(const PageJob& job, unsigned nWorker)
@@ -95,7 +97,7 @@ public:
             return result;
         }
         Findings findings;
-        if (platform::Status status = ScanPage(job.sPath, findings); !status.ok()) {
+        if (platform::Status status = ScanPage(mDisk, job.sPath, findings); !status.ok()) {
             result.sErr = std::string(kName)
                 + (IsReportTooLarge(status) ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
                                             : ": Datei nicht lesbar: ")
@@ -106,7 +108,7 @@ public:
         }
         result.nExit = findings.outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
         if (job.bFound && findings.outcome == PageOutcome::NotFound
-            && platform::Fs().KindOf(job.sPath) == platform::FileKind::Missing) {
+            && mDisk.KindOf(job.sPath) == platform::FileKind::Missing) {
             result.sErr = std::string(kName) + ": Seite nicht mehr vorhanden: " + job.sPath + "\n";
             result.bFailed = true;
         }
@@ -140,7 +142,7 @@ private:
             report::WriteReport(findings, sReport);
             sPage.reserve(sReport.size() + job.sPath.size() + 12);
             sPage += "==> ";
-            sPage += job.sPath;
+            sPage += mTerminal ? text::EscapeControls(job.sPath) : job.sPath;
             sPage += " <==\r\n";
             sPage += sReport;
             sPage += "\r\n";
@@ -168,30 +170,32 @@ private:
         result.remote = std::move(check.remote);
     }
 
+    platform::FileSystem& mDisk; // shared by the workers: its calls keep no state
     const ReportOptions& mOptions;
     const bool mSeveral;
     const platform::OutputTree* mTree;
+    const bool mTerminal; // the output goes to a terminal: names escaped
     std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
     SiteCheck* mCheck; // nullptr without --check
 };
 
-// Collects the output and hands it to standard output in large pieces as it grows, or, for
-// -o, keeps it whole to write the file once at the end.
+// Collects the output and hands it on in large pieces as it grows: to standard output, or, for
+// -o, to the output file, which replaces the old one only when Finish is asked to.
 class OutputSink
 {
 public:
-    OutputSink(const std::string& sFile, platform::ByteSink& out, platform::ByteSink& err)
-        : mFile(sFile), mOut(out), mErr(err)
+    OutputSink(platform::OutputFile* file, platform::ByteSink& out, platform::ByteSink& err)
+        : mFile(file), mOut(file ? *file : out), mErr(err)
     { }
 
     void Append(const std::string& s)
     {
-        if (mBuffer.empty() && mFile.empty() && s.size() >= kFlushBytes) {
+        if (mBuffer.empty() && s.size() >= kFlushBytes) {
             Put(s);
             return;
         }
         mBuffer += s;
-        if (mFile.empty() && mBuffer.size() >= kFlushBytes) {
+        if (mBuffer.size() >= kFlushBytes) {
             Put(mBuffer);
             mBuffer.clear();
         }
@@ -199,13 +203,18 @@ public:
 
     std::string& Buffer() { return mBuffer; }
 
-    // Writes what is left, or the whole file; false (with the message given) on failure.
+    // Writes what is left and ends the output; false (with the message given) on failure.
+    // bWriteFile false: an output file is left as it was.
     bool Finish(bool bWriteFile)
     {
-        if (!mFile.empty()) {
-            if (!bWriteFile)
+        if (mFile) {
+            if (!bWriteFile) {
+                mFile->Abandon();
                 return true;
-            if (platform::Status status = platform::WriteOutput(mFile, mBuffer); !status.ok()) {
+            }
+            Put(mBuffer);
+            mBuffer.clear();
+            if (platform::Status status = mFile->Finish(); !status.ok()) {
                 Say(mErr, { "Bericht nicht geschrieben: ", status.ToString() });
                 return false;
             }
@@ -231,7 +240,7 @@ private:
             mFailed = true;
     }
 
-    const std::string& mFile;
+    platform::OutputFile* mFile;
     platform::ByteSink& mOut;
     platform::ByteSink& mErr;
     std::string mBuffer;
@@ -265,8 +274,12 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
 } // namespace
 
 int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
-                     platform::ByteSink& err)
+                     platform::ByteSink& errSink, platform::FileSystem& disk)
 {
+    // On a terminal, names and messages show their control bytes escaped; files and pipes get
+    // the exact bytes.
+    platform::ControlEscapingSink escapedErr(errSink);
+    platform::ByteSink& err = errSink.IsTerminal() ? escapedErr : errSink;
     ReportOptions options;
     std::string sError;
     switch (ParseReportOptions(args, options, sError)) {
@@ -286,8 +299,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
 
     SiteCheckOptions checkOptions;
     if (options.bCheck) {
-        if (!options.sRoot.empty()
-            && platform::Fs().KindOf(options.sRoot) != platform::FileKind::Directory)
+        if (!options.sRoot.empty() && disk.KindOf(options.sRoot) != platform::FileKind::Directory)
             return Usage(err, "--root ist kein Ordner: " + text::EscapeControls(options.sRoot));
         if (!MakeCheckOptions(options, checkOptions, sError))
             return Usage(err, sError);
@@ -306,7 +318,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     std::vector<PageJob> pages;
     std::vector<platform::Status> walkFailures;
     PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
-    const bool bFolder = CollectPages(options.paths, search, pages, walkFailures);
+    const bool bFolder = CollectPages(disk, options.paths, search, pages, walkFailures);
     for (const platform::Status& status : walkFailures) {
         Say(err, { "Ordner nicht lesbar: ", status.ToString() });
         nWorst = kExitFailed;
@@ -316,7 +328,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         return Worse(nWorst, kExitNotScanned);
     }
 
-    platform::OutputTree tree;
+    platform::OutputTree tree(disk);
     if (!options.sOutputDir.empty()) {
         // Two pages with one report name would overwrite each other's report.
         std::set<std::string_view> names;
@@ -335,17 +347,24 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
                                             : 1u;
     // A list stands for several pages even when it names one: a pipe stage sees one form.
     const bool bSeveral = options.paths.size() > 1 || bFolder || !options.sFilesFrom.empty();
+    platform::OutputFile file;
+    if (!options.sOutput.empty()) {
+        if (platform::Status status = file.Open(options.sOutput); !status.ok()) {
+            Say(err, { "Bericht nicht geschrieben: ", status.ToString() });
+            return kExitFailed;
+        }
+    }
     std::unique_ptr<SiteCheck> check;
     std::optional<CommandRemoteCheck> remote;
     if (options.bRemote) {
-        remote.emplace(options, err);
+        remote.emplace(disk, options, err);
         checkOptions.remote = &*remote;
     }
     if (options.bCheck)
-        check = std::make_unique<SiteCheck>(std::move(checkOptions), pages);
-    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
-                check.get());
-    OutputSink sink(options.sOutput, out, err);
+        check = std::make_unique<SiteCheck>(disk, std::move(checkOptions), pages);
+    SiteRun run(disk, options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
+                options.sOutput.empty() && out.IsTerminal(), check.get());
+    OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
     RunInOrder<PageOutput>(

@@ -21,9 +21,10 @@ enum ReportExit : int {
 
 namespace platform {
 class ByteSink;
+class FileSystem;
 }
 
 // Runs the command with the arguments after the program name; messages go to err, one line
-// each, a line in one Write.
+// each, a line in one Write. Pages are read from disk, and reports written there.
 int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
-                     platform::ByteSink& err);
+                     platform::ByteSink& err, platform::FileSystem& disk);

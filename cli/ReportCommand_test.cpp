@@ -4,10 +4,13 @@
 #include "platform/ByteSink.h"
 #include "platform/FaultyFileSystem.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ReadAll;
 using testing_support::TempDir;
@@ -24,7 +27,7 @@ struct Result
 Result RunCommand(std::vector<std::string> args)
 {
     platform::StringSink out, err;
-    const int rc = RunReportCommand(args, out, err);
+    const int rc = RunReportCommand(args, out, err, testing_support::TestDisk());
     return { rc, out.Text(), err.Text() };
 }
 
@@ -81,7 +84,7 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
     dir.Write("c.html", PageWithLinks(3));
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
     // One worker: the fault-injecting file system counts its calls without a lock.
     const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() });
     EXPECT_EQ(r.rc, kExitFailed);
@@ -102,7 +105,7 @@ TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
     const std::string unreadable = dir.Write("unreadable.html", "<p>");
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "unreadable.html");
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
     struct Case
     {
         std::vector<std::string> args;
@@ -140,4 +143,59 @@ TEST(ReportCommand, OutputDirHoldsEachPagesOwnReportMirroringTheTree)
     const Result json = RunCommand({ "--format", "json", "--output-dir", dir.File("out"), deep });
     EXPECT_EQ(json.rc, 0) << json.err;
     EXPECT_EQ(ReadAll(dir.File("out/page.HTM.json")), RunCommand({ "--format", "json", deep }).out);
+}
+
+namespace {
+
+// Standard output or error as a terminal would be: the bytes kept, the question answered yes.
+class TerminalSink final : public platform::ByteSink
+{
+public:
+    bool Write(std::string_view sBytes) override
+    {
+        mText += sBytes;
+        return true;
+    }
+    bool Flush() override { return true; }
+    bool IsTerminal() const override { return true; }
+    std::string mText;
+};
+
+} // namespace
+
+// A page named with an escape sequence would set the terminal's title through "==> PATH <=="
+// and the messages: on a terminal the control bytes are shown escaped, elsewhere kept exactly.
+TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
+{
+    TempDir dir;
+    const std::string sName = "t\x1b]0;pwned\x07.html";
+    dir.Write(sName, "<a href=\"x\">");
+    std::filesystem::create_directory(dir.File("sub\x1b[2J"));
+    ASSERT_EQ(::chmod(dir.File("sub\x1b[2J").c_str(), 0), 0);
+    const bool bRoot = ::geteuid() == 0; // root reads the folder whatever its bits
+
+    TerminalSink out, err;
+    RunReportCommand({ dir.Path() }, out, err, testing_support::TestDisk());
+    EXPECT_NE(out.mText.find("==> " + dir.File("t\\033]0;pwned\\007.html") + " <==\r\n"),
+              std::string::npos)
+        << out.mText;
+    // The report itself is the report, byte for byte, wherever it goes.
+    EXPECT_NE(out.mText.find("Datei: " + dir.File(sName)), std::string::npos);
+    if (!bRoot)
+        EXPECT_NE(err.mText.find("sub\\033[2J"), std::string::npos) << err.mText;
+    EXPECT_EQ(err.mText.find('\x1b'), std::string::npos) << err.mText;
+
+    const Result plain = RunCommand({ dir.Path() });
+    EXPECT_NE(plain.out.find("==> " + dir.File(sName) + " <==\r\n"), std::string::npos);
+    ::chmod(dir.File("sub\x1b[2J").c_str(), 0700);
+
+    // "Datei nicht lesbar" names the page as well.
+    platform::FaultyFileSystem faulty;
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "pwned");
+    testing_support::ScopedTestDisk scoped(faulty);
+    TerminalSink out2, err2;
+    RunReportCommand({ dir.File(sName) }, out2, err2, testing_support::TestDisk());
+    EXPECT_EQ(err2.mText,
+              "linzor-report: Datei nicht lesbar: read '" + dir.File("t\\033]0;pwned\\007.html")
+                  + "': injected failure\n");
 }

@@ -154,11 +154,10 @@ PagePlace PlaceOf(const std::string& sPage, const std::string& sRoot)
     return place;
 }
 
-bool Exists(const std::string& sPath, platform::FileKind& kind)
+bool Exists(platform::FileSystem& disk, const std::string& sPath, platform::FileKind& kind)
 {
     // A decoded NUL can name no file; the system call would see a shorter path.
-    kind = sPath.find('\0') == std::string::npos ? platform::Fs().KindOf(sPath)
-                                                 : platform::FileKind::Missing;
+    kind = sPath.find('\0') == std::string::npos ? disk.KindOf(sPath) : platform::FileKind::Missing;
     return kind != platform::FileKind::Missing;
 }
 
@@ -177,12 +176,12 @@ void ReleaseIfLarge(platform::ContentBlock& content)
 }
 
 // Reads a page or sheet of at most kMaxCheckBytes; sWhy says why not.
-bool ReadWhole(const std::string& sPath, platform::ContentBlock& content, std::string& sWhy,
-               bool& bFailed)
+bool ReadWhole(platform::FileSystem& disk, const std::string& sPath,
+               platform::ContentBlock& content, std::string& sWhy, bool& bFailed)
 {
     bFailed = false;
     platform::FileKind kind;
-    if (!Exists(sPath, kind)) {
+    if (!Exists(disk, sPath, kind)) {
         sWhy = "nicht gefunden";
         return false;
     }
@@ -191,8 +190,7 @@ bool ReadWhole(const std::string& sPath, platform::ContentBlock& content, std::s
         return false;
     }
     int64_t nLength = 0;
-    if (platform::Status status
-        = platform::Fs().ReadContent(sPath, kMaxCheckBytes, content, nLength);
+    if (platform::Status status = disk.ReadContent(sPath, kMaxCheckBytes, content, nLength);
         !status.ok()) {
         sWhy = "nicht lesbar: " + status.ToString();
         bFailed = true;
@@ -263,6 +261,8 @@ struct SiteCheck::Fragments
 {
     using Page = TargetIds;
 
+    explicit Fragments(platform::FileSystem& disk) : mDisk(disk) { }
+
     // The ids of the page at sPath; nRead grows by the bytes read for it (none when known).
     std::shared_ptr<const Page> Of(const std::string& sPath, int64_t& nRead)
     {
@@ -276,7 +276,7 @@ struct SiteCheck::Fragments
         thread_local platform::ContentBlock content;
         std::string sWhy;
         bool bFailed;
-        if (ReadWhole(sPath, content, sWhy, bFailed)) {
+        if (ReadWhole(mDisk, sPath, content, sWhy, bFailed)) {
             nRead += static_cast<int64_t>(content.size());
             PageFacts facts;
             ReadPageFacts(std::string_view(content.data(), content.size()), false, facts);
@@ -348,6 +348,7 @@ struct SiteCheck::Fragments
         std::unordered_map<std::string, std::shared_ptr<const Page>> pages;
         size_t nBytes = 0;
     };
+    platform::FileSystem& mDisk;
     Shard mShards[kShards];
 };
 
@@ -359,6 +360,8 @@ struct SiteCheck::Kinds
     static constexpr size_t kShards = 16;
     static constexpr size_t kShardBytes = (size_t(16) << 20) / kShards;
 
+    explicit Kinds(platform::FileSystem& disk) : mDisk(disk) { }
+
     platform::FileKind KindOf(const std::string& sPath)
     {
         Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
@@ -368,7 +371,7 @@ struct SiteCheck::Kinds
                 return it->second;
         }
         platform::FileKind kind;
-        Exists(sPath, kind);
+        Exists(mDisk, sPath, kind);
         std::lock_guard lock(shard.mutex);
         const size_t nBytes = sPath.size() + 64;
         if (shard.nBytes + nBytes > kShardBytes) {
@@ -386,12 +389,14 @@ struct SiteCheck::Kinds
         std::unordered_map<std::string, platform::FileKind> kinds;
         size_t nBytes = 0;
     };
+    platform::FileSystem& mDisk;
     Shard mShards[kShards];
 };
 
-SiteCheck::SiteCheck(SiteCheckOptions options, const std::vector<PageJob>& pages)
-    : mOptions(std::move(options)), mPages(pages), mFragments(std::make_unique<Fragments>()),
-      mKinds(std::make_unique<Kinds>())
+SiteCheck::SiteCheck(platform::FileSystem& disk, SiteCheckOptions options,
+                     const std::vector<PageJob>& pages)
+    : mDisk(disk), mOptions(std::move(options)), mPages(pages),
+      mFragments(std::make_unique<Fragments>(disk)), mKinds(std::make_unique<Kinds>(disk))
 { }
 
 SiteCheck::~SiteCheck() = default;
@@ -427,7 +432,7 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
     const ResolvedReference next = ResolveReference(*page->sRefresh, base, sRoot);
     platform::FileKind kind;
     if (next.kind != ResolvedReference::Kind::Local || next.bSamePage || !IsHtmlName(next.sPath)
-        || !Exists(next.sPath, kind) || kind != platform::FileKind::Regular)
+        || !Exists(mDisk, next.sPath, kind) || kind != platform::FileKind::Regular)
         return false;
     return FragmentFound(next.sPath, next.sUrlPath, sRoot, sFragment, nDepth + 1, nRead, last);
 }
@@ -501,8 +506,8 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
         if (kind == platform::FileKind::Directory) {
             sHtml.clear();
             for (const std::string& sName : indexNames)
-                if (platform::FileKind k;
-                    Exists(InFolder(r.sPath, sName), k) && k == platform::FileKind::Regular) {
+                if (platform::FileKind k; Exists(mDisk, InFolder(r.sPath, sName), k)
+                    && k == platform::FileKind::Regular) {
                     sHtml = InFolder(r.sPath, sName);
                     break;
                 }
@@ -586,7 +591,7 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job)
     thread_local platform::ContentBlock content;
     std::string sWhy;
     bool bFailed;
-    if (!ReadWhole(job.sPath, content, sWhy, bFailed)) {
+    if (!ReadWhole(mDisk, job.sPath, content, sWhy, bFailed)) {
         ++mCounts.nNotChecked;
         out.sErr = std::string(kName) + ": Seite nicht geprüft, " + sWhy + ": "
             + text::EscapeControls(job.sPath) + "\n";
@@ -650,7 +655,7 @@ CheckOutput SiteCheck::Finish()
         platform::ContentBlock content;
         std::string sWhy;
         bool bFailed;
-        if (!ReadWhole(sPath, content, sWhy, bFailed)) {
+        if (!ReadWhole(mDisk, sPath, content, sWhy, bFailed)) {
             all.sErr += std::string(kName) + ": Stylesheet nicht geprüft, " + sWhy + ": "
                 + text::EscapeControls(sPath) + "\n";
             if (bFailed)

@@ -11,6 +11,7 @@
 #include "cli/CheckProblem.h"
 #include "cli/CheckWriters.h"
 #include "cli/PageList.h"
+#include "platform/FileSystem.h"
 #include "text/ExtendedRegex.h"
 
 #include <atomic>
@@ -64,7 +65,9 @@ struct CheckOutput
 class SiteCheck
 {
 public:
-    SiteCheck(SiteCheckOptions options, const std::vector<PageJob>& pages);
+    // Pages and style sheets are read from disk.
+    SiteCheck(platform::FileSystem& disk, SiteCheckOptions options,
+              const std::vector<PageJob>& pages);
     ~SiteCheck();
 
     CheckOutput CheckPage(const PageJob& job);
@@ -103,6 +106,7 @@ private:
                        int64_t& nRead, LastTarget& last);
     void Write(std::vector<CheckProblem>& problems, CheckOutput& out);
 
+    platform::FileSystem& mDisk;
     SiteCheckOptions mOptions;
     const std::vector<PageJob>& mPages;
     std::unique_ptr<Fragments> mFragments;

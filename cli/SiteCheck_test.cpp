@@ -49,7 +49,7 @@ TEST(SiteCheck, RemoteReferencesGoThroughTheSeamWithTheirPlaces)
     options.format = CheckFormat::Json;
     options.remote = &remote;
     const std::vector<PageJob> pages = { Job(dir, "p.html") };
-    SiteCheck check(std::move(options), pages);
+    SiteCheck check(platform::RealFileSystem(), std::move(options), pages);
     CheckOutput page = check.CheckPage(pages[0]);
     EXPECT_EQ(page.sOut, "");
     EXPECT_EQ(check.InOrder(std::move(page.sOut), std::move(page.remote)), "");
@@ -85,7 +85,7 @@ TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
     options.entries = { dir.File("d.html") };
     const std::vector<PageJob> pages = { Job(dir, "a.html"), Job(dir, "b.html"), Job(dir, "c.html"),
                                          Job(dir, "d.html"), Job(dir, "index.html") };
-    SiteCheck check(std::move(options), pages);
+    SiteCheck check(platform::RealFileSystem(), std::move(options), pages);
     for (const PageJob& job : pages)
         EXPECT_EQ(check.CheckPage(job).sOut, "") << job.sPath;
     const CheckOutput rest = check.Finish();

@@ -6,6 +6,7 @@
 
 #include "cli/ReportCommand.h"
 #include "platform/ByteSink.h"
+#include "platform/FileSystem.h"
 
 #include <unistd.h>
 
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
 {
     platform::FdSink out(STDOUT_FILENO, true);
     platform::FdSink err(STDERR_FILENO, false); // a message shows at once
-    const int nExit = RunReportCommand(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    const int nExit = RunReportCommand(std::vector<std::string>(argv + 1, argv + argc), out, err,
+                                       platform::RealFileSystem());
     out.Flush();
     return nExit;
 }

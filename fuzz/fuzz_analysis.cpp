@@ -10,8 +10,8 @@
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/MemoryFileSystem.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
@@ -22,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-using fuzzing::MemoryFileSystem;
 
 class CountingHost : public AnalysisHost
 {
@@ -211,17 +209,17 @@ void CheckReport(const std::string& sReport, std::string_view content, const Fin
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view content(reinterpret_cast<const char*>(data), size);
-    MemoryFileSystem fs;
+    platform::MemoryDisk fs;
+    fs.AddFolder("/fuzz");
     fs.mFiles[kPage] = std::string(content);
-    platform::ScopedFileSystem scoped(fs);
 
     CountingHost host;
-    FileAnalysis analysis(host);
+    FileAnalysis analysis(host, fs);
     analysis.InitReportPath("/fuzz");
     analysis.InFile(kPage);
 
     Findings findings;
-    const platform::Status status = ScanPage(kPage, findings);
+    const platform::Status status = ScanPage(fs, kPage, findings);
     fs.mFiles["/fuzz/log.txt"] = "an old report";
     const AnalysisResult result = analysis.AnalyzeFile();
     FUZZ_CHECK(!host.mBusy, "the pointer was not reset");

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (delimLine.size() > 1)
         txtLim = static_cast<int16_t>(256 + static_cast<unsigned char>(delimLine[0]));
 
-    IniAccess ini;
+    IniAccess ini(platform::RealFileSystem()); // no file is read or written
     SplitAnything(ini, sep, in, txtLim);
 
     // The round trip holds for a separator and a delimiter that no element contains.

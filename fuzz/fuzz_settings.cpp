@@ -12,7 +12,7 @@
 //   ! (the next operation's file write fails)   Z (the file is deleted)   B (a backup exists)
 
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/MemoryFileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "settings/IniAccess.h"
 #include "settings/PrivateProfile.h"
 #include "text/Pattern.h"
@@ -247,8 +247,8 @@ void CheckList(const Lines& want, int32_t count, const std::vector<std::string>&
 
 struct Run
 {
-    fuzzing::MemoryFileSystem fs;
-    IniAccess ini;
+    platform::MemoryDisk fs;
+    IniAccess ini { fs };
 
     std::optional<Lines> Current()
     {
@@ -344,7 +344,7 @@ struct Run
         }
         case 'D': {
             std::string S(UpToNul(arg(0)));
-            (void)settings::WritePrivateProfileString(S, std::nullopt, {}, kIni);
+            (void)settings::WritePrivateProfileString(fs, S, std::nullopt, {}, kIni);
             if (failing || !old)
                 break;
             if (auto r = FirstSection(*old, S)) {
@@ -482,8 +482,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         = split == std::string_view::npos ? std::string_view() : in.substr(split + 3);
 
     Run run;
+    run.fs.AddFolder("/fuzz");
     run.fs.mFiles[kIni] = std::string(file);
-    platform::ScopedFileSystem scoped(run.fs);
     run.ini.IniFile(kIni);
 
     bool failing = false;

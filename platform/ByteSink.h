@@ -17,6 +17,8 @@ public:
     virtual bool Write(std::string_view sBytes) = 0;
     // Hands on what the sink still holds; false when that or an earlier write failed.
     virtual bool Flush() = 0;
+    // True when the bytes go to a terminal, which takes control bytes as commands.
+    virtual bool IsTerminal() const { return false; }
 };
 
 class StringSink final : public ByteSink
@@ -34,6 +36,21 @@ private:
     std::string mText;
 };
 
+// Hands every line written to another sink with its control bytes escaped, as
+// text::EscapeControls shows them ("\033" for ESC); the line ends ("\n") stay. For messages to a
+// terminal: a name with escape sequences can then neither set the title nor move the cursor.
+class ControlEscapingSink final : public ByteSink
+{
+public:
+    explicit ControlEscapingSink(ByteSink& to) : mTo(to) { }
+    bool Write(std::string_view sBytes) override;
+    bool Flush() override { return mTo.Flush(); }
+    bool IsTerminal() const override { return mTo.IsTerminal(); }
+
+private:
+    ByteSink& mTo;
+};
+
 // An open file descriptor (standard output or error), which the sink does not close. Buffered,
 // small pieces are gathered up to 4 KiB and larger ones go out at once without a copy;
 // unbuffered, every Write goes out before it returns (a message shows at once). A write
@@ -48,6 +65,7 @@ public:
 
     bool Write(std::string_view sBytes) override;
     bool Flush() override;
+    bool IsTerminal() const override;
 
 private:
     bool WriteAll(const char* p, size_t n);

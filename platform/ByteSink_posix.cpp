@@ -1,5 +1,7 @@
 #include "platform/ByteSink.h"
 
+#include "text/ControlEscape.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -23,6 +25,25 @@ bool FdSink::Flush()
     const size_t n = mHeld;
     mHeld = 0;
     return !mFailed && WriteAll(mBuffer, n);
+}
+
+bool FdSink::IsTerminal() const
+{
+    return ::isatty(mFd) == 1;
+}
+
+bool ControlEscapingSink::Write(std::string_view sBytes)
+{
+    std::string sEscaped;
+    while (!sBytes.empty()) {
+        const size_t nEnd = sBytes.find('\n');
+        sEscaped += text::EscapeControls(sBytes.substr(0, nEnd));
+        if (nEnd == std::string_view::npos)
+            break;
+        sEscaped += '\n';
+        sBytes.remove_prefix(nEnd + 1);
+    }
+    return mTo.Write(sEscaped);
 }
 
 bool FdSink::WriteAll(const char* p, size_t n)

@@ -4,16 +4,21 @@
 // Entries whose name begins with "." (hidden) are passed over unless asked for, and so are
 // symbolic links to folders; a link to a file is taken like the file. A folder reached twice
 // (through links) is walked once. A sub-folder that cannot be read is passed over and its
-// failure collected; the walk goes on with the rest.
+// failure collected; the walk goes on with the rest. So is one deeper than kMaxWalkDepth
+// folders below the folder named: each level holds its folder open, and no real site comes
+// near the limit.
 
 #include "platform/Status.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+inline constexpr size_t kMaxWalkDepth = 512;
 
 struct WalkOptions
 {

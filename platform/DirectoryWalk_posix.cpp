@@ -12,10 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
+// A folder being walked: open while the sub-folders found in it wait to be walked.
+struct Level
+{
+    int fd = -1;
+    std::string sPrefix; // its path and "/"
+    std::vector<std::pair<std::string, bool>> subFolders; // name, reached through a link
+    size_t nNext = 0;
+};
 
 class Walker
 {
@@ -25,8 +35,46 @@ public:
         : mOptions(options), mFiles(files), mFailures(failures)
     { }
 
-    // Walks the open folder fd (taking it over) whose path is sPath.
+    ~Walker()
+    {
+        for (Level& level : mLevels)
+            ::close(level.fd);
+    }
+
+    // Walks the open folder fd (taking it over) whose path is sPath, and everything below it,
+    // one level of the stack per depth (no recursion: a deep tree cannot exhaust the stack).
     void Walk(int fd, const std::string& sPath)
+    {
+        Enter(fd, sPath);
+        while (!mLevels.empty()) {
+            Level& level = mLevels.back();
+            if (level.nNext == level.subFolders.size()) {
+                ::close(level.fd);
+                mLevels.pop_back();
+                continue;
+            }
+            const auto& [sName, bLink] = level.subFolders[level.nNext++];
+            const std::string sChild = level.sPrefix + sName;
+            if (mLevels.size() >= kMaxWalkDepth) {
+                mFailures.push_back(
+                    Status::Error("read folder", sChild,
+                                  "more than " + std::to_string(kMaxWalkDepth) + " folders deep"));
+                continue;
+            }
+            const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (bLink ? 0 : O_NOFOLLOW);
+            const int child = ::openat(level.fd, sName.c_str(), flags);
+            if (child < 0) {
+                mFailures.push_back(Status::FromErrno(errno, "read folder", sChild));
+                continue;
+            }
+            Enter(child, sChild); // may move the levels: level is not used after this
+        }
+    }
+
+private:
+    // Lists the open folder fd (taking it over): its wanted files are taken, and its
+    // sub-folders wait on a new level.
+    void Enter(int fd, const std::string& sPath)
     {
         struct stat st;
         if (::fstat(fd, &st) != 0) {
@@ -45,8 +93,8 @@ public:
             ::close(fd);
             return;
         }
-        const std::string sPrefix = sPath.ends_with('/') ? sPath : sPath + "/";
-        std::vector<std::pair<std::string, bool>> subFolders; // name, reached through a link
+        Level level;
+        level.sPrefix = sPath.ends_with('/') ? sPath : sPath + "/";
         for (;;) {
             errno = 0;
             const dirent* entry = ::readdir(dir);
@@ -73,36 +121,27 @@ public:
             }
             if (type == DT_DIR) {
                 if (!bLink || mOptions.bFollowLinks)
-                    subFolders.emplace_back(std::string(sName), bLink);
+                    level.subFolders.emplace_back(std::string(sName), bLink);
             } else if (type == DT_REG && (!mOptions.wanted || mOptions.wanted(sName))) {
-                mFiles.push_back(sPrefix + std::string(sName));
+                mFiles.push_back(level.sPrefix + std::string(sName));
             }
         }
         // The sub-folders after the listing is closed: one open folder per level, not one
         // per entry.
-        const int parent = ::dup(::dirfd(dir));
+        level.fd = ::dup(::dirfd(dir));
         ::closedir(dir);
-        if (parent < 0) {
+        if (level.fd < 0) {
             mFailures.push_back(Status::FromErrno(errno, "read folder", sPath));
             return;
         }
-        for (const auto& [sName, bLink] : subFolders) {
-            const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (bLink ? 0 : O_NOFOLLOW);
-            const int child = ::openat(parent, sName.c_str(), flags);
-            if (child < 0) {
-                mFailures.push_back(Status::FromErrno(errno, "read folder", sPrefix + sName));
-                continue;
-            }
-            Walk(child, sPrefix + sName);
-        }
-        ::close(parent);
+        mLevels.push_back(std::move(level));
     }
 
-private:
     const WalkOptions& mOptions;
     std::vector<std::string>& mFiles;
     std::vector<Status>& mFailures;
     std::set<std::pair<dev_t, ino_t>> mSeen;
+    std::vector<Level> mLevels;
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "platform/DirectoryWalk.h"
+#include "platform/FileSystem.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -104,4 +106,68 @@ TEST(MatchesPattern, IgnoresCaseAndTakesTheWholeName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+namespace {
+
+// Makes nDepth folders named sName inside each other below sRoot, through descriptors (the path
+// may grow longer than one call takes), with a page "deep.html" in the last; returns the path
+// of the last folder.
+std::string MakeDeepFolders(const std::string& sRoot, const std::string& sName, size_t nDepth)
+{
+    int fd = ::open(sRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string sPath = sRoot;
+    for (size_t i = 0; i < nDepth && fd >= 0; ++i) {
+        EXPECT_EQ(::mkdirat(fd, sName.c_str(), 0700), 0);
+        const int child = ::openat(fd, sName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+        sPath += "/" + sName;
+    }
+    const int page = ::openat(fd, "deep.html", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    EXPECT_EQ(::write(page, "<a href=\"x\">", 12), 12);
+    ::close(page);
+    ::close(fd);
+    return sPath;
+}
+
+} // namespace
+
+// A tree deeper than the limit: the walk neither recurses nor crashes; the folder past the
+// limit is one failure, and everything above it is found.
+TEST(WalkDirectory, AFolderPastTheDepthLimitIsAFailureOfThatFolder)
+{
+    TempDir dir;
+    MakeDeepFolders(dir.Path(), "d", kMaxWalkDepth + 20);
+    std::vector<Status> failures;
+    std::vector<std::string> files;
+    WalkDirectory(dir.Path(), { false, false, IsHtml }, files, failures);
+    EXPECT_TRUE(files.empty()) << "the page lies below the limit";
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Reason(), "more than 512 folders deep");
+    // The failure names the first folder not entered: the limit's depth below the root.
+    EXPECT_EQ(failures[0].Path().size(), dir.Path().size() + 2 * kMaxWalkDepth);
+
+    TempDir shallow;
+    MakeDeepFolders(shallow.Path(), "d", kMaxWalkDepth - 1);
+    EXPECT_EQ(Walked(shallow, false, false, &failures).size(), 1u);
+}
+
+// A page whose path is longer than one system call takes is found and read, not called gone.
+TEST(WalkDirectory, APageBelowAPathLongerThanTheSystemLimitIsRead)
+{
+    TempDir dir;
+    const std::string sFolder = MakeDeepFolders(dir.Path(), std::string(200, 'n'), 24);
+    ASSERT_GT(sFolder.size(), 4096u);
+    std::vector<Status> failures;
+    const std::vector<std::string> files = Walked(dir, false, false, &failures);
+    EXPECT_TRUE(failures.empty()) << failures[0].ToString();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string sPage = dir.Path() + "/" + files[0];
+    EXPECT_EQ(RealFileSystem().KindOf(sPage), FileKind::Regular);
+    std::string sContent;
+    int64_t nLength = 0;
+    const Status st = RealFileSystem().ReadFile(sPage, 100, sContent, nLength);
+    EXPECT_TRUE(st.ok()) << st.ToString();
+    EXPECT_EQ(sContent, "<a href=\"x\">");
 }

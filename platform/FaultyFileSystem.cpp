@@ -72,12 +72,6 @@ Status FaultyFileSystem::Rename(const std::string& sFrom, const std::string& sTo
     return ShouldFail(Op::Rename, sTo) ? Injected("rename", sFrom) : mBase.Rename(sFrom, sTo);
 }
 
-Status FaultyFileSystem::WriteInPlace(const std::string& sPath, std::string_view sContent)
-{
-    return ShouldFail(Op::WriteInPlace, sPath) ? Injected("write", sPath)
-                                               : mBase.WriteInPlace(sPath, sContent);
-}
-
 Status FaultyFileSystem::RemoveFile(const std::string& sPath)
 {
     return ShouldFail(Op::RemoveFile, sPath) ? Injected("delete", sPath) : mBase.RemoveFile(sPath);

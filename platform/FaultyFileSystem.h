@@ -21,7 +21,6 @@ public:
         ReadFile,
         WriteNewFile,
         Rename,
-        WriteInPlace,
         RemoveFile,
         CreateDirectories,
         CheckOwnFolder,
@@ -45,7 +44,6 @@ public:
     Status WriteNewFile(const std::string& sPath, std::string_view sContent,
                         std::optional<uint32_t> nMode) override;
     Status Rename(const std::string& sFrom, const std::string& sTo) override;
-    Status WriteInPlace(const std::string& sPath, std::string_view sContent) override;
     Status RemoveFile(const std::string& sPath) override;
     Status CreateDirectories(const std::string& sPath) override;
     Status CheckOwnFolder(const std::string& sPath) override;

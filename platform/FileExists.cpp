@@ -1,11 +1,10 @@
 #include "platform/FileExists.h"
 
-#include "platform/FileSystem.h"
 #include "text/Text.h"
 
 namespace platform {
 
-bool FileExists(std::string sPath)
+bool FileExists(PathQuestions& paths, std::string sPath)
 {
     try {
         std::string_view path = text::TrimBlanks(sPath);
@@ -16,7 +15,7 @@ bool FileExists(std::string sPath)
         std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
         if (name.empty() || name[0] == '.')
             return false;
-        return Fs().KindOf(std::string(path)) == FileKind::Regular;
+        return paths.KindOf(std::string(path)) == FileKind::Regular;
     } catch (...) {
         return false;
     }

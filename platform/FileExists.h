@@ -1,6 +1,8 @@
 #pragma once
 // The program's test whether a path names an existing file that may be analysed.
 
+#include "platform/PathQuestions.h"
+
 #include <string>
 
 namespace platform {
@@ -9,6 +11,6 @@ namespace platform {
 // or "\", anything that is not a regular file (links are followed: folders, devices, pipes,
 // sockets give false), a file whose own name begins with "." (a hidden file), and on any
 // failure. Wildcard characters are taken literally.
-bool FileExists(std::string sPath);
+bool FileExists(PathQuestions& paths, std::string sPath);
 
 } // namespace platform

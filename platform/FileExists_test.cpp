@@ -1,4 +1,5 @@
 #include "platform/FileExists.h"
+#include "platform/FileSystem.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,5 +49,5 @@ TEST(FileExists, AnswersOnlyForVisibleRegularFiles)
         { page + "/", false },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FileExists(c.path), c.want) << "'" << c.path << "'";
+        EXPECT_EQ(FileExists(platform::RealFileSystem(), c.path), c.want) << "'" << c.path << "'";
 }

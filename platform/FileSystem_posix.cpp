@@ -2,6 +2,9 @@
 
 #include "platform/FileSystem.h"
 
+#include "platform/LongPath.h"
+#include "platform/TrustedPath.h"
+
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -70,7 +73,7 @@ public:
     FileKind KindOf(const std::string& sPath) override
     {
         struct stat st;
-        if (::stat(sPath.c_str(), &st) != 0)
+        if (StatLongPath(sPath, st, true) != 0)
             return FileKind::Missing;
         return KindOfMode(st.st_mode);
     }
@@ -78,7 +81,7 @@ public:
     FileKind EntryKindOf(const std::string& sPath) override
     {
         struct stat st;
-        if (::lstat(sPath.c_str(), &st) != 0)
+        if (StatLongPath(sPath, st, false) != 0)
             return FileKind::Missing;
         return KindOfMode(st.st_mode);
     }
@@ -143,40 +146,6 @@ public:
         return Status::Ok();
     }
 
-    Status WriteInPlace(const std::string& sPath, std::string_view sContent) override
-    {
-        // The path may name this process's own standard output or error (/dev/stdout, or a
-        // file, pipe or terminal the output goes to): that descriptor is written, as printing
-        // would. Opening the path anew could be refused, as for a pipe another user made.
-        struct stat target;
-        if (::stat(sPath.c_str(), &target) == 0) {
-            for (int fdStd : { STDOUT_FILENO, STDERR_FILENO }) {
-                struct stat st;
-                if (::fstat(fdStd, &st) == 0 && st.st_dev == target.st_dev
-                    && st.st_ino == target.st_ino)
-                    return WriteAll(fdStd, sContent, sPath);
-            }
-        }
-        // No O_CREAT: only what exists is written. A named pipe waits here for its reader, as
-        // it does for any writer.
-        int fdRaw;
-        do
-            fdRaw = ::open(sPath.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-        while (fdRaw < 0 && errno == EINTR);
-        Fd fd(fdRaw);
-        if (fd.get() < 0)
-            return Status::FromErrno(errno, "open", sPath);
-        Status result = WriteAll(fd.get(), sContent, sPath);
-        struct stat st;
-        // Only a regular file reached through a link has anything to flush to a disk.
-        if (result.ok() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)
-            && ::fsync(fd.get()) != 0)
-            result = Status::FromErrno(errno, "flush", sPath);
-        if (fd.Close() != 0 && result.ok())
-            result = Status::FromErrno(errno, "close", sPath);
-        return result;
-    }
-
     void RemoveDeadTemporaries(const std::string& sDir, const std::string& sPrefix, size_t nSuffix,
                                int64_t nMinAgeSeconds) override
     {
@@ -220,15 +189,13 @@ public:
 
     Status CreateDirectories(const std::string& sPath) override
     {
-        std::error_code ec;
-        const std::filesystem::path path(sPath);
-        if (path.has_parent_path() && path.has_relative_path())
-            std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec)
-            return Status::Error("create folder", sPath, ec.message());
-        if (::mkdir(sPath.c_str(), 0700) != 0 && errno != EEXIST)
-            return Status::FromErrno(errno, "create folder", sPath);
-        return Status::Ok();
+        FolderMaking making;
+        making.bMake = true;
+        making.nMode = 0700;
+        making.bExact = true;
+        making.bOnlyInOwnFolders = true;
+        TrustedPlace place;
+        return ResolveTrustedPath(sPath, place, true, making);
     }
 
     Status CheckOwnFolder(const std::string& sPath) override
@@ -240,22 +207,18 @@ public:
             return Status::Error("use folder", sPath, "it is a symbolic link");
         if (!S_ISDIR(st.st_mode))
             return Status::Error("use folder", sPath, "it is not a folder");
-        if (st.st_uid != ::geteuid())
-            return Status::Error("use folder", sPath, "it belongs to another user");
-        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-            return Status::Error("use folder", sPath, "others may write to it");
-        struct stat parent;
-        const std::string sParent = std::filesystem::path(sPath).parent_path().string();
-        if (::stat(sParent.empty() ? "." : sParent.c_str(), &parent) != 0)
-            return Status::FromErrno(errno, "use folder", sParent);
-        // The owner of the parent may always rename what is in it; others only where it is
-        // writable for them and not sticky.
-        const bool bForeignParent = parent.st_uid != ::geteuid() && parent.st_uid != 0;
-        const bool bSharedParent
-            = (parent.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (parent.st_mode & S_ISVTX) == 0;
-        if (bForeignParent || bSharedParent)
-            return Status::Error("use folder", sPath,
-                                 "others may replace it: they may write to the folder it is in");
+        // The folder it is in matters only for a folder of the user's: another's is refused
+        // first.
+        EntryOwner parentOwner;
+        if (st.st_uid == ::geteuid()) {
+            struct stat parent;
+            const std::string sParent = std::filesystem::path(sPath).parent_path().string();
+            if (::stat(sParent.empty() ? "." : sParent.c_str(), &parent) != 0)
+                return Status::FromErrno(errno, "use folder", sParent);
+            parentOwner = OwnerOf(parent);
+        }
+        if (const char* why = OwnFolderRefusal(OwnerOf(st), parentOwner, ::geteuid()))
+            return Status::Error("use folder", sPath, why);
         return Status::Ok();
     }
 
@@ -275,7 +238,8 @@ private:
     {
         nLength = 0;
         // O_NONBLOCK: a pipe or device put in place of the file must not hang the reader.
-        Fd fd(::open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        // A page found deep in a walk may have a path longer than one call takes.
+        Fd fd(OpenLongPath(sPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (fd.get() < 0)
             return Status::FromErrno(errno, "open", sPath);
         struct stat st;

@@ -1,5 +1,6 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
+#include "tests/OtherUser.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,8 +29,8 @@ TEST(ReplaceFile, WritesNewAndReplacesOldContent)
 {
     TempDir dir;
     std::string path = dir.File("a.txt");
-    ASSERT_TRUE(ReplaceFile(path, "one").ok());
-    ASSERT_TRUE(ReplaceFile(path, std::string("two\0three", 9)).ok());
+    ASSERT_TRUE(ReplaceFile(RealFileSystem(), path, "one").ok());
+    ASSERT_TRUE(ReplaceFile(RealFileSystem(), path, std::string("two\0three", 9)).ok());
     EXPECT_EQ(ReadAll(path), std::string("two\0three", 9));
     EXPECT_EQ(FilesIn(dir.Path()), 1u) << "no temporary file may stay behind";
 }
@@ -38,7 +41,7 @@ TEST(ReplaceFile, ReplacesALinkInsteadOfWritingThroughIt)
     std::string target = dir.Write("target.txt", "keep");
     std::string link = dir.File("log.txt");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(ReplaceFile(link, "report").ok());
+    ASSERT_TRUE(ReplaceFile(RealFileSystem(), link, "report").ok());
     EXPECT_EQ(ReadAll(target), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadAll(link), "report");
@@ -60,8 +63,7 @@ TEST(ReplaceFile, AFailureAtAnyStepKeepsTheOldFileWhole)
         std::string path = dir.Write("s.ini", "old content");
         FaultyFileSystem faulty;
         faulty.FailOn(c.op);
-        ScopedFileSystem scope(faulty);
-        Status st = ReplaceFile(path, "new content that is longer");
+        Status st = ReplaceFile(faulty, path, "new content that is longer");
         EXPECT_FALSE(st.ok()) << c.name;
         EXPECT_EQ(st.Reason(), "injected failure") << c.name;
         EXPECT_EQ(st.Path(), path) << c.name << ": the error names the file, not the temporary";
@@ -95,9 +97,8 @@ TEST(ReplaceFile, TemporaryNamesCarryARandomPartAndNoProcessNumber)
 {
     TempDir dir;
     NameRecordingFileSystem fs;
-    ScopedFileSystem scope(fs);
-    ASSERT_TRUE(ReplaceFile(dir.File("a.txt"), "one").ok());
-    ASSERT_TRUE(ReplaceFile(dir.File("a.txt"), "two").ok());
+    ASSERT_TRUE(ReplaceFile(fs, dir.File("a.txt"), "one").ok());
+    ASSERT_TRUE(ReplaceFile(fs, dir.File("a.txt"), "two").ok());
     ASSERT_EQ(fs.mNames.size(), 2u);
     const std::string sStart = dir.Path() + "/.a.txt.tmp-";
     for (const std::string& sName : fs.mNames) {
@@ -120,8 +121,7 @@ TEST(ReplaceFile, PlantedFileUnderTheTemporaryNameIsLeftAloneAndAnotherNameTried
     TempDir dir;
     NameRecordingFileSystem fs;
     fs.mTakeFirstName = true;
-    ScopedFileSystem scope(fs);
-    Status st = ReplaceFile(dir.File("a.txt"), "report");
+    Status st = ReplaceFile(fs, dir.File("a.txt"), "report");
     ASSERT_TRUE(st.ok()) << st.ToString();
     ASSERT_EQ(fs.mNames.size(), 2u);
     EXPECT_EQ(ReadAll(fs.mNames[0]), "planted");
@@ -132,9 +132,53 @@ TEST(ReplaceFile, PlantedFileUnderTheTemporaryNameIsLeftAloneAndAnotherNameTried
 TEST(ReplaceFile, ReportsTheSystemReasonForAMissingFolder)
 {
     TempDir dir;
-    Status st = ReplaceFile(dir.File("no/such/dir/x"), "x");
+    Status st = ReplaceFile(RealFileSystem(), dir.File("no/such/dir/x"), "x");
     EXPECT_FALSE(st.ok());
     EXPECT_NE(st.ToString().find("No such file or directory"), std::string::npos) << st.ToString();
+}
+
+// A private file stays private (log.txt, settings, reports below --output-dir), a name of the
+// longest length still has room for its temporary, and the owner of a file root rewrites stays
+// its owner; another user cannot keep it, so the file is left alone.
+TEST(ReplaceFile, KeepsTheOldBitsAndOwnerAndFitsEveryName)
+{
+    TempDir dir;
+    const std::string sPrivate = dir.Write("log.txt", "old");
+    ASSERT_EQ(::chmod(sPrivate.c_str(), 0600), 0);
+    ASSERT_TRUE(ReplaceFile(RealFileSystem(), sPrivate, "new").ok());
+    struct stat st;
+    ASSERT_EQ(::stat(sPrivate.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string sLong = dir.File(std::string(255, 'n'));
+    ASSERT_TRUE(ReplaceFile(RealFileSystem(), sLong, "one").ok());
+    const Status st255 = ReplaceFile(RealFileSystem(), sLong, "two");
+    EXPECT_TRUE(st255.ok()) << st255.ToString();
+
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    ASSERT_TRUE(testing_support::GiveToOtherUser(sPrivate));
+    ASSERT_TRUE(ReplaceFile(RealFileSystem(), sPrivate, "by root").ok());
+    ASSERT_EQ(::stat(sPrivate.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testing_support::OtherUser());
+    EXPECT_EQ(ReadAll(sPrivate), "by root");
+    // The same as the other user, for a file of root's: refused, the file as it was.
+    const std::string sRoots = dir.Write("roots.txt", "root's");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setuid(testing_support::OtherUser()) != 0)
+            ::_exit(2);
+        ::_exit(ReplaceFile(RealFileSystem(), sRoots, "nobody's").Reason()
+                        == "the file belongs to another user and would become this user's"
+                    ? 0
+                    : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(child, &nStatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
+    EXPECT_EQ(ReadAll(sRoots), "root's");
 }
 
 TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
@@ -143,14 +187,15 @@ TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
     std::string path = dir.Write("p.html", "<a href=x>");
     std::string content;
     int64_t length = -1;
-    ASSERT_TRUE(Fs().ReadFile(path, 100, content, length).ok());
+    ASSERT_TRUE(RealFileSystem().ReadFile(path, 100, content, length).ok());
     EXPECT_EQ(content, "<a href=x>");
     EXPECT_EQ(length, 10);
-    ASSERT_TRUE(Fs().ReadFile(path, 5, content, length).ok());
+    ASSERT_TRUE(RealFileSystem().ReadFile(path, 5, content, length).ok());
     EXPECT_EQ(content, "") << "over the limit only the length is taken";
     EXPECT_EQ(length, 10);
-    EXPECT_TRUE(Fs().ReadFile(dir.File("missing"), 5, content, length).IsNotFound());
-    EXPECT_FALSE(Fs().ReadFile(dir.Path(), 5, content, length).ok()) << "a folder is no file";
+    EXPECT_TRUE(RealFileSystem().ReadFile(dir.File("missing"), 5, content, length).IsNotFound());
+    EXPECT_FALSE(RealFileSystem().ReadFile(dir.Path(), 5, content, length).ok())
+        << "a folder is no file";
 }
 
 // Into a content block, small files and files large enough for a mapping of their own, read
@@ -185,7 +230,7 @@ TEST(FileSystem, ReadContentGivesTheBytesReadFileGives)
 TEST(FileSystem, RemovingAMissingFileIsNotFound)
 {
     TempDir dir;
-    EXPECT_TRUE(Fs().RemoveFile(dir.File("gone")).IsNotFound());
+    EXPECT_TRUE(RealFileSystem().RemoveFile(dir.File("gone")).IsNotFound());
 }
 
 TEST(FileSystem, DirectoryOf)

@@ -14,15 +14,6 @@ namespace platform {
 
 namespace {
 
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && home[0])
-        return home;
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return {};
-}
-
 // The base directory rules ask for a runtime folder owned by the user with mode 0700; one that
 // is not may be shared, and a lock there could be taken by anyone.
 bool IsOwnRuntimeFolder(const char* sPath)
@@ -34,26 +25,20 @@ bool IsOwnRuntimeFolder(const char* sPath)
 
 } // namespace
 
-Status FindLockFolder(std::string& sFolder)
+Status FindLockFolder(FileSystem& disk, std::string& sFolder)
 {
     sFolder.clear();
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); IsOwnRuntimeFolder(runtime)) {
         sFolder = runtime;
         return Status::Ok();
     }
-    std::string sCache;
-    // A relative XDG_CACHE_HOME is invalid and is ignored, as the base directory rules say.
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-        sCache = cache;
-    else if (std::string sHome = HomeFolder(); !sHome.empty())
-        sCache = sHome + "/.cache";
-    else
+    const std::string sPath = UserFolderBelow("XDG_CACHE_HOME", ".cache");
+    if (sPath.empty())
         return Status::Error("find folder", "~/.cache/" + ProductName(),
                              "neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME can be used");
-    const std::string sPath = sCache + "/" + ProductName();
-    if (Status st = Fs().CreateDirectories(sPath); !st.ok())
+    if (Status st = disk.CreateDirectories(sPath); !st.ok())
         return st.WithPath(sPath);
-    if (Status st = Fs().CheckOwnFolder(sPath); !st.ok())
+    if (Status st = disk.CheckOwnFolder(sPath); !st.ok())
         return st;
     sFolder = sPath;
     return Status::Ok();
@@ -70,7 +55,7 @@ InstanceLock::~InstanceLock()
 InstanceLock::Result InstanceLock::Acquire()
 {
     std::string sFolder;
-    if (mProblem = FindLockFolder(sFolder); !mProblem.ok())
+    if (mProblem = FindLockFolder(mDisk, sFolder); !mProblem.ok())
         return Result::Unavailable;
     mPath = sFolder + "/" + ProductName() + ".lock";
     // Close-on-exec: a viewer the program starts must not keep the lock after the program ends.

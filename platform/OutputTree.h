@@ -4,6 +4,7 @@
 // found below the root is followed, so that a link planted there cannot send a file elsewhere.
 // Thread-safe once opened: files may be written from several threads at once.
 
+#include "platform/FileWrites.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -14,13 +15,16 @@ namespace platform {
 class OutputTree
 {
 public:
-    OutputTree() = default;
+    // Files are written whole through files (see ReplaceFile).
+    explicit OutputTree(FileWrites& files) : mFiles(files) { }
     ~OutputTree();
     OutputTree(const OutputTree&) = delete;
     OutputTree& operator=(const OutputTree&) = delete;
 
     // Opens sRoot, creating it and its missing parents (mode 0755 less the umask) first. Fails
-    // when it is no folder or when it belongs to another user.
+    // when it is no folder, when it belongs to another user, or when a link on the way to it is
+    // one that TrustedPath.h does not follow (another user's, or one in a folder others may
+    // write to).
     Status Open(const std::string& sRoot);
 
     // Writes sContent as the file at sRelative ("a/b/c.txt": no "." or ".." parts) below the
@@ -30,6 +34,7 @@ public:
     Status Write(const std::string& sRelative, std::string_view sContent) const;
 
 private:
+    FileWrites& mFiles;
     std::string mRoot;
     int mFd = -1;
 };

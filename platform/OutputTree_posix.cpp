@@ -6,6 +6,7 @@
 #include "platform/OutputTree.h"
 
 #include "platform/FileSystem.h"
+#include "platform/TrustedPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,9 +41,16 @@ OutputTree::~OutputTree()
 
 Status OutputTree::Open(const std::string& sRoot)
 {
-    if (Status st = Fs().CreateDirectories(sRoot); !st.ok())
+    // The root and its parents are reached as TrustedPath.h says: no link another user owns or
+    // could swap is followed on the way, and each folder is held by its descriptor.
+    FolderMaking making;
+    making.bMake = true;
+    making.nMode = kFolderMode;
+    making.bOnlyInOwnFolders = false; // the root is checked below, once it is there
+    TrustedPlace place;
+    if (Status st = ResolveTrustedPath(sRoot, place, true, making); !st.ok())
         return st;
-    const int fd = ::open(sRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(place.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Status::FromErrno(errno, "open folder", sRoot);
     if (Status st = CheckOwned(fd, sRoot); !st.ok()) {
@@ -76,7 +84,7 @@ Status OutputTree::Write(const std::string& sRelative, std::string_view sContent
         }
         if (slash == std::string::npos) {
             const std::string sPinned = "/proc/self/fd/" + std::to_string(fd) + "/" + sPart;
-            result = ReplaceFile(sPinned, sContent).WithPath(sTarget);
+            result = ReplaceFile(mFiles, sPinned, sContent).WithPath(sTarget);
             break;
         }
         const std::string sFolder = mRoot + sRelative.substr(0, slash);

@@ -1,4 +1,6 @@
+#include "platform/FileSystem.h"
 #include "platform/OutputTree.h"
+#include "tests/OtherUser.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ using testing_support::TempDir;
 TEST(OutputTree, CreatesTheRootAndTheFoldersOnTheWay)
 {
     TempDir dir;
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.File("out/reports")).ok());
     ASSERT_TRUE(tree.Write("a/b/page.html.txt", "one").ok());
     ASSERT_TRUE(tree.Write("a/b/page.html.txt", "two").ok());
@@ -38,7 +40,7 @@ TEST(OutputTree, NeverWritesThroughALinkPlantedBelowTheRoot)
     std::string keep = dir.Write("victim-file.txt", "keep");
     ASSERT_EQ(::symlink(keep.c_str(), dir.File("out/page.txt").c_str()), 0);
 
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.File("out")).ok());
     Status st = tree.Write("a/page.txt", "report");
     EXPECT_FALSE(st.ok());
@@ -53,7 +55,7 @@ TEST(OutputTree, NeverWritesThroughALinkPlantedBelowTheRoot)
 TEST(OutputTree, RefusesPathsThatLeaveTheRoot)
 {
     TempDir dir;
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     ASSERT_TRUE(tree.Open(dir.Path()).ok());
     for (const char* rel : { "../x.txt", "a/../../x.txt", "/x.txt", "a//x.txt", "" })
         EXPECT_FALSE(tree.Write(rel, "x").ok()) << rel;
@@ -62,6 +64,43 @@ TEST(OutputTree, RefusesPathsThatLeaveTheRoot)
 TEST(OutputTree, RefusesARootThatIsAFile)
 {
     TempDir dir;
-    OutputTree tree;
+    OutputTree tree(RealFileSystem());
     EXPECT_FALSE(tree.Open(dir.Write("file", "x")).ok());
+}
+
+// The root and the folders on the way to it: the user's own link is followed, another user's
+// link at the root or on the way is not, and nothing is made behind it.
+TEST(OutputTree, FollowsOnlyTheUsersOwnLinksToTheRoot)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("private"));
+    std::filesystem::create_directory_symlink(dir.File("private"), dir.File("mine"));
+    OutputTree tree(RealFileSystem());
+    ASSERT_TRUE(tree.Open(dir.File("mine/reports")).ok());
+    ASSERT_TRUE(tree.Write("page.txt", "report").ok());
+    EXPECT_EQ(ReadAll(dir.File("private/reports/page.txt")), "report");
+
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    std::filesystem::create_directory_symlink(dir.File("private"), dir.File("theirs"));
+    ASSERT_TRUE(testing_support::GiveToOtherUser(dir.File("theirs")));
+    for (const char* s : { "theirs", "theirs/reports", "theirs/new/reports" }) {
+        const Status st = tree.Open(dir.File(s));
+        EXPECT_EQ(st.Reason(), "a link of another user is not followed") << s;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("private/new")));
+}
+
+// A report below the root that the user made private stays private when it is written again.
+TEST(OutputTree, AReplacedReportKeepsItsBits)
+{
+    TempDir dir;
+    OutputTree tree(RealFileSystem());
+    ASSERT_TRUE(tree.Open(dir.Path()).ok());
+    ASSERT_TRUE(tree.Write("page.txt", "one").ok());
+    ASSERT_EQ(::chmod(dir.File("page.txt").c_str(), 0600), 0);
+    ASSERT_TRUE(tree.Write("page.txt", "two").ok());
+    struct stat st;
+    ASSERT_EQ(::stat(dir.File("page.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }

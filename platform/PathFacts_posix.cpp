@@ -19,7 +19,31 @@ PathFacts FactsOf(const std::string& sPath)
                                      : FileKind::Other;
     facts.bOwnedByUser = st.st_uid == ::geteuid();
     facts.nMode = static_cast<uint32_t>(st.st_mode & 07777);
+    facts.nOwner = st.st_uid;
+    facts.nGroup = st.st_gid;
     return facts;
+}
+
+bool CanGiveFilesAway()
+{
+    return ::geteuid() == 0;
+}
+
+Status GiveOwner(const std::string& sPath, uint32_t nOwner, uint32_t nGroup, bool bOwnerToo)
+{
+    struct stat st;
+    if (::lstat(sPath.c_str(), &st) != 0)
+        return Status::FromErrno(errno, "set the owner of", sPath);
+    if (st.st_uid == nOwner && st.st_gid == nGroup)
+        return Status::Ok();
+    if (!bOwnerToo) {
+        if (st.st_gid != nGroup)
+            (void)::lchown(sPath.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(nGroup));
+        return Status::Ok();
+    }
+    if (::lchown(sPath.c_str(), static_cast<uid_t>(nOwner), static_cast<gid_t>(nGroup)) != 0)
+        return Status::FromErrno(errno, "set the owner of", sPath);
+    return Status::Ok();
 }
 
 Status ReadLink(const std::string& sPath, std::string& sTarget)

@@ -34,35 +34,45 @@ std::string ExecutableFolder()
     return exe.parent_path().string();
 }
 
-std::string UserDataFolder()
+std::string HomeFolder()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME is invalid and is ignored, as the base directory rules say.
+    // A relative HOME is no home (it would name a folder below wherever the program started);
+    // it is ignored as the base directory rules ignore a relative XDG variable.
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return {};
+}
+
+std::string UserFolderBelow(const char* sVariable, const std::string& sBelowHome)
+{
+    const char* xdg = std::getenv(sVariable);
+    // A relative XDG variable is invalid and is ignored, as the base directory rules say.
     if (xdg && xdg[0] == '/')
         return std::string(xdg) + "/" + ProductName();
-    const char* home = std::getenv("HOME");
-    std::string sHome = home && home[0] ? home : "";
-    if (sHome.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-            sHome = pw->pw_dir;
-    }
+    const std::string sHome = HomeFolder();
     if (sHome.empty())
         return {};
-    return sHome + "/.local/share/" + ProductName();
+    return sHome + "/" + sBelowHome + "/" + ProductName();
 }
 
-bool IsInstalledCopy(const std::string& sExeFolder)
+std::string UserDataFolder()
 {
-    return Fs().KindOf(sExeFolder + "/" + LINZOR_INSTALL_MARKER) == FileKind::Regular;
+    return UserFolderBelow("XDG_DATA_HOME", ".local/share");
 }
 
-Status FindProgramFolder(std::string& sFolder)
+bool IsInstalledCopy(PathQuestions& paths, const std::string& sExeFolder)
+{
+    return paths.KindOf(sExeFolder + "/" + LINZOR_INSTALL_MARKER) == FileKind::Regular;
+}
+
+Status FindProgramFolder(FileSystem& fs, std::string& sFolder)
 {
     sFolder.clear();
-    FileSystem& fs = Fs();
     const std::string sExe = ExecutableFolder();
     // Even as root, an installed copy never writes into the system's folders.
-    if (!sExe.empty() && !IsInstalledCopy(sExe) && fs.IsWritableDirectory(sExe)
+    if (!sExe.empty() && !IsInstalledCopy(fs, sExe) && fs.IsWritableDirectory(sExe)
         && fs.CheckOwnFolder(sExe).ok()) {
         sFolder = sExe;
         return Status::Ok();
@@ -79,10 +89,10 @@ Status FindProgramFolder(std::string& sFolder)
     return Status::Ok();
 }
 
-std::string ProgramFolder()
+std::string ProgramFolder(FileSystem& disk)
 {
     std::string sFolder;
-    (void)FindProgramFolder(sFolder);
+    (void)FindProgramFolder(disk, sFolder);
     return sFolder;
 }
 

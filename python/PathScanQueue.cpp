@@ -1,6 +1,7 @@
 #include "python/PathScanQueue.h"
 
 #include "analysis/PageScan.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,7 +10,10 @@
 
 PathScanQueue::PathScanQueue(unsigned nWorkers, size_t nWaitingBytes, ScanFunction scan)
     : mWorkers(std::clamp(nWorkers, 1u, kMaxWorkers)), mCapacity(size_t(16) * mWorkers),
-      mWaitingBudget(nWaitingBytes), mScan(scan ? std::move(scan) : ScanFunction(ScanPage))
+      mWaitingBudget(nWaitingBytes),
+      mScan(scan ? std::move(scan) : ScanFunction([](const std::string& sPath, Findings& findings) {
+          return ScanPage(platform::RealFileSystem(), sPath, findings);
+      }))
 { }
 
 PathScanQueue::~PathScanQueue()

@@ -1,5 +1,6 @@
 #include "python/PathScanQueue.h"
 
+#include "analysis/PageScan.h"
 #include "platform/FaultyFileSystem.h"
 #include "tests/TempDir.h"
 
@@ -25,9 +26,10 @@ std::string WritePage(const testing_support::TempDir& dir, int i)
 // Adds the paths while there is room and takes results as the module's iterator does.
 std::vector<PathScanQueue::Result> RunAll(const std::vector<std::string>& paths, unsigned nWorkers,
                                           size_t& nMostInLine,
-                                          size_t nBudget = PathScanQueue::kDefaultWaitingBytes)
+                                          size_t nBudget = PathScanQueue::kDefaultWaitingBytes,
+                                          PathScanQueue::ScanFunction scan = {})
 {
-    PathScanQueue queue(nWorkers, nBudget);
+    PathScanQueue queue(nWorkers, nBudget, std::move(scan));
     std::vector<PathScanQueue::Result> results;
     size_t nAdded = 0;
     nMostInLine = 0;
@@ -167,10 +169,12 @@ TEST(PathScanQueueTest, AnUnreadablePageGivesItsFailureInItsPlace)
         = { WritePage(dir, 1), dir.Write("bad.html", "<a>"), dir.Path(), WritePage(dir, 2) };
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
-    platform::ScopedFileSystem scoped(faulty);
     // One worker: the fault-injecting file system counts its calls without a lock.
     size_t nMostInLine = 0;
-    const auto results = RunAll(paths, 1, nMostInLine);
+    const auto results = RunAll(paths, 1, nMostInLine, PathScanQueue::kDefaultWaitingBytes,
+                                [&faulty](const std::string& sPath, Findings& findings) {
+                                    return ScanPage(faulty, sPath, findings);
+                                });
     ASSERT_EQ(results.size(), 4u);
     EXPECT_TRUE(results[0].status.ok());
     EXPECT_FALSE(results[1].status.ok());

@@ -3,6 +3,7 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
+#include "platform/FileSystem.h"
 #include "cli/PageList.h"
 #include "python/FindingsDict.h"
 #include "python/PathScanQueue.h"
@@ -81,7 +82,7 @@ py::dict ScanFile(py::handle path)
     platform::Status status;
     {
         py::gil_scoped_release release;
-        status = ScanPage(sPath, findings);
+        status = ScanPage(platform::RealFileSystem(), sPath, findings);
     }
     if (!status.ok())
         Raise(status);
@@ -221,7 +222,7 @@ py::list FindPages(py::iterable paths, py::iterable include, bool bHidden, bool 
     std::vector<platform::Status> failures;
     {
         py::gil_scoped_release release;
-        CollectPages(given, search, pages, failures);
+        CollectPages(platform::RealFileSystem(), given, search, pages, failures);
     }
     if (!failures.empty())
         Raise(failures.front());

@@ -9,6 +9,8 @@
 // on a suffix number beyond the 32-bit range, throw standard exceptions that name the cause.
 // One accessor serves one thread.
 
+#include "platform/FileSystem.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@
 class IniAccess
 {
 public:
-    IniAccess();
+    // The settings file is read from and written to disk.
+    explicit IniAccess(platform::FileSystem& disk);
 
     const std::string& IniFile() const;
     void IniFile(std::string sFile);
@@ -44,6 +47,7 @@ public:
 private:
     static std::string TrimWhite(std::string s);
 
+    platform::FileSystem& mDisk;
     std::string mIniFile;
     std::string mBuffer;
 };

@@ -26,7 +26,7 @@ std::string_view UpToNul(std::string_view s)
 std::string IniAccess::ReadEntry(std::string Section, std::string Key, std::string Default)
 {
     // The layer's result is not examined: a missing or unreadable file gives the default.
-    (void)settings::GetPrivateProfileString(UpToNul(Section), UpToNul(Key), UpToNul(Default),
+    (void)settings::GetPrivateProfileString(mDisk, UpToNul(Section), UpToNul(Key), UpToNul(Default),
                                             std::span<char>(mBuffer.data(), mBuffer.size()),
                                             std::string(UpToNul(mIniFile)));
     return std::string(text::TrimBlanks(UpToNul(mBuffer)));
@@ -39,12 +39,12 @@ void IniAccess::WriteEntry(std::string Section, std::string Key, std::string Val
     mBuffer[nKeep] = '\0';
     std::fill(mBuffer.begin() + static_cast<std::ptrdiff_t>(nKeep) + 1, mBuffer.end(), ' ');
     // A write that cannot be carried out is lost; the file keeps its old content.
-    (void)settings::WritePrivateProfileString(UpToNul(Section), UpToNul(Key), UpToNul(mBuffer),
-                                              std::string(UpToNul(mIniFile)));
+    (void)settings::WritePrivateProfileString(mDisk, UpToNul(Section), UpToNul(Key),
+                                              UpToNul(mBuffer), std::string(UpToNul(mIniFile)));
 }
 
 void IniAccess::ClearSection(std::string Section)
 {
-    (void)settings::WritePrivateProfileSection(UpToNul(Section), std::string_view("\0\0", 2),
+    (void)settings::WritePrivateProfileSection(mDisk, UpToNul(Section), std::string_view("\0\0", 2),
                                                std::string(UpToNul(mIniFile)));
 }

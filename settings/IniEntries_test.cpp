@@ -3,6 +3,7 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(IniAccessReadEntry, ReturnsTheValueOrTheDefaultTrimmedOfBlanksOnly)
     };
     for (const ReadCase& c : cases) {
         TempDir dir;
-        IniAccess ini;
+        IniAccess ini { testing_support::TestDisk() };
         ini.IniFile(dir.File("Linzor.ini"));
         if (c.content != "<missing>")
             dir.Write("Linzor.ini", c.content);
@@ -55,7 +56,7 @@ TEST(IniAccessReadEntry, ReturnsTheValueOrTheDefaultTrimmedOfBlanksOnly)
 TEST(IniAccessReadEntry, AReadIsNotMixedWithWhatTheBufferHeldBefore)
 {
     TempDir dir;
-    IniAccess ini;
+    IniAccess ini { testing_support::TestDisk() };
     ini.IniFile(
         dir.Write("Linzor.ini", "[s]\r\nlong=" + std::string(200, 'L') + "\r\nshort=ab\r\n"));
     EXPECT_EQ(ini.ReadEntry("s", "long", ""), std::string(200, 'L'));
@@ -92,7 +93,7 @@ TEST(IniAccessWriteEntry, StoresAtMost259CharactersUpToANul)
     };
     for (const WriteCase& c : cases) {
         TempDir dir;
-        IniAccess ini;
+        IniAccess ini { testing_support::TestDisk() };
         ini.IniFile(dir.File("Linzor.ini"));
         ini.WriteEntry(c.section, c.key, c.value);
         EXPECT_EQ(ReadAll(dir.File("Linzor.ini")), c.file) << c.name;
@@ -104,7 +105,7 @@ TEST(IniAccessWriteEntry, StoresAtMost259CharactersUpToANul)
 TEST(IniAccessClearSection, RemovesTheEntriesAndKeepsTheHeader)
 {
     TempDir dir;
-    IniAccess ini;
+    IniAccess ini { testing_support::TestDisk() };
     ini.IniFile(dir.Write("Linzor.ini", "[a]\r\nx=1\r\n[common]\r\nwp_main=1,2\r\nother=3\r\n"));
     ini.ClearSection("COMMON");
     EXPECT_EQ(ini.ReadEntry("common", "wp_main", "gone"), "gone");
@@ -116,7 +117,7 @@ TEST(IniAccessClearSection, RemovesTheEntriesAndKeepsTheHeader)
     ini.ClearSection("missing");
     EXPECT_EQ(ReadAll(ini.IniFile()), "[a]\r\nx=1\r\n[common]\r\n");
 
-    IniAccess none;
+    IniAccess none { testing_support::TestDisk() };
     none.IniFile(dir.File("none.ini"));
     none.ClearSection("common");
     EXPECT_EQ(ReadAll(none.IniFile()), "<missing>");
@@ -127,13 +128,13 @@ TEST(IniAccessClearSection, RemovesTheEntriesAndKeepsTheHeader)
 TEST(IniAccessWriteEntry, AWriteThatFailsIsLostAndTheOldFileStays)
 {
     TempDir dir;
-    IniAccess ini;
+    IniAccess ini { testing_support::TestDisk() };
     const std::string sBefore = "[common]\r\nwp_main=1,2\r\n";
     ini.IniFile(dir.Write("Linzor.ini", sBefore));
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::WriteNewFile);
     {
-        platform::ScopedFileSystem scope(faulty);
+        testing_support::ScopedTestDisk scope(faulty);
         ini.WriteEntry("common", "wp_main", "3,4");
         ini.ClearSection("common");
     }
@@ -217,7 +218,7 @@ TEST(IniAccessRoundTrip, WritesAndClearsMatchAPlainModel)
     const std::string kSections[] = { "common", "Item1", "item2", "a b", "x#y", "w" };
     const std::string kKeys[] = { "wp_main", "Left", "top", "k", "a b", "", "key9", "x.y" };
     TempDir dir;
-    IniAccess ini;
+    IniAccess ini { testing_support::TestDisk() };
     ini.IniFile(dir.File("Linzor.ini"));
     std::vector<ModelSection> model;
     std::mt19937 rng(4711);

@@ -24,9 +24,9 @@
 namespace {
 
 // The content of the settings file; false when it is missing or cannot be read.
-bool ReadContent(const std::string& sPath, settings::SettingsFile& file)
+bool ReadContent(platform::FileSystem& disk, const std::string& sPath, settings::SettingsFile& file)
 {
-    return settings::LoadSettingsFile(sPath, file).ok() && file.bExists;
+    return settings::LoadSettingsFile(disk, sPath, file).ok() && file.bExists;
 }
 
 // What the suffix of a section name says about its membership in a numbered family.
@@ -105,7 +105,7 @@ void IniAccess::CutNumSections(std::string sHead, int32_t nStart)
         Member m = ReadMember(Suffix(sName, sHead), sName);
         // No key: the whole section goes.
         if (m.qualifies && m.number >= nStart)
-            (void)settings::WritePrivateProfileString(UpToNul(sName), std::nullopt, {},
+            (void)settings::WritePrivateProfileString(mDisk, UpToNul(sName), std::nullopt, {},
                                                       std::string(UpToNul(mIniFile)));
     }
 }
@@ -116,9 +116,9 @@ void IniAccess::RemNumSection(std::string sHead, int32_t nNum)
     // the new content replaces the file in one rename (StoreSettingsFile). So whatever fails,
     // and wherever the process dies, the file holds its old or its new content. When the file
     // is the user's link, backup and rewrite are those of the file it leads to.
-    platform::FileSystem& fs = platform::Fs();
+    platform::FileSystem& fs = mDisk;
     settings::SettingsFile file;
-    if (!ReadContent(mIniFile, file))
+    if (!ReadContent(mDisk, mIniFile, file))
         return; // a missing or unreadable settings file: nothing is changed
     const std::string sBackup = file.sPath + ".old";
     // A backup left from before, also a link of that name that leads nowhere: nothing is
@@ -128,7 +128,8 @@ void IniAccess::RemNumSection(std::string sHead, int32_t nNum)
     // The backup holds what the file holds: no more open to others than the file itself.
     if (fs.WriteNewFile(sBackup, file.sContent, file.nMode).ok()) {
         try {
-            (void)settings::StoreSettingsFile(file, RenumberedContent(file.sContent, sHead, nNum));
+            (void)settings::StoreSettingsFile(mDisk, file,
+                                              RenumberedContent(file.sContent, sHead, nNum));
         } catch (const std::exception&) {
             // An invalid pattern made from sHead, or a number beyond 32 bits: nothing changes.
         }
@@ -144,7 +145,7 @@ int32_t IniAccess::GetSections(std::string pattern, std::vector<std::string>& se
     int32_t count = 0;
     secname.assign(1, std::string());
     settings::SettingsFile file;
-    if (!ReadContent(mIniFile, file))
+    if (!ReadContent(mDisk, mIniFile, file))
         return 0;
     settings::LineReader reader(file.sContent);
     for (settings::Line line; reader.Next(line);) {
@@ -169,7 +170,7 @@ int32_t IniAccess::GetKeys(std::string secname, std::vector<std::string>& keynam
     int32_t count = 0;
     keyname.assign(1, std::string());
     settings::SettingsFile file;
-    if (!ReadContent(mIniFile, file))
+    if (!ReadContent(mDisk, mIniFile, file))
         return 0;
     settings::LineReader reader(file.sContent);
     settings::Line line;

@@ -126,10 +126,11 @@ std::string NewContent(std::string_view sOld, size_t nMore)
     return s;
 }
 
-platform::Status DeleteSection(std::string_view sSection, const std::string& sFile)
+platform::Status DeleteSection(platform::FileSystem& disk, std::string_view sSection,
+                               const std::string& sFile)
 {
     SettingsFile file;
-    if (platform::Status st = LoadSettingsFile(sFile, file); !st.ok())
+    if (platform::Status st = LoadSettingsFile(disk, sFile, file); !st.ok())
         return st;
     const std::string_view sOld = file.sContent;
     std::optional<SectionSpan> section = FindSection(sOld, sSection);
@@ -138,20 +139,20 @@ platform::Status DeleteSection(std::string_view sSection, const std::string& sFi
     std::string sNew = NewContent(sOld, 0);
     AppendLines(sNew, sOld, 0, section->header);
     AppendLines(sNew, sOld, section->end, sOld.size());
-    return StoreSettingsFile(file, sNew);
+    return StoreSettingsFile(disk, file, sNew);
 }
 
 } // namespace
 
-int32_t GetPrivateProfileString(std::string_view sSection, std::string_view sKey,
-                                std::string_view sDefault, std::span<char> buffer,
-                                const std::string& sFile)
+int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
+                                std::string_view sKey, std::string_view sDefault,
+                                std::span<char> buffer, const std::string& sFile)
 {
     if (buffer.empty())
         return 0;
     std::string_view result = sDefault;
     SettingsFile file;
-    if (LoadSettingsFile(sFile, file).ok())
+    if (LoadSettingsFile(disk, sFile, file).ok())
         if (std::optional<SectionSpan> section = FindSection(file.sContent, sSection))
             if (EntrySpot spot = FindEntry(file.sContent, *section, sKey); spot.entry)
                 result = ParseProfileLine(spot.entry->text).value;
@@ -163,12 +164,12 @@ int32_t GetPrivateProfileString(std::string_view sSection, std::string_view sKey
     return static_cast<int32_t>(n);
 }
 
-platform::Status WritePrivateProfileString(std::string_view sSection,
+platform::Status WritePrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
                                            std::optional<std::string_view> sKey,
                                            std::string_view sValue, const std::string& sFile)
 {
     if (!sKey)
-        return DeleteSection(sSection, sFile);
+        return DeleteSection(disk, sSection, sFile);
     if (const char* problem = SectionProblem(sSection))
         return Refused(sFile, problem);
     if (const char* problem = KeyProblem(*sKey))
@@ -177,7 +178,7 @@ platform::Status WritePrivateProfileString(std::string_view sSection,
         return Refused(sFile, "the value holds a line break");
 
     SettingsFile file;
-    if (platform::Status st = LoadSettingsFile(sFile, file); !st.ok())
+    if (platform::Status st = LoadSettingsFile(disk, sFile, file); !st.ok())
         return st;
     const std::string_view sOld = file.sContent;
     const std::string_view key = text::TrimBlanks(*sKey);
@@ -187,7 +188,7 @@ platform::Status WritePrivateProfileString(std::string_view sSection,
         AppendLines(sNew, sOld, 0, sOld.size());
         AppendHeader(sNew, sSection);
         AppendEntry(sNew, key, sValue);
-        return StoreSettingsFile(file, sNew);
+        return StoreSettingsFile(disk, file, sNew);
     }
     EntrySpot spot = FindEntry(sOld, *section, key);
     if (spot.entry) {
@@ -200,11 +201,11 @@ platform::Status WritePrivateProfileString(std::string_view sSection,
         AppendEntry(sNew, key, sValue);
         AppendLines(sNew, sOld, spot.appendAt, sOld.size());
     }
-    return StoreSettingsFile(file, sNew);
+    return StoreSettingsFile(disk, file, sNew);
 }
 
-platform::Status WritePrivateProfileSection(std::string_view sSection, std::string_view sEntries,
-                                            const std::string& sFile)
+platform::Status WritePrivateProfileSection(platform::FileSystem& disk, std::string_view sSection,
+                                            std::string_view sEntries, const std::string& sFile)
 {
     std::vector<std::string_view> entries;
     size_t nEntryBytes = 0;
@@ -222,7 +223,7 @@ platform::Status WritePrivateProfileSection(std::string_view sSection, std::stri
     }
 
     SettingsFile file;
-    if (platform::Status st = LoadSettingsFile(sFile, file); !st.ok())
+    if (platform::Status st = LoadSettingsFile(disk, sFile, file); !st.ok())
         return st;
     const std::string_view sOld = file.sContent;
     std::string sNew = NewContent(sOld, sSection.size() + nEntryBytes + 4);
@@ -236,7 +237,7 @@ platform::Status WritePrivateProfileSection(std::string_view sSection, std::stri
         AppendHeader(sNew, sSection);
         for (std::string_view entry : entries)
             AppendLine(sNew, entry);
-        return StoreSettingsFile(file, sNew);
+        return StoreSettingsFile(disk, file, sNew);
     }
     AppendLines(sNew, sOld, 0, section->body);
     for (std::string_view entry : entries)
@@ -246,7 +247,7 @@ platform::Status WritePrivateProfileSection(std::string_view sSection, std::stri
         if (ParseProfileLine(line.text).kind != LineKind::Entry)
             AppendLine(sNew, line.text);
     AppendLines(sNew, sOld, section->end, sOld.size());
-    return StoreSettingsFile(file, sNew);
+    return StoreSettingsFile(disk, file, sNew);
 }
 
 } // namespace settings

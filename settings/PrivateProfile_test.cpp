@@ -3,6 +3,7 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ namespace settings {
 namespace {
 
 using platform::FaultyFileSystem;
-using platform::ScopedFileSystem;
 using platform::Status;
 using testing_support::ReadAll;
 using testing_support::TempDir;
@@ -27,7 +27,8 @@ std::string Read(const std::string& sFile, std::string_view sSection, std::strin
 {
     std::array<char, 260> buffer;
     buffer.fill('#');
-    int32_t n = GetPrivateProfileString(sSection, sKey, sDefault, buffer, sFile);
+    int32_t n = GetPrivateProfileString(testing_support::TestDisk(), sSection, sKey, sDefault,
+                                        buffer, sFile);
     EXPECT_EQ(buffer[static_cast<size_t>(n)], '\0');
     return std::string(buffer.data(), static_cast<size_t>(n));
 }
@@ -94,7 +95,7 @@ TEST(GetPrivateProfileString, MissingOrUnreadableFileGivesTheDefault)
     std::string sFile = dir.Write("settings.ini", "[s]\r\nk=stored\r\n");
     FaultyFileSystem faulty;
     faulty.FailOn(FaultyFileSystem::Op::ReadFile);
-    ScopedFileSystem scope(faulty);
+    testing_support::ScopedTestDisk scope(faulty);
     EXPECT_EQ(Read(sFile, "s", "k", "dflt"), "dflt");
 }
 
@@ -104,17 +105,22 @@ TEST(GetPrivateProfileString, FillsOnlyTheBufferUpToItsNul)
     std::string sFile = dir.Write("settings.ini", "[s]\r\nk=abcdefghij\r\nshort=xy\r\n");
     std::array<char, 8> buffer;
     buffer.fill('#');
-    EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, sFile), 7);
+    EXPECT_EQ(GetPrivateProfileString(testing_support::TestDisk(), "s", "k", "", buffer, sFile), 7);
     EXPECT_EQ(std::string(buffer.data(), 8), std::string("abcdefg\0", 8));
-    EXPECT_EQ(GetPrivateProfileString("s", "short", "", buffer, sFile), 2);
+    EXPECT_EQ(GetPrivateProfileString(testing_support::TestDisk(), "s", "short", "", buffer, sFile),
+              2);
     EXPECT_EQ(std::string(buffer.data(), 8), std::string("xy\0defg\0", 8));
 
     // A default longer than the buffer is cut the same way.
     std::array<char, 4> small;
-    EXPECT_EQ(GetPrivateProfileString("s", "none", "123456", small, sFile), 3);
+    EXPECT_EQ(
+        GetPrivateProfileString(testing_support::TestDisk(), "s", "none", "123456", small, sFile),
+        3);
     EXPECT_EQ(std::string(small.data(), 4), std::string("123\0", 4));
 
-    EXPECT_EQ(GetPrivateProfileString("s", "k", "", std::span<char>(), sFile), 0);
+    EXPECT_EQ(GetPrivateProfileString(testing_support::TestDisk(), "s", "k", "", std::span<char>(),
+                                      sFile),
+              0);
 }
 
 // One write operation on a file and the exact file content it leaves.
@@ -128,7 +134,7 @@ struct WriteCase
 
 Status Entry(const std::string& sFile, std::string_view s, std::string_view k, std::string_view v)
 {
-    return WritePrivateProfileString(s, k, v, sFile);
+    return WritePrivateProfileString(testing_support::TestDisk(), s, k, v, sFile);
 }
 
 TEST(WriteProfile, ChangesOnlyWhatItWrites)
@@ -156,38 +162,61 @@ TEST(WriteProfile, ChangesOnlyWhatItWrites)
         { "a value with quotes and =", "", std::bind(Entry, _1, "s", "k", "\"a=b\""),
           "[s]\r\nk=\"a=b\"\r\n" },
         { "delete a section in the middle", "[a]\r\nx=1\r\n[s]\r\nk=1\r\n; c\r\n\r\n[b]\r\ny=2\r\n",
-          [](const std::string& f) { return WritePrivateProfileString("S", std::nullopt, "", f); },
+          [](const std::string& f) {
+              return WritePrivateProfileString(testing_support::TestDisk(), "S", std::nullopt, "",
+                                               f);
+          },
           "[a]\r\nx=1\r\n[b]\r\ny=2\r\n" },
         { "delete the last section", "[a]\r\nx=1\r\n[s]\r\nk=1",
-          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          [](const std::string& f) {
+              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+                                               f);
+          },
           "[a]\r\nx=1\r\n" },
         { "delete only the first of two", "[s]\r\nk=1\r\n[s]\r\nk=2\r\n",
-          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          [](const std::string& f) {
+              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+                                               f);
+          },
           "[s]\r\nk=2\r\n" },
         { "delete a missing section leaves the file byte for byte", "[a]\nx=1",
-          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          [](const std::string& f) {
+              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+                                               f);
+          },
           "[a]\nx=1" },
         { "delete in a missing file creates none", "<missing>",
-          [](const std::string& f) { return WritePrivateProfileString("s", std::nullopt, "", f); },
+          [](const std::string& f) {
+              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+                                               f);
+          },
           "<missing>" },
         { "empty list keeps header, comments and empty lines",
           "[s]\r\nk=1\r\n; c\r\nj = 2\r\n\r\n[t]\r\nk=3\r\n",
-          [&](const std::string& f) { return WritePrivateProfileSection("s", kEmpty, f); },
+          [&](const std::string& f) {
+              return WritePrivateProfileSection(testing_support::TestDisk(), "s", kEmpty, f);
+          },
           "[s]\r\n; c\r\n\r\n[t]\r\nk=3\r\n" },
         { "empty list on a missing section changes nothing", "[t]\nk=3",
-          [&](const std::string& f) { return WritePrivateProfileSection("s", kEmpty, f); },
+          [&](const std::string& f) {
+              return WritePrivateProfileSection(testing_support::TestDisk(), "s", kEmpty, f);
+          },
           "[t]\nk=3" },
         { "empty list on a missing file creates none", "<missing>",
-          [&](const std::string& f) { return WritePrivateProfileSection("s", kEmpty, f); },
+          [&](const std::string& f) {
+              return WritePrivateProfileSection(testing_support::TestDisk(), "s", kEmpty, f);
+          },
           "<missing>" },
         { "a list replaces the entries", "[s]\r\nold=1\r\n[t]\r\n",
           [](const std::string& f) {
-              return WritePrivateProfileSection("s", std::string_view("a=1\0b=2\0\0", 9), f);
+              return WritePrivateProfileSection(testing_support::TestDisk(), "s",
+                                                std::string_view("a=1\0b=2\0\0", 9), f);
           },
           "[s]\r\na=1\r\nb=2\r\n[t]\r\n" },
         { "a list appends a missing section", "",
           [](const std::string& f) {
-              return WritePrivateProfileSection("s", std::string_view("a=1\0\0", 5), f);
+              return WritePrivateProfileSection(testing_support::TestDisk(), "s",
+                                                std::string_view("a=1\0\0", 5), f);
           },
           "[s]\r\na=1\r\n" },
     };
@@ -226,12 +255,18 @@ TEST(WriteProfile, RefusesWhatWouldBreakTheLineForm)
     const std::string sBefore = "[s]\r\nk=1\r\n";
     std::string sFile = dir.Write("settings.ini", sBefore);
     for (const Case& c : cases) {
-        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, sFile).ok()) << c.name;
+        EXPECT_FALSE(
+            WritePrivateProfileString(testing_support::TestDisk(), c.section, c.key, c.value, sFile)
+                .ok())
+            << c.name;
         EXPECT_EQ(ReadAll(sFile), sBefore) << c.name;
     }
-    EXPECT_FALSE(
-        WritePrivateProfileSection("s", std::string_view("a=1\0[b]=2\0\0", 11), sFile).ok());
-    EXPECT_FALSE(WritePrivateProfileSection("s", std::string_view("no entry\0\0", 10), sFile).ok());
+    EXPECT_FALSE(WritePrivateProfileSection(testing_support::TestDisk(), "s",
+                                            std::string_view("a=1\0[b]=2\0\0", 11), sFile)
+                     .ok());
+    EXPECT_FALSE(WritePrivateProfileSection(testing_support::TestDisk(), "s",
+                                            std::string_view("no entry\0\0", 10), sFile)
+                     .ok());
     EXPECT_EQ(ReadAll(sFile), sBefore);
 }
 
@@ -254,11 +289,18 @@ TEST(WriteProfile, AFailedWriteLeavesTheOldFileWhole)
     };
     const std::string sBefore = "; keep me\r\n[s]\r\nk=1\r\n[t]\r\nj=2\r\n";
     const std::vector<std::function<Status(const std::string&)>> writes = {
-        [](const std::string& f) { return WritePrivateProfileString("s", "k", "2", f); },
-        [](const std::string& f) { return WritePrivateProfileString("new", "k", "2", f); },
-        [](const std::string& f) { return WritePrivateProfileString("t", std::nullopt, "", f); },
         [](const std::string& f) {
-            return WritePrivateProfileSection("s", std::string_view("\0\0", 2), f);
+            return WritePrivateProfileString(testing_support::TestDisk(), "s", "k", "2", f);
+        },
+        [](const std::string& f) {
+            return WritePrivateProfileString(testing_support::TestDisk(), "new", "k", "2", f);
+        },
+        [](const std::string& f) {
+            return WritePrivateProfileString(testing_support::TestDisk(), "t", std::nullopt, "", f);
+        },
+        [](const std::string& f) {
+            return WritePrivateProfileSection(testing_support::TestDisk(), "s",
+                                              std::string_view("\0\0", 2), f);
         },
     };
     for (const Case& c : cases) {
@@ -268,7 +310,7 @@ TEST(WriteProfile, AFailedWriteLeavesTheOldFileWhole)
             FaultyFileSystem faulty;
             faulty.FailOn(c.op);
             {
-                ScopedFileSystem scope(faulty);
+                testing_support::ScopedTestDisk scope(faulty);
                 EXPECT_FALSE(writes[w](sFile).ok()) << c.name << ", write " << w;
             }
             EXPECT_EQ(faulty.Calls(c.op), 1) << c.name << ", write " << w;
@@ -287,8 +329,9 @@ TEST(WriteProfile, AFailedCreateLeavesNoFile)
     FaultyFileSystem faulty;
     faulty.FailOn(FaultyFileSystem::Op::WriteNewFile);
     {
-        ScopedFileSystem scope(faulty);
-        EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", sFile).ok());
+        testing_support::ScopedTestDisk scope(faulty);
+        EXPECT_FALSE(
+            WritePrivateProfileString(testing_support::TestDisk(), "s", "k", "v", sFile).ok());
     }
     EXPECT_EQ(OtherFiles(dir, ""), std::vector<std::string>());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PathFacts.h"
+#include "platform/TrustedPath.h"
 #include "settings/SettingsLines.h"
 
 namespace settings {
@@ -10,42 +11,44 @@ namespace {
 
 constexpr int kMaxLinks = 8;
 
-// Where sPath leads when the user's own links are followed, and what is there; an error at
-// another user's link.
-platform::Status Resolve(const std::string& sPath, std::string& sFile, platform::PathFacts& facts)
+// Where sPath leads when only trusted links are followed (TrustedPath.h), and its permission bits
+// when it is a regular file there; an error at a link that is not followed. A path whose
+// folders are not on the disk (a fake file system's, in tests) is taken as it is.
+platform::Status Resolve(const std::string& sPath, std::string& sFile,
+                         std::optional<uint32_t>& nMode)
 {
     sFile = sPath;
-    for (int nLinks = 0;; ++nLinks) {
-        facts = platform::FactsOf(sFile);
-        if (!facts.bLink)
-            return platform::Status::Ok();
-        if (!facts.bOwnedByUser)
-            return platform::Status::Error("read settings", sFile,
-                                           "a link of another user is not followed");
-        if (nLinks == kMaxLinks)
-            return platform::Status::Error("read settings", sPath, "too many links");
-        std::string sTarget;
-        if (platform::Status st = platform::ReadLink(sFile, sTarget); !st.ok())
-            return st;
-        if (sTarget.empty() || sTarget.front() != '/')
-            sTarget = platform::DirectoryOf(sFile) + "/" + sTarget;
-        sFile = std::move(sTarget);
+    nMode.reset();
+    platform::TrustedPlace place;
+    const platform::Status st = platform::ResolveTrustedPath(sPath, place, false, {}, kMaxLinks);
+    if (st.IsNotFound())
+        return platform::Status::Ok();
+    if (!st.ok())
+        return platform::Status::Error("read settings", st.Path(), st.Reason());
+    if (place.Exists() && S_ISREG(place.Facts().st_mode))
+        nMode = static_cast<uint32_t>(place.Facts().st_mode & 0777);
+    if (place.ReachedThroughLink()) {
+        std::string sFolder;
+        if (platform::Status read = platform::ReadLink(place.PinnedFolder(), sFolder); !read.ok())
+            return read;
+        sFile = (sFolder == "/" ? "" : sFolder) + "/" + place.Name();
     }
+    return platform::Status::Ok();
 }
 
 } // namespace
 
-platform::Status LoadSettingsFile(const std::string& sPath, SettingsFile& file)
+platform::Status LoadSettingsFile(platform::FileSystem& disk, const std::string& sPath,
+                                  SettingsFile& file)
 {
     file = SettingsFile();
     if (sPath.find('\0') != std::string::npos)
         return platform::Status::Error("read settings", sPath, "a path with a NUL names no file");
-    platform::PathFacts facts;
-    if (platform::Status st = Resolve(sPath, file.sPath, facts); !st.ok())
+    std::optional<uint32_t> nMode;
+    if (platform::Status st = Resolve(sPath, file.sPath, nMode); !st.ok())
         return st;
     int64_t nLength = 0;
-    platform::Status st
-        = platform::Fs().ReadFile(file.sPath, kMaxSettingsBytes, file.sContent, nLength);
+    platform::Status st = disk.ReadFile(file.sPath, kMaxSettingsBytes, file.sContent, nLength);
     if (st.IsNotFound())
         return platform::Status::Ok();
     if (!st.ok())
@@ -54,19 +57,19 @@ platform::Status LoadSettingsFile(const std::string& sPath, SettingsFile& file)
         return platform::Status::Error("read settings", file.sPath, "the file is too large");
     file.bExists = true;
     // A fake file system in tests has no permission bits: the file is then written as a new one.
-    if (facts.kind == platform::FileKind::Regular)
-        file.nMode = facts.nMode & 0777;
+    file.nMode = nMode;
     return platform::Status::Ok();
 }
 
-platform::Status StoreSettingsFile(const SettingsFile& file, std::string_view sNew)
+platform::Status StoreSettingsFile(platform::FileSystem& disk, const SettingsFile& file,
+                                   std::string_view sNew)
 {
     if (file.bExists && sNew == file.sContent)
         return platform::Status::Ok();
     if (static_cast<int64_t>(sNew.size()) > kMaxSettingsBytes)
         return platform::Status::Error("write settings", file.sPath,
                                        "the rewritten file would be larger than 16 MiB");
-    return platform::ReplaceFile(file.sPath, sNew, file.nMode);
+    return platform::ReplaceFile(disk, file.sPath, sNew, file.nMode);
 }
 
 } // namespace settings

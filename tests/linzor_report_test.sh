@@ -112,6 +112,55 @@ output-folder)
     expect_one_line_error
     [[ ! -e "$work/nowhere" && -L "$work/dangling" ]] || fail "the link's target was made"
     ;;
+output-others)
+    # Who owns what decides: another user's link or pipe in a shared folder is refused (exit 3,
+    # one line), and so is a folder reached through their link; the user's own link to a file
+    # leads to that file, which is replaced whole, keeping its bits, or kept when a write fails.
+    if [[ $(id -u) -ne 0 ]] || ! id nobody >/dev/null 2>&1; then
+        echo "SKIP: files of another user need root and the user nobody"
+        exit 77
+    fi
+    page="$source_dir/examples/example.html"
+    chmod 755 "$work"
+    mkdir "$work/shared" "$work/private"
+    chown nobody "$work/shared"
+    printf 'secret' >"$work/private/secret"
+    chmod 600 "$work/private/secret"
+    runuser -u nobody -- ln -s "$work/private/secret" "$work/shared/report.txt"
+    run -o "$work/shared/report.txt" "$page"
+    expect_rc 3
+    expect_one_line_error
+    [[ $(cat "$work/private/secret") == secret ]] || fail "written through another user's link"
+    runuser -u nobody -- mkfifo "$work/shared/pipe"
+    "$program" -o "$work/shared/pipe" "$page" >"$work/out" 2>"$work/err" &
+    writer=$!
+    sleep 0.5
+    if kill -0 "$writer" 2>/dev/null; then
+        kill "$writer"
+        fail "waits for a reader of another user's pipe"
+    fi
+    wait "$writer"
+    rc=$?
+    expect_rc 3
+    runuser -u nobody -- ln -s "$work/private" "$work/shared/out"
+    run --output-dir "$work/shared/out" "$page"
+    expect_rc 3
+    [[ $(ls "$work/private") == secret ]] || fail "a report tree went through another user's link"
+    # The user's own link: the file it leads to is replaced, the link and the bits stay.
+    ln -s private/secret "$work/mine"
+    run -o "$work/mine" "$page"
+    expect_rc 0
+    "$program" "$page" >"$work/expected"
+    cmp "$work/private/secret" "$work/expected" || fail "own link: other bytes"
+    [[ -L "$work/mine" && $(stat -c %a "$work/private/secret") == 600 ]] ||
+        fail "own link: the link or the bits changed"
+    # A write that fails half way (a file size limit) leaves the old content whole.
+    python3 -c 'print("".join("<a href=\"x%d\">" % i for i in range(2000)))' >"$work/big.html"
+    (ulimit -f 1 && trap '' XFSZ && "$program" -o "$work/mine" "$work/big.html") 2>"$work/err"
+    rc=$?
+    expect_rc 3
+    cmp "$work/private/secret" "$work/expected" || fail "a failed write lost the old content"
+    ;;
 missing)
     run "$work/nothing.html"
     expect_rc 1

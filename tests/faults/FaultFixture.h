@@ -5,6 +5,7 @@
 #include "analysis/FileAnalysis.h"
 #include "tests/RecordingHost.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,10 @@ inline std::string Head(const std::string& sInFile)
 class FaultTest : public ::testing::Test
 {
 protected:
-    FaultTest() : mAnalysis(mHost) { mAnalysis.InitReportPath(mFolder.Path()); }
+    FaultTest() : mAnalysis(mHost, testing_support::TestDisk())
+    {
+        mAnalysis.InitReportPath(mFolder.Path());
+    }
 
     std::string LogFile() const { return mFolder.File("log.txt"); }
 

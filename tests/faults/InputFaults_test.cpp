@@ -4,6 +4,7 @@
 
 #include "platform/FaultyFileSystem.h"
 #include "platform/NumberFormat.h"
+#include "tests/TestDisk.h"
 #include "tests/faults/FaultFixture.h"
 
 #include <cerrno>
@@ -60,11 +61,11 @@ TEST_F(FaultTest, InputThatVanishesOrLosesItsPermissionAfterTheCheck)
         AnalysisResult result;
         if (bVanish) {
             VanishingFileSystem fs(sPage);
-            platform::ScopedFileSystem scoped(fs);
+            testing_support::ScopedTestDisk scoped(fs);
             result = mAnalysis.AnalyzeFile();
         } else {
             UnreadableFileSystem fs(sPage);
-            platform::ScopedFileSystem scoped(fs);
+            testing_support::ScopedTestDisk scoped(fs);
             result = mAnalysis.AnalyzeFile();
         }
         ASSERT_EQ(result.failed, AnalysisResult::Step::ReadInput);

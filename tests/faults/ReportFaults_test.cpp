@@ -3,8 +3,12 @@
 // the caller learns why, and the next run works.
 
 #include "platform/FaultyFileSystem.h"
+#include "platform/OutputFile.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TrustedPath.h"
+#include "tests/OtherUser.h"
 #include "tests/ScopedEnv.h"
+#include "tests/TestDisk.h"
 #include "tests/faults/FaultFixture.h"
 
 #include <csignal>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -36,9 +41,9 @@ TEST_F(FaultTest, ReadOnlyProgramFolderHandsOverToTheUserFolder)
     const bool bHadReport = std::filesystem::exists(sExe + "/log.txt");
     platform::FaultyFileSystem faulty;
     faulty.FailOn(Op::IsWritableDirectory, sExe);
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
 
-    const std::string sFolder = platform::ProgramFolder();
+    const std::string sFolder = platform::ProgramFolder(testing_support::TestDisk());
     ASSERT_EQ(sFolder, mFolder.Path() + "/Linzor");
     mAnalysis.InitReportPath(sFolder);
     const std::string sPage = mFolder.Write("page.html", "<img src=\"bild.png\">");
@@ -63,8 +68,8 @@ TEST_F(FaultTest, NoFolderAtAllIsSaidNotGuessed)
     faulty.FailOn(Op::IsWritableDirectory);
     platform::FaultyFileSystem noCreate(static_cast<platform::FileSystem&>(faulty));
     noCreate.FailOn(Op::CreateDirectories);
-    platform::ScopedFileSystem scoped(noCreate);
-    EXPECT_EQ(platform::ProgramFolder(), "");
+    testing_support::ScopedTestDisk scoped(noCreate);
+    EXPECT_EQ(platform::ProgramFolder(testing_support::TestDisk()), "");
 }
 
 // With XDG_DATA_HOME in a shared folder, another user could make "Linzor" a link to a folder of
@@ -87,15 +92,18 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         { "missing: made for the user alone", Setup::None, 0, 0755, false, "" },
         { "own folder 0700", Setup::Folder, 0700, 0755, false, "" },
         { "own folder 0755", Setup::Folder, 0755, 0755, false, "" },
+        // Unless the group is the user's private group (root's is), which is the user alone.
         { "own folder writable by the group", Setup::Folder, 0770, 0755, false,
-          "others may write" },
+          platform::IsPrivateGroup(::getegid()) ? "" : "others may write" },
         { "own folder writable by all", Setup::Folder, 0777, 0755, false, "others may write" },
         { "a link to a folder of the user's", Setup::Link, 0700, 0755, false, "symbolic link" },
-        { "a file in its place", Setup::File, 0600, 0755, false, "not a folder" },
+        { "a file in its place", Setup::File, 0600, 0755, false, "Not a directory" },
         { "another user's folder", Setup::Folder, 0755, 0755, true, "another user" },
-        { "in a folder all may write to", Setup::None, 0, 0777, false, "others may replace it" },
+        { "in a folder all may write to: not made", Setup::None, 0, 0777, false,
+          "others may write to the folder it would be in" },
         { "in a sticky folder all may write to", Setup::None, 0, 01777, false, "" },
-        { "in another user's folder", Setup::None, 0, 0755, true, "others may replace it" },
+        { "in another user's folder: not made", Setup::None, 0, 0755, true,
+          "the folder it would be in belongs to another user" },
     };
     const bool bRoot = ::geteuid() == 0;
     const std::string sExe = platform::ExecutableFolder();
@@ -135,10 +143,11 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         ScopedEnv xdg("XDG_DATA_HOME", sData);
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::IsWritableDirectory, sExe);
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
 
         std::string sFolder = "<unset>";
-        const platform::Status status = platform::FindProgramFolder(sFolder);
+        const platform::Status status
+            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
         if (*c.sRefusal == '\0') {
             ASSERT_TRUE(status.ok()) << status.ToString();
             EXPECT_EQ(sFolder, sLinzor);
@@ -156,6 +165,76 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         EXPECT_EQ(testing_support::ReadAll(sVictim + "/log.txt"), "the victim's own file");
         EXPECT_EQ(base.Names(), (std::vector<std::string> { "data", "victim" }));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sVictim), {}), 1);
+    }
+}
+
+// A first start under an odd umask: every base folder made on the way to the per-user folder is
+// the user's alone (0700). Under umask 002 the data folder's parent used to be made 0775 and the
+// data folder then refused; under umask 000 ~/.local and ~/.local/share were left open to all.
+TEST_F(FaultTest, BaseFoldersAreMadeForTheUserAloneUnderAnyUmask)
+{
+    const std::string sExe = platform::ExecutableFolder();
+    for (mode_t nUmask : { 002, 000, 077 }) {
+        SCOPED_TRACE(nUmask);
+        testing_support::TempDir home;
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv envHome("HOME", home.Path());
+        platform::FaultyFileSystem faulty;
+        faulty.FailOn(Op::IsWritableDirectory, sExe);
+        testing_support::ScopedTestDisk scoped(faulty);
+        const mode_t nOld = ::umask(nUmask);
+        std::string sFolder;
+        const platform::Status status
+            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        ::umask(nOld);
+        ASSERT_TRUE(status.ok()) << status.ToString();
+        EXPECT_EQ(sFolder, home.Path() + "/.local/share/Linzor");
+        for (const char* s : { "/.local", "/.local/share", "/.local/share/Linzor" }) {
+            struct stat st;
+            ASSERT_EQ(::lstat((home.Path() + s).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << s;
+        }
+    }
+}
+
+// Root with another user's HOME (sudo -E): nothing is made in that home, and no folder of the
+// user's there is used; a relative HOME is no home at all, the password database's is taken.
+TEST_F(FaultTest, AnotherUsersHomeIsNeverUsedAndARelativeHomeIsIgnored)
+{
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv envHome("HOME", "relative/home");
+        const passwd* pw = ::getpwuid(::geteuid());
+        ASSERT_NE(pw, nullptr);
+        EXPECT_EQ(platform::UserDataFolder(), std::string(pw->pw_dir) + "/.local/share/Linzor");
+    }
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    const std::string sExe = platform::ExecutableFolder();
+    for (const char* sExisting : { "", "/.local", "/.local/share", "/.local/share/Linzor" }) {
+        SCOPED_TRACE(sExisting);
+        testing_support::TempDir home;
+        if (*sExisting)
+            std::filesystem::create_directories(home.Path() + sExisting);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home.Path()))
+            ASSERT_TRUE(testing_support::GiveToOtherUser(e.path().string()));
+        ASSERT_TRUE(testing_support::GiveToOtherUser(home.Path()));
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv envHome("HOME", home.Path());
+        platform::FaultyFileSystem faulty;
+        faulty.FailOn(Op::IsWritableDirectory, sExe);
+        testing_support::ScopedTestDisk scoped(faulty);
+        std::string sFolder;
+        const platform::Status status
+            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(sFolder, "");
+        EXPECT_NE(status.Reason().find("another user"), std::string::npos) << status.ToString();
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home.Path())) {
+            struct stat st;
+            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, testing_support::OtherUser()) << e.path() << " made by root";
+        }
     }
 }
 
@@ -180,7 +259,7 @@ TEST_P(ReportWriteFault, KeepsTheOldReportAndSaysWhy)
     {
         platform::FaultyFileSystem faulty;
         faulty.FailOn(fault.op, "log.txt", fault.nSkip);
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         const AnalysisResult result = mAnalysis.AnalyzeFile();
         // The window tells report faults from input faults by the step.
         ASSERT_EQ(result.failed, AnalysisResult::Step::WriteReport);
@@ -207,7 +286,7 @@ TEST_F(FaultTest, NoOldReportAndAFailedWriteLeavesNoFile)
     {
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::WriteNewFile, "log.txt");
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         EXPECT_FALSE(mAnalysis.AnalyzeFile().ok());
     }
     EXPECT_EQ(Names(), (std::vector<std::string> { "page.html" }));
@@ -330,7 +409,9 @@ TEST_F(FaultTest, LeftoverTemporariesStayInAFolderOthersMayWrite)
         ASSERT_EQ(::chmod(shared.Path().c_str(), mode), 0);
         const std::string sLeftover = shared.Write(".log.txt.tmp-deadDEAD0123", "half");
         MakeOld(sLeftover);
-        ASSERT_TRUE(platform::ReplaceFile(shared.File("log.txt"), "report").ok());
+        ASSERT_TRUE(
+            platform::ReplaceFile(testing_support::TestDisk(), shared.File("log.txt"), "report")
+                .ok());
         EXPECT_TRUE(std::filesystem::exists(sLeftover)) << std::oct << mode;
     }
 }
@@ -457,18 +538,11 @@ TEST(WriteOutput, DevicesPipesAndLinksAreWrittenInPlaceFoldersRefused)
     }
 }
 
+// A device that takes no byte, as a full disk: the failure names the path and the cause.
 TEST(WriteOutput, AFailedWriteInPlaceNamesThePathAndTheCause)
 {
-    testing_support::TempDir dir;
-    const std::string sOut = dir.File("out");
-    ASSERT_EQ(::mkfifo(sOut.c_str(), 0600), 0);
-    platform::FaultyFileSystem faulty;
-    faulty.FailOn(Op::WriteInPlace);
-    platform::ScopedFileSystem scoped(faulty);
-    platform::Status status = platform::WriteOutput(sOut, "report");
-    EXPECT_FALSE(status.ok());
-    EXPECT_EQ(status.ToString(), "write '" + sOut + "': injected failure");
-    EXPECT_EQ(dir.Names(), std::vector<std::string> { "out" });
+    platform::Status status = platform::WriteOutput("/dev/full", "report");
+    EXPECT_EQ(status.ToString(), "write '/dev/full': No space left on device");
 }
 
 } // namespace

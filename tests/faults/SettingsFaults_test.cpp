@@ -5,7 +5,9 @@
 
 #include "platform/FaultyFileSystem.h"
 #include "settings/IniAccess.h"
+#include "tests/OtherUser.h"
 #include "tests/TempDir.h"
+#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ protected:
     std::vector<std::string> Names() const { return mFolder.Names(); }
 
     testing_support::TempDir mFolder;
-    IniAccess mIni;
+    IniAccess mIni { testing_support::TestDisk() };
 };
 
 TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
@@ -48,7 +50,7 @@ TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
         {
             platform::FaultyFileSystem faulty;
             faulty.FailOn(c.op, "Linzor.ini");
-            platform::ScopedFileSystem scoped(faulty);
+            testing_support::ScopedTestDisk scoped(faulty);
             mIni.WriteEntry("common", "wp_main", "300,200");
             mIni.WriteEntry("neu", "x", "1");
             mIni.ClearSection("common");
@@ -72,7 +74,7 @@ TEST_F(SettingsFault, RemNumSectionWithFailingRenamesKeepsTheSettingsFile)
     {
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::Rename, "Linzor.ini");
-        platform::ScopedFileSystem scoped(faulty);
+        testing_support::ScopedTestDisk scoped(faulty);
         mIni.RemNumSection("comm", 0);
     }
     EXPECT_EQ(ReadAll(mIni.IniFile()), kOld);
@@ -97,7 +99,7 @@ TEST_F(SettingsFault, RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         DyingFileSystem dying;
-        platform::ScopedFileSystem scoped(dying);
+        testing_support::ScopedTestDisk scoped(dying);
         mIni.RemNumSection("comm", 0);
         ::_exit(0);
     }
@@ -112,7 +114,7 @@ TEST_F(SettingsFault, UnreadableFileIsNeitherReadNorOverwritten)
     mFolder.Write("Linzor.ini", kOld);
     platform::FaultyFileSystem faulty;
     faulty.FailOn(Op::ReadFile, "Linzor.ini");
-    platform::ScopedFileSystem scoped(faulty);
+    testing_support::ScopedTestDisk scoped(faulty);
     EXPECT_EQ(mIni.ReadEntry("common", "wp_main", "default"), "default");
     std::vector<std::string> list;
     EXPECT_EQ(mIni.GetSections("*", list), 0);
@@ -331,6 +333,34 @@ TEST_F(SettingsFault, ALinkOfAnotherUserIsNeverFollowed)
         EXPECT_EQ(ModeOf(sPrivate), 0600u);
         EXPECT_EQ(Names(), (std::vector<std::string> { "Linzor.ini", "private.ini" }));
     }
+}
+
+// Another user's link in a middle part of the settings path is not followed either: only the
+// last part's owner used to be checked. And root, rewriting through its own link a file of a
+// user's, leaves that file the user's.
+TEST_F(SettingsFault, EveryLinkOnTheWayIsTheUsersAndTheOwnerIsKept)
+{
+    if (const std::string sWhy = testing_support::NoOtherUser(); !sWhy.empty())
+        GTEST_SKIP() << sWhy;
+    std::filesystem::create_directory(mFolder.File("private"));
+    const std::string sPrivate = mFolder.Write("private/Linzor.ini", kWithItems);
+    std::filesystem::create_directory_symlink(mFolder.File("private"), mFolder.File("middle"));
+    ASSERT_TRUE(testing_support::GiveToOtherUser(mFolder.File("middle")));
+    IniAccess through { testing_support::TestDisk() };
+    through.IniFile(mFolder.File("middle/Linzor.ini"));
+    EXPECT_EQ(through.ReadEntry("common", "wp_main", "none"), "none");
+    through.WriteEntry("common", "wp_main", "1,2");
+    EXPECT_EQ(ReadAll(sPrivate), kWithItems);
+
+    const std::string sUsers = mFolder.Write("users.ini", kOld);
+    ASSERT_TRUE(testing_support::GiveToOtherUser(sUsers));
+    std::filesystem::create_symlink("users.ini", mIni.IniFile());
+    mIni.WriteEntry("common", "wp_main", "1,2");
+    struct stat st;
+    ASSERT_EQ(::stat(sUsers.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testing_support::OtherUser());
+    EXPECT_NE(ReadAll(sUsers).find("wp_main=1,2"), std::string::npos);
+    EXPECT_TRUE(IsLink(mIni.IniFile()));
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Reading files whole: the pages the analysis scans, the settings file, a report to show.
+//
+// Paths are byte texts, taken literally: no wildcard, no quoting, no case folding.
+
+#include "platform/ContentBlock.h"
+#include "platform/Status.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class PageFiles
+{
+public:
+    virtual ~PageFiles() = default;
+
+    // Opens sPath for reading and sets nLength to its true length in bytes. When nLength is at
+    // most nMaxBytes, reads the whole file into sContent (otherwise sContent is left empty).
+    // A file that shrinks while it is read is an error; one that grows is read to nLength.
+    virtual Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
+                            int64_t& nLength)
+        = 0;
+
+    // ReadFile into a content block: the same answers, without a copy and without clearing the
+    // block first. What content held goes; its memory is used again when large enough. The real
+    // disk reads straight into the block; others need only ReadFile, which this calls by
+    // default.
+    virtual Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
+                               int64_t& nLength);
+};
+
+} // namespace platform
