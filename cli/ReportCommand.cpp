@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kName = "linzor-report";
 // Standard output is written in pieces of about this size while pages still run.
 constexpr size_t kFlushBytes = size_t(1) << 16;
+// The most bytes of finished pages that wait for their turn, when one page holds up the rest
+// (a slow page, a slow reader of standard output).
+constexpr size_t kWaitingBytes = size_t(256) << 20;
 
 // A message line: the command's name, then the parts.
 void Say(platform::ByteSink& err, std::initializer_list<std::string_view> parts)
@@ -286,7 +289,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     }
 
     // Asking for the number of cores reads a file: not worth it for one page.
-    const unsigned nWorkers = options.nJobs ? options.nJobs
+    const unsigned nWorkers = options.nJobs ? std::min(options.nJobs, MaxWorkers())
         : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
                                             : 1u;
     const bool bSeveral = options.paths.size() > 1 || bFolder;
@@ -295,7 +298,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     size_t nFailed = 0;
     size_t nProduced = 0;
     RunInOrder<PageOutput>(
-        pages.size(), nWorkers, [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
+        pages.size(), nWorkers, kWaitingBytes,
+        [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
         [&](size_t, PageOutput&& page) {
             if (!page.sErr.empty())
                 err.Write(page.sErr);
@@ -305,7 +309,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
                 ++nProduced;
             nWorst = Worse(nWorst, page.nExit);
             sink.Append(page.sOut);
-        });
+        },
+        [](const PageOutput& page) { return page.sOut.size() + page.sErr.size(); });
     if (options.bSummary) {
         const SiteInventory inventory = run.TakeInventory();
         if (options.format == OutputFormat::Json)

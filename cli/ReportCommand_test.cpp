@@ -55,7 +55,8 @@ TEST(ReportCommand, PagesOfAFolderComeInSortedOrderWithAnyNumberOfWorkers)
         dir.Write((i % 3 ? "" : "sub/") + std::to_string(i) + ".html", PageWithLinks(i * 13 % 97));
     const Result one = RunCommand({ "-j", "1", dir.Path() });
     ASSERT_EQ(one.rc, 0) << one.err;
-    for (const char* jobs : { "2", "8", "15" }) {
+    // Far more workers than threads can be started are capped, never an abort.
+    for (const char* jobs : { "2", "8", "15", "40000" }) {
         const Result many = RunCommand({ "-j", jobs, dir.Path() });
         EXPECT_EQ(many.rc, 0);
         EXPECT_TRUE(many.out == one.out) << "-j " << jobs;
