@@ -103,19 +103,20 @@ void OccurrenceCounter::Grow()
     }
 }
 
-void OccurrenceCounter::Count(std::string_view sText, int64_t nTimes)
+OccurrenceCounter::Change OccurrenceCounter::Count(std::string_view sText, int64_t nTimes)
 {
     if (sText.empty())
-        return;
+        return {};
     const uint64_t nHash = text::SipHash13(mKey, sText);
     if (!mBuckets.empty()) {
         for (uint32_t k = mBuckets[nHash & (mBuckets.size() - 1)]; k != 0;) {
             Entry& e = mEntries[k - 1];
             if (e.nHash == nHash && TextOf(e) == sText) {
+                const int64_t nBefore = e.nCount;
                 if (__builtin_add_overflow(e.nCount, nTimes, &e.nCount))
                     e.nCount = nTimes > 0 ? std::numeric_limits<int64_t>::max()
                                           : std::numeric_limits<int64_t>::min();
-                return;
+                return { nBefore, e.nCount };
             }
             k = e.nNext;
         }
@@ -126,6 +127,7 @@ void OccurrenceCounter::Count(std::string_view sText, int64_t nTimes)
     mEntries.push_back({ nHash, mTexts.size(), static_cast<uint32_t>(sText.size()), head, nTimes });
     head = static_cast<uint32_t>(mEntries.size());
     mTexts += sText;
+    return { 0, nTimes };
 }
 
 void OccurrenceCounter::Clear()

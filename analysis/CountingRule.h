@@ -22,9 +22,16 @@ class OccurrenceCounter
 public:
     OccurrenceCounter();
 
+    // A text's count before and after it was counted; nBefore is 0 for a new text.
+    struct Change
+    {
+        int64_t nBefore = 0;
+        int64_t nAfter = 0;
+    };
+
     // Counts nTimes occurrences of sText at once, as nTimes calls of the rule would. A new text
     // starts at nTimes; a count that would pass the largest 64-bit number stays there.
-    void Count(std::string_view sText, int64_t nTimes = 1);
+    Change Count(std::string_view sText, int64_t nTimes = 1);
     void Clear();
 
     // The texts counted so far with their counts, in the report's order (ascending by exact

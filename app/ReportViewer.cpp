@@ -1,5 +1,6 @@
 #include "app/ReportViewer.h"
 
+#include "analysis/ReportBudget.h"
 #include "app/ReportText.h"
 #include "platform/FileSystem.h"
 
@@ -10,14 +11,6 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-namespace {
-
-// Far above any report of a page the analysis scans; only a file put there by someone else is
-// this large, and it is not read.
-constexpr int64_t kMaxReportBytes = 64 * 1024 * 1024;
-
-} // namespace
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -47,6 +40,8 @@ void ReportViewer::Load(const QString& sPath)
     setWindowTitle(QString::fromUtf8("%1 – Linzor").arg(sPath));
     std::string sContent;
     int64_t nLength = 0;
+    // A report larger than any the analysis writes was put there by someone else, and is not
+    // read.
     const platform::Status st = platform::Fs().ReadFile(QFile::encodeName(sPath).toStdString(),
                                                         kMaxReportBytes, sContent, nLength);
     if (!st.ok()) {

@@ -275,7 +275,7 @@ void BM_BuildReport(benchmark::State& state, const std::string& sName)
     std::string sReport;
     for (auto _ : state) {
         // A page whose report would be too large is refused: the refusal is what is timed.
-        const bool bOk = ScanPage(fixture.sFile, findings).ok();
+        const bool bOk = ScanPage(fixture.sFile, findings, report::Measure()).ok();
         if (findings.outcome != PageOutcome::Scanned)
             state.SkipWithError("not scanned");
         if (bOk)

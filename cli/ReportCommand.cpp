@@ -2,10 +2,10 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
-#include "cli/JsonOutput.h"
 #include "cli/LocalReferences.h"
 #include "cli/OrderedPool.h"
 #include "cli/PageList.h"
+#include "cli/PageWriter.h"
 #include "cli/ReportOptions.h"
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
@@ -66,34 +66,58 @@ int Worse(int a, int b)
     return Severity(b) > Severity(a) ? b : a;
 }
 
-// What one page gives: its part of the output, its messages, its exit status.
+// What one page gives: its part of the output (the findings, written when its turn comes, or
+// lines), its messages, its exit status.
 struct PageOutput
 {
-    std::string sOut;
+    enum class Write { Lines, Page, Refused };
+    Write write = Write::Lines;
+    Findings findings; // for Page and Refused
+    std::string sOut; // for Lines
     std::string sErr;
     int nExit = kExitScanned;
     bool bFailed = false; // unreadable or vanished: counted in the closing message
 };
 
+// About the memory a page's output takes while it waits for its turn.
+size_t BytesOf(const PageOutput& page)
+{
+    size_t n = sizeof page + page.sOut.size() + page.sErr.size() + page.findings.sFile.size();
+    for (const auto* list : { &page.findings.links, &page.findings.images, &page.findings.css })
+        for (const CountedTarget& t : *list)
+            n += sizeof t + t.sTarget.size();
+    for (const ScriptEntry& e : page.findings.scripts)
+        n += sizeof e + e.sText.size() + e.sParameters.size();
+    return n;
+}
+
 class SiteRun
 {
 public:
-    SiteRun(const ReportOptions& options, bool bSeveral, const platform::OutputTree* tree,
-            unsigned nWorkers)
-        : mOptions(options), mSeveral(bSeveral), mTree(tree), mInventories(nWorkers)
+    SiteRun(const ReportOptions& options, const PageWriter& writer,
+            const platform::OutputTree* tree, unsigned nWorkers)
+        : mOptions(options), mWriter(writer), mTree(tree), mInventories(nWorkers)
     { }
 
     PageOutput Run(const PageJob& job, unsigned nWorker)
     {
         PageOutput result;
-        Findings findings;
-        if (platform::Status status = ScanPage(job.sPath, findings); !status.ok()) {
+        Findings& findings = result.findings;
+        const bool bWrite = mTree || (!mOptions.bSummary && !mOptions.bCheck);
+        // Pages not written are held to the report's limit, in every form alike.
+        const OutputMeasure& measure = bWrite ? mWriter.Measure() : report::Measure();
+        if (platform::Status status = ScanPage(job.sPath, findings, measure); !status.ok()) {
+            const bool bTooLarge = IsReportTooLarge(status);
             result.sErr = std::string(kName)
-                + (IsReportTooLarge(status) ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
-                                            : ": Datei nicht lesbar: ")
+                + (bTooLarge ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
+                             : ": Datei nicht lesbar: ")
                 + status.ToString() + "\n";
             result.nExit = kExitFailed;
             result.bFailed = true;
+            if (bTooLarge && bWrite)
+                Write(job, PageOutput::Write::Refused, result);
+            else
+                findings = Findings {};
             return result;
         }
         result.nExit = findings.outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
@@ -102,12 +126,14 @@ public:
             result.sErr = std::string(kName) + ": Seite nicht mehr vorhanden: " + job.sPath + "\n";
             result.bFailed = true;
         }
-        if (mTree || (!mOptions.bSummary && !mOptions.bCheck))
-            WritePage(job, findings, result);
         if (mOptions.bCheck)
             Check(job, findings, result);
         if (mOptions.bSummary)
             mInventories[nWorker].Add(findings);
+        if (bWrite)
+            Write(job, PageOutput::Write::Page, result);
+        else
+            findings = Findings {};
         return result;
     }
 
@@ -121,30 +147,24 @@ public:
     }
 
 private:
-    void WritePage(const PageJob& job, const Findings& findings, PageOutput& result)
+    // Standard output gets the findings, written when the page's turn comes; a page's file
+    // below --output-dir is written now.
+    void Write(const PageJob& job, PageOutput::Write write, PageOutput& result)
     {
-        const bool bJson = mOptions.format == OutputFormat::Json;
-        std::string sPage;
-        if (bJson) {
-            AppendPageJson(findings, sPage);
-        } else if (mSeveral && !mTree) {
-            std::string sReport;
-            report::WriteReport(findings, sReport);
-            sPage.reserve(sReport.size() + job.sPath.size() + 12);
-            sPage += "==> ";
-            sPage += job.sPath;
-            sPage += " <==\r\n";
-            sPage += sReport;
-            sPage += "\r\n";
-        } else {
-            report::WriteReport(findings, sPage);
-        }
         if (!mTree) {
-            result.sOut = std::move(sPage);
+            result.write = write;
             return;
         }
-        const std::string sName = job.sRelative + (bJson ? ".json" : ".txt");
-        if (platform::Status status = mTree->Write(sName, sPage); !status.ok()) {
+        platform::StringSink page;
+        if (write == PageOutput::Write::Page)
+            mWriter.WritePage(result.findings, false, page);
+        else
+            mWriter.WriteRefused(result.findings, page);
+        result.findings = Findings {};
+        if (write == PageOutput::Write::Refused && page.Text().empty())
+            return;
+        const std::string sName = job.sRelative + std::string(mWriter.FileSuffix());
+        if (platform::Status status = mTree->Write(sName, page.Text()); !status.ok()) {
             result.sErr
                 += std::string(kName) + ": Bericht nicht geschrieben: " + status.ToString() + "\n";
             result.nExit = kExitFailed;
@@ -159,32 +179,33 @@ private:
         if (missing.empty())
             return;
         result.nExit = Worse(result.nExit, kExitMissing);
-        for (const MissingReference& m : missing) {
-            if (mOptions.format == OutputFormat::Json) {
-                AppendMissingJson(m, result.sOut);
-            } else {
-                result.sOut
-                    += m.sPage + ": Ziel fehlt: " + m.sTarget + " (gesucht: " + m.sPath + ")\n";
-            }
-        }
+        for (const MissingReference& m : missing)
+            mWriter.AppendMissing(m, result.sOut);
     }
 
     const ReportOptions& mOptions;
-    const bool mSeveral;
+    const PageWriter& mWriter;
     const platform::OutputTree* mTree;
     std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
 };
 
 // Collects the output and hands it to standard output in large pieces as it grows, or, for
 // -o, keeps it whole to write the file once at the end.
-class OutputSink
+class OutputSink final : public platform::ByteSink
 {
 public:
     OutputSink(const std::string& sFile, platform::ByteSink& out, platform::ByteSink& err)
         : mFile(sFile), mOut(out), mErr(err)
     { }
 
-    void Append(const std::string& s)
+    bool Write(std::string_view s) override
+    {
+        Append(s);
+        return true;
+    }
+    bool Flush() override { return true; }
+
+    void Append(std::string_view s)
     {
         if (mBuffer.empty() && mFile.empty() && s.size() >= kFlushBytes) {
             Put(s);
@@ -196,8 +217,6 @@ public:
             mBuffer.clear();
         }
     }
-
-    std::string& Buffer() { return mBuffer; }
 
     // Writes what is left, or the whole file; false (with the message given) on failure.
     bool Finish(bool bWriteFile)
@@ -222,7 +241,7 @@ public:
     }
 
 private:
-    void Put(const std::string& s)
+    void Put(std::string_view s)
     {
         if (mFailed || s.empty())
             return;
@@ -293,7 +312,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
                                             : 1u;
     const bool bSeveral = options.paths.size() > 1 || bFolder;
-    SiteRun run(options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
+    const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format);
+    SiteRun run(options, *writer, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
     OutputSink sink(options.sOutput, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
@@ -308,16 +328,21 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             if (page.nExit != kExitFailed)
                 ++nProduced;
             nWorst = Worse(nWorst, page.nExit);
-            sink.Append(page.sOut);
+            switch (page.write) {
+            case PageOutput::Write::Lines:
+                sink.Append(page.sOut);
+                break;
+            case PageOutput::Write::Page:
+                writer->WritePage(page.findings, bSeveral, sink);
+                break;
+            case PageOutput::Write::Refused:
+                writer->WriteRefused(page.findings, sink);
+                break;
+            }
         },
-        [](const PageOutput& page) { return page.sOut.size() + page.sErr.size(); });
-    if (options.bSummary) {
-        const SiteInventory inventory = run.TakeInventory();
-        if (options.format == OutputFormat::Json)
-            AppendInventoryJson(inventory, sink.Buffer());
-        else
-            inventory.WriteText(sink.Buffer());
-    }
+        BytesOf);
+    if (options.bSummary)
+        writer->WriteInventory(run.TakeInventory(), sink);
     // A lone page that could not be read leaves an earlier output file as it was.
     if (!sink.Finish(nProduced > 0))
         nWorst = Worse(nWorst, kExitFailed);

@@ -1,0 +1,18 @@
+#pragma once
+// The German text form: a page's report byte for byte as "log.txt" holds it; one of several on
+// one stream comes after the line "==> PATH <==" and is followed by CR LF. A refused page
+// writes nothing (the command names it on standard error).
+
+#include "cli/PageWriter.h"
+
+class TextPageWriter final : public PageWriter
+{
+public:
+    const OutputMeasure& Measure() const override;
+    bool WritePage(const Findings& findings, bool bFramed,
+                   platform::ByteSink& sink) const override;
+    bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override;
+    void AppendMissing(const MissingReference& missing, std::string& sOut) const override;
+    bool WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const override;
+    std::string_view FileSuffix() const override { return ".txt"; }
+};
