@@ -24,13 +24,15 @@ TEST(ScanPage, OutcomesAndNoReportTouched)
     ASSERT_TRUE(ScanPage(dir.Write("page.html", ""), findings, report::Measure()).ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Empty);
 
-    ASSERT_TRUE(ScanPage(dir.Write("page.html", std::string(1048577, 'x')), findings, report::Measure()).ok());
+    ASSERT_TRUE(
+        ScanPage(dir.Write("page.html", std::string(1048577, 'x')), findings, report::Measure())
+            .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::TooLarge);
     EXPECT_EQ(findings.nLength, 1048577);
 
-    ASSERT_TRUE(
-        ScanPage(" " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"), findings, report::Measure())
-            .ok());
+    ASSERT_TRUE(ScanPage(" " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"),
+                         findings, report::Measure())
+                    .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Scanned);
     EXPECT_EQ(findings.sFile, " " + dir.File("page.html"));
     EXPECT_EQ(findings.nLength, 35);

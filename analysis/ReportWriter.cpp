@@ -130,8 +130,7 @@ size_t ScriptsSize(const Findings& findings)
     return n;
 }
 
-template<class Out>
-void WriteScripts(Out& out, const Findings& findings)
+template<class Out> void WriteScripts(Out& out, const Findings& findings)
 {
     out.Append(kRuleEquals);
     out.Append(kLineEnd);
@@ -162,8 +161,7 @@ void WriteScripts(Out& out, const Findings& findings)
     }
 }
 
-template<class Out>
-void WriteReportTo(const Findings& findings, Out& out)
+template<class Out> void WriteReportTo(const Findings& findings, Out& out)
 {
     out.Append(Head(findings.sFile));
     if (findings.outcome == PageOutcome::NotFound) {
@@ -211,8 +209,8 @@ public:
         // The longer number in the title, the line of dashes, and per line the count right-
         // aligned to the widest, "x ", the text and the line end.
         const auto nLineEnd = static_cast<int64_t>(kLineEnd.size());
-        return DecimalDigits(list.nEntries) - 1
-            + static_cast<int64_t>(kRuleDashes.size()) + nLineEnd + list.nEntryBytes
+        return DecimalDigits(list.nEntries) - 1 + static_cast<int64_t>(kRuleDashes.size())
+            + nLineEnd + list.nEntryBytes
             + list.nEntries * (DecimalDigits(list.nMaxCount) + 2 + nLineEnd);
     }
     int64_t PageBytes(const Findings& findings) const override

@@ -160,8 +160,7 @@ void JsonPageWriter::AppendMissing(const MissingReference& missing, std::string&
     AppendMissingJson(missing, sOut);
 }
 
-bool JsonPageWriter::WriteInventory(const SiteInventory& inventory,
-                                    platform::ByteSink& sink) const
+bool JsonPageWriter::WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const
 {
     std::string sText;
     AppendInventoryJson(inventory, sText);

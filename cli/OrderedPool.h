@@ -155,7 +155,7 @@ void RunInOrder(size_t nItems, unsigned nWorkers, size_t nByteBudget, Work&& wor
 template<class Result, class Work, class Emit>
 void RunInOrder(size_t nItems, unsigned nWorkers, Work&& work, Emit&& emit)
 {
-    RunInOrder<Result>(
-        nItems, nWorkers, std::numeric_limits<size_t>::max(), std::forward<Work>(work),
-        std::forward<Emit>(emit), [](const Result&) { return size_t(0); });
+    RunInOrder<Result>(nItems, nWorkers, std::numeric_limits<size_t>::max(),
+                       std::forward<Work>(work), std::forward<Emit>(emit),
+                       [](const Result&) { return size_t(0); });
 }

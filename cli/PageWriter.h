@@ -32,8 +32,7 @@ public:
     virtual bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const = 0;
     // One missing local file, appended to sOut.
     virtual void AppendMissing(const MissingReference& missing, std::string& sOut) const = 0;
-    virtual bool WriteInventory(const SiteInventory& inventory,
-                                platform::ByteSink& sink) const = 0;
+    virtual bool WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const = 0;
     // The ending of a page's file below --output-dir.
     virtual std::string_view FileSuffix() const = 0;
 };

@@ -140,3 +140,31 @@ TEST(ReportCommand, OutputDirHoldsEachPagesOwnReportMirroringTheTree)
     EXPECT_EQ(json.rc, 0) << json.err;
     EXPECT_EQ(ReadAll(dir.File("out/page.HTM.json")), RunCommand({ "--format", "json", deep }).out);
 }
+
+// A page whose output would pass 64 MiB is refused in every form as soon as that is certain: a
+// message and exit 3; in JSON the line of a page not scanned stands for it, in its place.
+TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
+{
+    TempDir dir;
+    dir.Write("a.html", PageWithLinks(2));
+    std::string sHuge = "<STYLE>";
+    for (int i = 0; i < 3400; ++i)
+        sHuge += "@import url(";
+    dir.Write("b.html", sHuge + ")</STYLE>");
+    dir.Write("c.html", PageWithLinks(1));
+    const Result json = RunCommand({ "--format", "json", dir.Path() });
+    EXPECT_EQ(json.rc, 3);
+    EXPECT_EQ(CountOf(json.err, "Bericht zu groß (über 64 MiB), nicht erstellt"), 1) << json.err;
+    const std::string sRefused = "{\"file\":\"" + dir.File("b.html")
+        + "\",\"outcome\":\"report_too_large\",\"length\":" + std::to_string(sHuge.size() + 9)
+        + ",\"links\":[],\"images\":[],\"css\":[],\"script_tags\":false,\"scripts\":[]}\n";
+    const size_t nAt = json.out.find(sRefused);
+    ASSERT_NE(nAt, std::string::npos) << json.out;
+    EXPECT_LT(json.out.find("a.html"), nAt);
+    EXPECT_GT(json.out.find("c.html"), nAt);
+
+    const Result text = RunCommand({ dir.Path() });
+    EXPECT_EQ(text.rc, 3);
+    EXPECT_EQ(CountOf(text.out, "==> "), 2);
+    EXPECT_EQ(text.out.find("b.html"), std::string::npos);
+}

@@ -30,8 +30,7 @@ void TextPageWriter::AppendMissing(const MissingReference& m, std::string& sOut)
     sOut += m.sPage + ": Ziel fehlt: " + m.sTarget + " (gesucht: " + m.sPath + ")\n";
 }
 
-bool TextPageWriter::WriteInventory(const SiteInventory& inventory,
-                                    platform::ByteSink& sink) const
+bool TextPageWriter::WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const
 {
     std::string sText;
     inventory.WriteText(sText);

@@ -9,8 +9,7 @@ class TextPageWriter final : public PageWriter
 {
 public:
     const OutputMeasure& Measure() const override;
-    bool WritePage(const Findings& findings, bool bFramed,
-                   platform::ByteSink& sink) const override;
+    bool WritePage(const Findings& findings, bool bFramed, platform::ByteSink& sink) const override;
     bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override;
     void AppendMissing(const MissingReference& missing, std::string& sOut) const override;
     bool WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const override;
