@@ -88,7 +88,9 @@ constexpr size_t kSmallSegment = 12;
 
 } // namespace
 
-OccurrenceCounter::OccurrenceCounter() : mKey(ProcessKey()) { }
+OccurrenceCounter::OccurrenceCounter(Texts texts)
+    : mKey(ProcessKey()), mViewed(texts == Texts::Viewed)
+{ }
 
 void OccurrenceCounter::Grow()
 {
@@ -124,17 +126,22 @@ OccurrenceCounter::Change OccurrenceCounter::Count(std::string_view sText, int64
     if (mEntries.size() >= mBuckets.size())
         Grow();
     uint32_t& head = mBuckets[nHash & (mBuckets.size() - 1)];
-    mEntries.push_back({ nHash, mTexts.size(), static_cast<uint32_t>(sText.size()), head, nTimes });
+    const uintptr_t nWhere
+        = mViewed ? reinterpret_cast<uintptr_t>(sText.data()) : uintptr_t { mTexts.size() };
+    mEntries.push_back({ nHash, nWhere, static_cast<uint32_t>(sText.size()), head, nTimes });
     head = static_cast<uint32_t>(mEntries.size());
-    mTexts += sText;
+    if (!mViewed)
+        mTexts += sText;
+    mTextBytes += sText.size();
     return { 0, nTimes };
 }
 
 void OccurrenceCounter::Clear()
 {
-    mEntries.clear();
-    mTexts.clear();
-    mBuckets.clear();
+    std::vector<Entry>().swap(mEntries);
+    std::string().swap(mTexts);
+    mTextBytes = 0;
+    std::vector<uint32_t>().swap(mBuckets);
 }
 
 std::vector<CountedTarget> OccurrenceCounter::Targets() const

@@ -20,7 +20,11 @@
 class OccurrenceCounter
 {
 public:
-    OccurrenceCounter();
+    // How the counter holds a new text: a copy of its own, or only where the caller keeps it
+    // (each text counted must then stay valid and unchanged as long as the counter holds it).
+    enum class Texts { Copied, Viewed };
+
+    explicit OccurrenceCounter(Texts texts = Texts::Copied);
 
     // A text's count before and after it was counted; nBefore is 0 for a new text.
     struct Change
@@ -41,15 +45,16 @@ public:
     // The number of distinct texts counted.
     size_t Size() const { return mEntries.size(); }
     // The length of the distinct texts together.
-    size_t TextBytes() const { return mTexts.size(); }
+    size_t TextBytes() const { return mTextBytes; }
 
 private:
-    // A distinct text, in the order first counted. Its bytes stand in mTexts, one text after
-    // another, so that a text costs no allocation of its own.
+    // A distinct text, in the order first counted. Copied, its bytes stand in mTexts, one text
+    // after another, so that a text costs no allocation of its own (nWhere is its offset there);
+    // viewed, nWhere is the address of its first byte.
     struct Entry
     {
         uint64_t nHash;
-        size_t nOffset;
+        uintptr_t nWhere;
         uint32_t nLength;
         uint32_t nNext; // 1 + the index of the next entry in the same bucket, 0 at the end
         int64_t nCount;
@@ -57,13 +62,17 @@ private:
 
     std::string_view TextOf(const Entry& e) const
     {
-        return { mTexts.data() + e.nOffset, e.nLength };
+        const char* p = mViewed ? reinterpret_cast<const char*>(e.nWhere)
+                                : mTexts.data() + e.nWhere;
+        return { p, e.nLength };
     }
     void Grow();
 
     text::SipKey mKey;
     std::vector<Entry> mEntries;
     std::string mTexts;
+    size_t mTextBytes = 0;
+    bool mViewed;
     // Separate chaining: a bucket holds 1 + the index of its first entry, 0 when empty. A power
     // of two long, never fewer buckets than entries.
     std::vector<uint32_t> mBuckets;

@@ -10,7 +10,7 @@ constexpr size_t kLongText = 256;
 } // namespace
 
 TargetTally::TargetTally(ReportBudget& budget, const OutputMeasure& measure)
-    : mBudget(budget), mMeasure(measure)
+    : mCounter(OccurrenceCounter::Texts::Viewed), mBudget(budget), mMeasure(measure)
 { }
 
 void TargetTally::Count(std::string_view sText, int64_t nTimes)

@@ -50,7 +50,7 @@ private:
     // Charges the budget with what the list takes now beyond what it was charged already.
     void Charge();
 
-    OccurrenceCounter mCounter;
+    OccurrenceCounter mCounter; // views of the texts: they stand in the page's content
     ReportBudget& mBudget;
     const OutputMeasure& mMeasure;
     ListSize mList; // as far as known: noted texts are in it once their length was new

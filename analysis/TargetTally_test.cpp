@@ -34,8 +34,9 @@ TEST(TargetTally, AWideCountWidensEveryLine)
 {
     ReportBudget budget(1 << 20, 0);
     TargetTally tally(budget, report::Measure());
-    for (int i = 0; i < 12; ++i)
-        tally.Count(std::string(1, static_cast<char>('a' + i)));
+    const std::string sLetters = "abcdefghijkl"; // the texts stay where they are counted
+    for (size_t i = 0; i < sLetters.size(); ++i)
+        tally.Count(std::string_view(sLetters).substr(i, 1));
     EXPECT_EQ(budget.Used(), 1 + 22 + 12 + 12 * (1 + 4));
     tally.Count("a", 12'500'000);
     EXPECT_EQ(budget.Used(), 1 + 22 + 12 + 12 * (8 + 4));
