@@ -118,7 +118,7 @@ OccurrenceCounter::Change OccurrenceCounter::Count(std::string_view sText, int64
                 if (__builtin_add_overflow(e.nCount, nTimes, &e.nCount))
                     e.nCount = nTimes > 0 ? std::numeric_limits<int64_t>::max()
                                           : std::numeric_limits<int64_t>::min();
-                return { nBefore, e.nCount };
+                return { nBefore, e.nCount, k - 1 };
             }
             k = e.nNext;
         }
@@ -133,7 +133,7 @@ OccurrenceCounter::Change OccurrenceCounter::Count(std::string_view sText, int64
     if (!mViewed)
         mTexts += sText;
     mTextBytes += sText.size();
-    return { 0, nTimes };
+    return { 0, nTimes, static_cast<uint32_t>(mEntries.size() - 1) };
 }
 
 void OccurrenceCounter::Clear()
@@ -144,7 +144,7 @@ void OccurrenceCounter::Clear()
     std::vector<uint32_t>().swap(mBuckets);
 }
 
-std::vector<CountedTarget> OccurrenceCounter::Targets() const
+std::vector<uint32_t> OccurrenceCounter::Order() const
 {
     // A three-way radix quicksort over eight-byte words: a segment of texts that share their
     // first nDepth bytes is split around a random pivot's word into the texts below it, those
@@ -210,11 +210,27 @@ std::vector<CountedTarget> OccurrenceCounter::Targets() const
         segments.push_back({ seg.nBegin + nMore, seg.nEnd, seg.nDepth, true });
         deeper(seg.nBegin + nLess, seg.nBegin + nMore, seg.nDepth);
     }
+    std::vector<uint32_t> order;
+    order.reserve(keys.size());
+    for (const SortKey& key : keys)
+        order.push_back(key.nEntry);
+    return order;
+}
+
+std::vector<CountedTarget> OccurrenceCounter::Targets() const
+{
+    const std::vector<uint32_t> order = Order();
     std::vector<CountedTarget> out;
-    out.reserve(keys.size());
-    for (const SortKey& key : keys) {
-        const Entry& e = mEntries[key.nEntry];
+    out.reserve(order.size());
+    for (const uint32_t i : order) {
+        const Entry& e = mEntries[i];
         out.push_back({ std::string(TextOf(e)), e.nCount });
     }
     return out;
+}
+
+size_t OccurrenceCounter::MemoryBytes() const
+{
+    return mEntries.capacity() * sizeof(Entry) + mTexts.capacity()
+        + mBuckets.capacity() * sizeof(uint32_t);
 }

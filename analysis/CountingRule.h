@@ -26,11 +26,13 @@ public:
 
     explicit OccurrenceCounter(Texts texts = Texts::Copied);
 
-    // A text's count before and after it was counted; nBefore is 0 for a new text.
+    // A text's count before and after it was counted (nBefore is 0 for a new text), and its
+    // index: the number of distinct texts counted before it was first.
     struct Change
     {
         int64_t nBefore = 0;
         int64_t nAfter = 0;
+        uint32_t nIndex = 0;
     };
 
     // Counts nTimes occurrences of sText at once, as nTimes calls of the rule would. A new text
@@ -42,8 +44,15 @@ public:
     // byte comparison; a text that is the start of another comes first).
     std::vector<CountedTarget> Targets() const;
 
+    // The indices of the texts in the report's order.
+    std::vector<uint32_t> Order() const;
+    std::string_view TextAt(uint32_t nIndex) const { return TextOf(mEntries[nIndex]); }
+    int64_t CountAt(uint32_t nIndex) const { return mEntries[nIndex].nCount; }
+
     // The number of distinct texts counted.
     size_t Size() const { return mEntries.size(); }
+    // What the counter takes in memory, about.
+    size_t MemoryBytes() const;
     // The length of the distinct texts together.
     size_t TextBytes() const { return mTextBytes; }
 

@@ -98,15 +98,3 @@ void AppendMissingJson(const MissingReference& missing, std::string& sOut)
     o["page"] = Text(missing.sPage);
     AppendLine(o, sOut);
 }
-
-void AppendInventoryJson(const SiteInventory& inventory, std::string& sOut)
-{
-    for (const auto& [key, totals] : inventory.entries()) {
-        Json o = Json::object();
-        o["kind"] = KindName(key.first);
-        o["target"] = Text(key.second);
-        o["count"] = totals.nCount;
-        o["pages"] = totals.nPages;
-        AppendLine(o, sOut);
-    }
-}

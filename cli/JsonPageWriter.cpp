@@ -160,9 +160,41 @@ void JsonPageWriter::AppendMissing(const MissingReference& missing, std::string&
     AppendMissingJson(missing, sOut);
 }
 
-bool JsonPageWriter::WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const
+namespace {
+
+// One line {"kind", "target", "count", "pages"} per entry.
+class InventoryJson final : public InventoryVisitor
 {
-    std::string sText;
-    AppendInventoryJson(inventory, sText);
-    return sink.Write(sText);
+public:
+    explicit InventoryJson(SinkWriter& out) : mOut(out) { }
+
+    void Section(TargetKind, int64_t, int64_t, int64_t) override { }
+
+    void Entry(TargetKind kind, std::string_view sTarget, int64_t nCount, int64_t nPages) override
+    {
+        mOut.Append("{\"kind\":\"");
+        mOut.Append(KindName(kind));
+        mOut.Append("\",\"target\":");
+        WriteJsonText(sTarget, mOut);
+        mOut.Append(kCountKey);
+        mOut.Append(text::DecimalText(nCount));
+        mOut.Append(",\"pages\":");
+        mOut.Append(text::DecimalText(nPages));
+        mOut.Append("}\n");
+    }
+
+private:
+    SinkWriter& mOut;
+};
+
+} // namespace
+
+platform::Status JsonPageWriter::WriteInventory(SiteInventory& inventory,
+                                                platform::ByteSink& sink) const
+{
+    SinkWriter out(sink);
+    InventoryJson json(out);
+    const platform::Status status = inventory.Visit(json);
+    out.Finish();
+    return status;
 }

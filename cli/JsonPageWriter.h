@@ -13,6 +13,7 @@ public:
     bool WritePage(const Findings& findings, bool bFramed, platform::ByteSink& sink) const override;
     bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override;
     void AppendMissing(const MissingReference& missing, std::string& sOut) const override;
-    bool WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const override;
+    platform::Status WriteInventory(SiteInventory& inventory,
+                                    platform::ByteSink& sink) const override;
     std::string_view FileSuffix() const override { return ".json"; }
 };

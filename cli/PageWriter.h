@@ -11,6 +11,7 @@
 #include "cli/ReportOptions.h"
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
+#include "platform/Status.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +33,9 @@ public:
     virtual bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const = 0;
     // One missing local file, appended to sOut.
     virtual void AppendMissing(const MissingReference& missing, std::string& sOut) const = 0;
-    virtual bool WriteInventory(const SiteInventory& inventory, platform::ByteSink& sink) const = 0;
+    // The inventory of all pages run; fails when it cannot be read back.
+    virtual platform::Status WriteInventory(SiteInventory& inventory,
+                                            platform::ByteSink& sink) const = 0;
     // The ending of a page's file below --output-dir.
     virtual std::string_view FileSuffix() const = 0;
 };

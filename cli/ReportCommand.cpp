@@ -95,11 +95,11 @@ class SiteRun
 {
 public:
     SiteRun(const ReportOptions& options, const PageWriter& writer,
-            const platform::OutputTree* tree, unsigned nWorkers)
-        : mOptions(options), mWriter(writer), mTree(tree), mInventories(nWorkers)
+            const platform::OutputTree* tree)
+        : mOptions(options), mWriter(writer), mTree(tree)
     { }
 
-    PageOutput Run(const PageJob& job, unsigned nWorker)
+    PageOutput Run(const PageJob& job)
     {
         PageOutput result;
         Findings& findings = result.findings;
@@ -129,7 +129,7 @@ public:
         if (mOptions.bCheck)
             Check(job, findings, result);
         if (mOptions.bSummary)
-            mInventories[nWorker].Add(findings);
+            mInventory.Add(findings);
         if (bWrite)
             Write(job, PageOutput::Write::Page, result);
         else
@@ -138,13 +138,7 @@ public:
     }
 
     // The inventory of all pages run, once all have run.
-    SiteInventory TakeInventory()
-    {
-        SiteInventory all;
-        for (SiteInventory& one : mInventories)
-            all.Merge(one);
-        return all;
-    }
+    SiteInventory& Inventory() { return mInventory; }
 
 private:
     // Standard output gets the findings, written when the page's turn comes; a page's file
@@ -186,7 +180,7 @@ private:
     const ReportOptions& mOptions;
     const PageWriter& mWriter;
     const platform::OutputTree* mTree;
-    std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
+    SiteInventory mInventory; // one for all workers
 };
 
 // Collects the output and hands it to standard output in large pieces as it grows, or, for
@@ -313,13 +307,13 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
                                             : 1u;
     const bool bSeveral = options.paths.size() > 1 || bFolder;
     const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format);
-    SiteRun run(options, *writer, options.sOutputDir.empty() ? nullptr : &tree, nWorkers);
+    SiteRun run(options, *writer, options.sOutputDir.empty() ? nullptr : &tree);
     OutputSink sink(options.sOutput, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
     RunInOrder<PageOutput>(
         pages.size(), nWorkers, kWaitingBytes,
-        [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
+        [&](size_t i, unsigned) { return run.Run(pages[i]); },
         [&](size_t, PageOutput&& page) {
             if (!page.sErr.empty())
                 err.Write(page.sErr);
@@ -341,8 +335,12 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             }
         },
         BytesOf);
-    if (options.bSummary)
-        writer->WriteInventory(run.TakeInventory(), sink);
+    if (options.bSummary) {
+        if (platform::Status status = writer->WriteInventory(run.Inventory(), sink); !status.ok()) {
+            Say(err, { "Übersicht nicht erstellt: ", status.ToString() });
+            nWorst = Worse(nWorst, kExitFailed);
+        }
+    }
     // A lone page that could not be read leaves an earlier output file as it was.
     if (!sink.Finish(nProduced > 0))
         nWorst = Worse(nWorst, kExitFailed);
