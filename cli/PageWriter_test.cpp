@@ -95,7 +95,8 @@ std::vector<Findings> SamplePages()
     for (const std::string& s : TrickyTexts()) {
         scanned.links.push_back({ s, nCount });
         scanned.css.push_back({ s + "x", 1 });
-        nCount *= 100; // up to 10^18, the widths of all counts
+        if (nCount < int64_t { 1 } << 56)
+            nCount *= 100; // up to 10^18: counts of every width
     }
     scanned.images = { { "i.png", 3 } };
     scanned.bScriptTags = true;
