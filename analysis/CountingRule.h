@@ -71,8 +71,8 @@ private:
 
     std::string_view TextOf(const Entry& e) const
     {
-        const char* p = mViewed ? reinterpret_cast<const char*>(e.nWhere)
-                                : mTexts.data() + e.nWhere;
+        const char* p
+            = mViewed ? reinterpret_cast<const char*>(e.nWhere) : mTexts.data() + e.nWhere;
         return { p, e.nLength };
     }
     void Grow();

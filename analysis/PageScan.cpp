@@ -72,7 +72,8 @@ platform::Status ReadPage(const std::string& sFile, Findings& findings,
 }
 
 platform::Status ScanContent(std::span<char> content, Findings& findings,
-                             const OutputMeasure& measure, int64_t nLimit)
+                             const OutputMeasure& measure, int64_t nLimit,
+                             LargePageGate::Ticket* ticket)
 {
     const std::string_view sContent(content.data(), content.size());
     std::string sFile = std::move(findings.sFile);
@@ -94,7 +95,7 @@ platform::Status ScanContent(std::span<char> content, Findings& findings,
     try {
         // What the output holds whatever the lists: for the report its head, the length line,
         // the section titles.
-        ReportBudget budget(nLimit, measure.FixedBytes(findings));
+        ReportBudget budget(nLimit, measure.FixedBytes(findings), ticket);
         Lists lists = CountTargets(sContent, budget, measure, blockTags);
         findings.links = std::move(lists.links);
         findings.images = std::move(lists.images);
@@ -116,14 +117,15 @@ bool IsReportTooLarge(const platform::Status& status)
 }
 
 platform::Status ScanPage(const std::string& sFile, Findings& findings,
-                          const OutputMeasure& measure, int64_t nLimit)
+                          const OutputMeasure& measure, int64_t nLimit,
+                          LargePageGate::Ticket* ticket)
 {
     platform::ContentBlock content;
     if (platform::Status status = ReadPage(sFile, findings, content); !status.ok())
         return status;
     if (findings.outcome != PageOutcome::Scanned)
         return platform::Status::Ok();
-    return ScanContent(content, findings, measure, nLimit);
+    return ScanContent(content, findings, measure, nLimit, ticket);
 }
 
 void BlankControlChars(std::span<char> sText)

@@ -18,9 +18,12 @@
 #include <span>
 #include <string>
 
+//
+// ticket, when given, hears of the output's growth while the page is scanned (LargePageGate).
 [[nodiscard]] platform::Status ScanPage(const std::string& sFile, Findings& findings,
                                         const OutputMeasure& measure,
-                                        int64_t nLimit = kMaxReportBytes);
+                                        int64_t nLimit = kMaxReportBytes,
+                                        LargePageGate::Ticket* ticket = nullptr);
 
 // True for the error of a page whose output would exceed its limit (the other errors are
 // failures to read the page).
@@ -40,7 +43,8 @@ bool IsReportTooLarge(const platform::Status& status);
 // findings are then empty (and the page's outcome Scanned).
 [[nodiscard]] platform::Status ScanContent(std::span<char> content, Findings& findings,
                                            const OutputMeasure& measure,
-                                           int64_t nLimit = kMaxReportBytes);
+                                           int64_t nLimit = kMaxReportBytes,
+                                           LargePageGate::Ticket* ticket = nullptr);
 
 // Turns every CR, LF and TAB of sText into a blank, in place; the length stays.
 void BlankControlChars(std::span<char> sText);

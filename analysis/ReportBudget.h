@@ -4,6 +4,8 @@
 // What a byte of output is, the page's writer says (OutputMeasure); the limit comes from the
 // caller, kMaxReportBytes unless it says otherwise.
 
+#include "analysis/LargePageGate.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -22,8 +24,10 @@ public:
 class ReportBudget
 {
 public:
-    // nLimit: the largest output allowed; nFixed: the bytes the output has whatever is found.
-    ReportBudget(int64_t nLimit, int64_t nFixed) : mLimit(nLimit), mUsed(nFixed)
+    // nLimit: the largest output allowed; nFixed: the bytes the output has whatever is found;
+    // ticket: told of every growth, so that a large page waits for its place (may be null).
+    ReportBudget(int64_t nLimit, int64_t nFixed, LargePageGate::Ticket* ticket = nullptr)
+        : mLimit(nLimit), mUsed(nFixed), mTicket(ticket)
     {
         if (mUsed > mLimit)
             throw ReportTooLarge();
@@ -35,6 +39,8 @@ public:
         mUsed += nBytes;
         if (mUsed > mLimit)
             throw ReportTooLarge();
+        if (mTicket)
+            mTicket->Grow(mUsed);
     }
 
     int64_t Used() const { return mUsed; }
@@ -43,4 +49,5 @@ public:
 private:
     int64_t mLimit;
     int64_t mUsed;
+    LargePageGate::Ticket* mTicket;
 };

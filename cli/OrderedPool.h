@@ -7,9 +7,9 @@
 // while a slow item keeps the others from being handed on, so that memory stays bounded however
 // many items there are:
 //   - at most two windows of results (16 per worker each) wait between the two;
-//   - the results waiting hold at most nByteBudget bytes (as bytesOf counts them): a worker
-//     whose result would pass it keeps it until there is room, and takes no new item while the
-//     results waiting or kept fill the budget. A result larger than the whole budget still
+//   - the results waiting, or being handed on, hold at most nByteBudget bytes (as bytesOf
+//     counts them): a worker whose result would pass it keeps it until there is room, and
+//     takes no new item while the results waiting or kept fill the budget. A result larger than the whole budget still
 //     passes, alone, and the result the calling thread waits for always does.
 // With one worker or one item no thread is started and everything runs on the calling thread.
 // A thread that cannot be started means fewer workers (none: the calling thread does the work).
@@ -112,8 +112,8 @@ void RunInOrder(size_t nItems, unsigned nWorkers, size_t nByteBudget, Work&& wor
         return;
     }
     std::vector<Result> batch;
+    std::vector<size_t> batchBytes;
     for (size_t i = 0; i < nItems;) {
-        bool bWakeAll;
         size_t nWake;
         {
             std::unique_lock lock(mutex);
@@ -122,30 +122,38 @@ void RunInOrder(size_t nItems, unsigned nWorkers, size_t nByteBudget, Work&& wor
                 ready.wait(lock);
             }
             bWaiting = false;
-            // Every result already in line is taken at once.
-            const size_t nHeldBefore = nHeld;
+            // Every result already in line is taken at once; its bytes count as waiting until
+            // it is handed on.
             while (i < nItems && slots[i % nWindow]) {
-                nHeld -= bytesOf(*slots[i % nWindow]);
+                batchBytes.push_back(bytesOf(*slots[i % nWindow]));
                 batch.push_back(std::move(*slots[i % nWindow]));
                 slots[i % nWindow].reset();
                 ++i;
             }
             nDone = i;
-            // Bytes freed from a full budget, or a kept result that may now be next: any of
-            // the waiting workers may go on.
-            bWakeAll = nKept > 0 || nHeldBefore + nKept >= nByteBudget;
             nWake = std::min(nRoomWaiters, batch.size());
         }
-        if (bWakeAll) {
-            room.notify_all();
-        } else {
-            for (size_t k = 0; k < nWake; ++k)
-                room.notify_one();
-        }
+        for (size_t k = 0; k < nWake; ++k)
+            room.notify_one();
         const size_t nFirst = i - batch.size();
-        for (size_t k = 0; k < batch.size(); ++k)
+        for (size_t k = 0; k < batch.size(); ++k) {
             emit(nFirst + k, std::move(batch[k]));
+            batch[k] = Result {};
+            if (batchBytes[k] == 0)
+                continue;
+            bool bWakeAll;
+            {
+                std::lock_guard lock(mutex);
+                // A full budget, or a kept result that may now be next: any of the waiting
+                // workers may go on.
+                bWakeAll = nRoomWaiters > 0 && (nKept > 0 || nHeld + nKept >= nByteBudget);
+                nHeld -= batchBytes[k];
+            }
+            if (bWakeAll)
+                room.notify_all();
+        }
         batch.clear();
+        batchBytes.clear();
     }
     for (std::thread& t : threads)
         t.join();

@@ -69,8 +69,8 @@ TEST(RunInOrder, NeverRunsFurtherAheadThanItsWindow)
 }
 
 // Item 0 is slow and every other result holds 1,000 bytes: with a budget of 10,000 bytes, the
-// results finished and not yet handed on stay within the budget (twice, with the batch the
-// calling thread hands on meanwhile) plus one kept by each worker.
+// results finished and not yet handed on stay within the budget plus one kept by each worker
+// and the one the calling thread waits for.
 // A result larger than the whole budget still passes.
 TEST(RunInOrder, KeepsTheBytesWaitingWithinItsBudget)
 {
@@ -100,7 +100,6 @@ TEST(RunInOrder, KeepsTheBytesWaitingWithinItsBudget)
         ASSERT_EQ(emitted.size(), 300u);
         for (size_t i = 0; i < emitted.size(); ++i)
             ASSERT_EQ(emitted[i], i);
-        // The calling thread's batch being handed on, the slots, one kept per worker.
-        EXPECT_LE(nMostWaiting, 2 * kBudget / 1000 + kWorkers + 1) << nBig;
+        EXPECT_LE(nMostWaiting, kBudget / 1000 + kWorkers + 1) << nBig;
     }
 }

@@ -26,6 +26,10 @@ constexpr size_t kFlushBytes = size_t(1) << 16;
 // The most bytes of finished pages that wait for their turn, when one page holds up the rest
 // (a slow page, a slow reader of standard output).
 constexpr size_t kWaitingBytes = size_t(256) << 20;
+// Pages whose output passes this wait for one of a few places while they are scanned and their
+// findings are taken on (LargePageGate): a few 64 MiB pages at a time, whatever -j.
+constexpr int64_t kLargePageBytes = int64_t(4) << 20;
+constexpr unsigned kLargePagePlaces = 3;
 
 // A message line: the command's name, then the parts.
 void Say(platform::ByteSink& err, std::initializer_list<std::string_view> parts)
@@ -96,7 +100,7 @@ class SiteRun
 public:
     SiteRun(const ReportOptions& options, const PageWriter& writer,
             const platform::OutputTree* tree)
-        : mOptions(options), mWriter(writer), mTree(tree)
+        : mOptions(options), mWriter(writer), mTree(tree), mGate(kLargePageBytes, kLargePagePlaces)
     { }
 
     PageOutput Run(const PageJob& job)
@@ -106,7 +110,12 @@ public:
         const bool bWrite = mTree || (!mOptions.bSummary && !mOptions.bCheck);
         // Pages not written are held to the report's limit, in every form alike.
         const OutputMeasure& measure = bWrite ? mWriter.Measure() : report::Measure();
-        if (platform::Status status = ScanPage(job.sPath, findings, measure); !status.ok()) {
+        // Held until this page's findings are added to the inventory or written to its file,
+        // or handed on to wait for their turn, where the waiting bytes are bounded.
+        LargePageGate::Ticket ticket(mGate);
+        if (platform::Status status
+            = ScanPage(job.sPath, findings, measure, kMaxReportBytes, &ticket);
+            !status.ok()) {
             const bool bTooLarge = IsReportTooLarge(status);
             result.sErr = std::string(kName)
                 + (bTooLarge ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
@@ -181,6 +190,7 @@ private:
     const PageWriter& mWriter;
     const platform::OutputTree* mTree;
     SiteInventory mInventory; // one for all workers
+    LargePageGate mGate;
 };
 
 // Collects the output and hands it to standard output in large pieces as it grows, or, for
