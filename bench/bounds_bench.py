@@ -5,7 +5,7 @@
 
 Single pages (every input of build/bench/analysis_bench --write-inputs plus the classes below),
 each in text, JSON and --summary; then trees of many pages. Every figure is the whole process:
-wall time (median of the runs) and peak resident memory (ru_maxrss, as /usr/bin/time %M shows),
+wall time (median of the runs) and peak resident memory (/usr/bin/time -f %M),
 beside the ordinary 1 MiB page "realistic" of the same build, and the goals:
   one page:  time <= 10 x ordinary + output / 500 MB/s;
              memory <= ordinary + 4 MiB + 1.25 x output (a refused page as if it wrote 64 MiB).
@@ -23,7 +23,11 @@ LIMIT = 64 * MIB
 
 
 def run(argv, stdout_path=os.devnull, shell_tail=None):
-    """One run: (seconds, peak KB, exit status)."""
+    """One run: (seconds, peak KB, exit status). The peak is /usr/bin/time's %M: the process
+    started from this one would count this one's memory before its exec."""
+    fd, timing = tempfile.mkstemp(prefix="bounds-time-")
+    os.close(fd)
+    argv = ["/usr/bin/time", "-f", "%M", "-o", timing] + argv
     start = time.perf_counter()
     with open(stdout_path, "wb") as out:
         if shell_tail:
@@ -34,10 +38,15 @@ def run(argv, stdout_path=os.devnull, shell_tail=None):
             reader.stdin.close()
         else:
             proc = subprocess.Popen(argv, stdout=out, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
+        rc = proc.wait()
+        seconds = time.perf_counter() - start
         if shell_tail:
             reader.wait()
-    return time.perf_counter() - start, usage.ru_maxrss, os.waitstatus_to_exitcode(status)
+    with open(timing) as f:
+        lines = f.read().split()
+    os.remove(timing)
+    # /usr/bin/time writes "Command exited with non-zero status N" before %M.
+    return seconds, int(lines[-1]), rc
 
 
 def measure(argv, runs, **kw):

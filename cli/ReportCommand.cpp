@@ -10,6 +10,7 @@
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
+#include "platform/FreedMemory.h"
 #include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
 
@@ -315,6 +316,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     const unsigned nWorkers = options.nJobs ? std::min(options.nJobs, MaxWorkers())
         : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
                                             : 1u;
+    if (nWorkers > 1)
+        platform::ReturnFreedMemory();
     const bool bSeveral = options.paths.size() > 1 || bFolder;
     const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format);
     SiteRun run(options, *writer, options.sOutputDir.empty() ? nullptr : &tree);

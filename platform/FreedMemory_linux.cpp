@@ -1,0 +1,13 @@
+#include "platform/FreedMemory.h"
+
+#include <malloc.h>
+
+namespace platform {
+
+void ReturnFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+}
+
+} // namespace platform
