@@ -182,6 +182,30 @@ def many_pages(old, new, work, pages, quick):
              measure([old] + cmd, 1), measure([new] + cmd, 1), ["linzor-report"] + cmd)
 
 
+def ordinary_page(old, new, work, pages):
+    """The ordinary page beside the memchr floor, with hyperfine."""
+    floor = os.path.join(work, "memchr_scan")
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "memchr_scan.cpp")
+    subprocess.run(["c++", "-O2", "-o", floor, source], check=True)
+    page = os.path.join(pages, "realistic.html")
+    cmds = [("memchr-scan", "%s %s" % (floor, page)),
+            ("old-text", "%s %s" % (old, page)), ("new-text", "%s %s" % (new, page)),
+            ("old-json", "%s --format json %s" % (old, page)),
+            ("new-json", "%s --format json %s" % (new, page))]
+    export = os.path.join(work, "ordinary.json")
+    argv = ["hyperfine", "-N", "--warmup", "20", "--runs", "200", "--export-json", export]
+    for name, cmd in cmds:
+        argv += ["-n", name, cmd]
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
+    import json
+    median = {r["command"]: r["median"] for r in json.load(open(export))["results"]}
+    for name, _ in cmds:
+        print("ordinary page %-12s median %.3f ms" % (name, median[name] * 1e3))
+    print("new-text / memchr-scan = %.2f (goal: at most 1.5); old-text / memchr-scan = %.2f"
+          % (median["new-text"] / median["memchr-scan"], median["old-text"] / median["memchr-scan"]))
+    print("new-json / new-text = %.2f (goal: at most 1.3)" % (median["new-json"] / median["new-text"]))
+
+
 def main():
     old, new = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
     quick = "--quick" in sys.argv
@@ -189,6 +213,7 @@ def main():
     try:
         print("load before: %s" % open("/proc/loadavg").read().strip())
         pages = single_pages(old, new, work, quick)
+        ordinary_page(old, new, work, pages)
         many_pages(old, new, work, pages, quick)
         print("load after: %s" % open("/proc/loadavg").read().strip())
     finally:

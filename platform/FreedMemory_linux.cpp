@@ -7,7 +7,6 @@ namespace platform {
 void ReturnFreedMemory()
 {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    mallopt(M_ARENA_MAX, 2);
 }
 
 } // namespace platform
