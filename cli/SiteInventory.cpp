@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <functional>
+#include <memory>
 #include <queue>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -35,14 +39,44 @@ void AppendRecord(std::string& sOut, TargetKind kind, std::string_view sTarget, 
     sOut += sTarget;
 }
 
+// Entries in the inventory's order, one at a time: a sorted run, or a shard's tables.
+class EntrySource
+{
+public:
+    virtual ~EntrySource() = default;
+    // The next entry into the members below (mTarget valid until the next call); false at the
+    // end or on an error.
+    virtual bool Next() = 0;
+    virtual platform::Status status() const { return platform::Status::Ok(); }
+
+    TargetKind mKind = TargetKind::Link;
+    std::string_view mTarget;
+    int64_t mCount = 0;
+    int64_t mPages = 0;
+    // The kind and the target's first bytes as one number in their order: most comparisons of
+    // the merge end here.
+    uint64_t mKey = 0;
+
+protected:
+    void SetKey()
+    {
+        unsigned char b[8] = {};
+        b[0] = static_cast<unsigned char>(mKind);
+        std::memcpy(b + 1, mTarget.data(), std::min<size_t>(mTarget.size(), 7));
+        uint64_t n = 0;
+        for (unsigned char c : b)
+            n = (n << 8) | c;
+        mKey = n;
+    }
+};
+
 // Reads the records of one run in order, a block at a time.
-class RunReader
+class RunReader final : public EntrySource
 {
 public:
     explicit RunReader(const platform::ScratchFile& file) : mFile(file) { }
 
-    // The next record into the members below; false at the end of the run or on an error.
-    bool Next()
+    bool Next() override
     {
         char head[kRecordHead];
         if (!Take(head, kRecordHead))
@@ -52,15 +86,14 @@ public:
         std::memcpy(&mPages, head + 9, 8);
         uint32_t nLength;
         std::memcpy(&nLength, head + 17, 4);
-        mTarget.resize(nLength);
-        return Take(mTarget.data(), nLength);
+        mText.resize(nLength);
+        mTarget = mText;
+        if (!Take(mText.data(), nLength))
+            return false;
+        SetKey();
+        return true;
     }
-    const platform::Status& status() const { return mStatus; }
-
-    TargetKind mKind = TargetKind::Link;
-    int64_t mCount = 0;
-    int64_t mPages = 0;
-    std::string mTarget;
+    platform::Status status() const override { return mStatus; }
 
 private:
     bool Take(char* p, size_t n)
@@ -86,23 +119,57 @@ private:
     }
 
     const platform::ScratchFile& mFile;
+    std::string mText;
     std::string mBuffer;
     size_t mAt = 0;
     int64_t mOffset = 0;
     platform::Status mStatus;
 };
 
-// Merges runs into one sequence in the inventory's order, the entries of one target summed.
-class RunMerge
+// The tables of one shard in order.
+class ShardReader final : public EntrySource
 {
 public:
-    explicit RunMerge(const std::vector<platform::ScratchFile>& runs)
+    explicit ShardReader(const SiteInventory::Shard& shard) : mShard(shard) { }
+
+    bool Next() override
     {
-        mReaders.reserve(runs.size());
-        for (const platform::ScratchFile& run : runs)
-            mReaders.emplace_back(run);
-        for (size_t i = 0; i < mReaders.size(); ++i)
-            Advance(i);
+        while (mAt == mOrder.size()) {
+            if (mNextKind == kKinds)
+                return false;
+            mKind = static_cast<TargetKind>(mNextKind);
+            mOrder = mShard.tables[mNextKind++].counts.Order();
+            mAt = 0;
+        }
+        const SiteInventory::Table& table = mShard.tables[static_cast<size_t>(mKind)];
+        const uint32_t i = mOrder[mAt++];
+        mTarget = table.counts.TextAt(i);
+        mCount = table.counts.CountAt(i);
+        mPages = table.pages[i];
+        SetKey();
+        return true;
+    }
+
+private:
+    const SiteInventory::Shard& mShard;
+    size_t mNextKind = 0;
+    std::vector<uint32_t> mOrder;
+    size_t mAt = 0;
+};
+
+// Merges sources into one sequence in the inventory's order, the entries of one target summed.
+// The sources not at their end stand in a binary heap by their current entry.
+class SourceMerge
+{
+public:
+    explicit SourceMerge(std::vector<std::unique_ptr<EntrySource>> sources)
+        : mSources(std::move(sources))
+    {
+        for (auto& source : mSources)
+            if (source->Next())
+                mHeap.push_back(source.get());
+        for (size_t i = mHeap.size() / 2; i-- > 0;)
+            SiftDown(i);
     }
 
     // The next merged entry; false at the end.
@@ -110,57 +177,151 @@ public:
     {
         if (mHeap.empty())
             return false;
-        const size_t first = mHeap.top();
-        mHeap.pop();
-        kind = mReaders[first].mKind;
-        sTarget.swap(mReaders[first].mTarget);
-        nCount = mReaders[first].mCount;
-        nPages = mReaders[first].mPages;
-        Advance(first);
+        EntrySource* top = mHeap[0];
+        kind = top->mKind;
+        sTarget.assign(top->mTarget);
+        const uint64_t nKey = top->mKey;
+        nCount = top->mCount;
+        nPages = top->mPages;
+        AdvanceTop();
         while (!mHeap.empty()) {
-            RunReader& r = mReaders[mHeap.top()];
-            if (r.mKind != kind || r.mTarget != sTarget)
+            EntrySource* r = mHeap[0];
+            if (r->mKey != nKey || r->mTarget != sTarget)
                 break;
-            nCount = SaturatedSum(nCount, r.mCount);
-            nPages = SaturatedSum(nPages, r.mPages);
-            const size_t i = mHeap.top();
-            mHeap.pop();
-            Advance(i);
+            nCount = SaturatedSum(nCount, r->mCount);
+            nPages = SaturatedSum(nPages, r->mPages);
+            AdvanceTop();
         }
         return true;
     }
 
     platform::Status status() const
     {
-        for (const RunReader& r : mReaders)
-            if (!r.status().ok())
-                return r.status();
+        for (const auto& source : mSources)
+            if (platform::Status s = source->status(); !s.ok())
+                return s;
         return platform::Status::Ok();
     }
 
 private:
-    void Advance(size_t i)
+    static bool Before(const EntrySource* x, const EntrySource* y)
     {
-        if (mReaders[i].Next())
-            mHeap.push(i);
+        if (x->mKey != y->mKey)
+            return x->mKey < y->mKey;
+        if (x->mKind != y->mKind)
+            return x->mKind < y->mKind;
+        return x->mTarget < y->mTarget;
     }
 
-    struct After
+    // The top source moves on to its next entry, or leaves the heap at its end.
+    void AdvanceTop()
     {
-        const std::vector<RunReader>* readers;
-        bool operator()(size_t a, size_t b) const
-        {
-            const RunReader& x = (*readers)[a];
-            const RunReader& y = (*readers)[b];
-            if (x.mKind != y.mKind)
-                return x.mKind > y.mKind;
-            return x.mTarget > y.mTarget;
+        if (!mHeap[0]->Next()) {
+            mHeap[0] = mHeap.back();
+            mHeap.pop_back();
+        }
+        if (!mHeap.empty())
+            SiftDown(0);
+    }
+
+    void SiftDown(size_t i)
+    {
+        const size_t n = mHeap.size();
+        EntrySource* item = mHeap[i];
+        for (;;) {
+            size_t child = 2 * i + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && Before(mHeap[child + 1], mHeap[child]))
+                ++child;
+            if (!Before(mHeap[child], item))
+                break;
+            mHeap[i] = mHeap[child];
+            i = child;
+        }
+        mHeap[i] = item;
+    }
+
+    std::vector<std::unique_ptr<EntrySource>> mSources;
+    std::vector<EntrySource*> mHeap;
+};
+
+size_t MemoryBytes(const SiteInventory::Shard& shard)
+{
+    size_t n = 0;
+    for (const SiteInventory::Table& table : shard.tables)
+        n += table.counts.MemoryBytes() + table.pages.capacity() * sizeof(int64_t);
+    return n;
+}
+
+void AddTo(SiteInventory::Shard& shard, TargetKind kind, std::string_view sTarget, int64_t nCount)
+{
+    SiteInventory::Table& table = shard.tables[static_cast<size_t>(kind)];
+    const OccurrenceCounter::Change change = table.counts.Count(sTarget, nCount);
+    if (sTarget.empty())
+        return;
+    if (change.nIndex >= table.pages.size())
+        table.pages.push_back(0);
+    table.pages[change.nIndex] = SaturatedSum(table.pages[change.nIndex], 1);
+}
+
+// Writes the shard's tables out as one more sorted run and empties them; nothing changes when
+// the run cannot be written.
+void Spill(SiteInventory::Shard& shard)
+{
+    platform::ScratchFile run;
+    if (!run.Open().ok()) {
+        shard.bSpillFailed = true;
+        return;
+    }
+    std::string sBlock;
+    for (size_t k = 0; k < kKinds; ++k) {
+        SiteInventory::Table& table = shard.tables[k];
+        for (const uint32_t i : table.counts.Order()) {
+            AppendRecord(sBlock, static_cast<TargetKind>(k), table.counts.TextAt(i),
+                         table.counts.CountAt(i), table.pages[i]);
+            if (sBlock.size() >= (size_t(1) << 16)) {
+                if (!run.Append(sBlock).ok()) {
+                    shard.bSpillFailed = true;
+                    return;
+                }
+                sBlock.clear();
+            }
+        }
+    }
+    if (!run.Append(sBlock).ok()) {
+        shard.bSpillFailed = true;
+        return;
+    }
+    for (SiteInventory::Table& table : shard.tables) {
+        table.counts.Clear();
+        std::vector<int64_t>().swap(table.pages);
+    }
+    shard.runs.push_back(std::move(run));
+}
+
+// Hands the merged entries to visitor, each kind's section before its entries.
+platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats, kKinds>& stats,
+                      InventoryVisitor& visitor)
+{
+    size_t nNextSection = 0;
+    auto sectionsUpTo = [&](size_t k) {
+        for (; nNextSection <= k && nNextSection < kKinds; ++nNextSection) {
+            const SiteInventory::Stats& s = stats[nNextSection];
+            visitor.Section(static_cast<TargetKind>(nNextSection), s.nEntries, s.nMaxCount,
+                            s.nMaxPages);
         }
     };
-
-    std::vector<RunReader> mReaders;
-    std::priority_queue<size_t, std::vector<size_t>, After> mHeap { After { &mReaders } };
-};
+    TargetKind kind;
+    std::string sTarget;
+    int64_t nCount, nPages;
+    while (merge.Next(kind, sTarget, nCount, nPages)) {
+        sectionsUpTo(static_cast<size_t>(kind));
+        visitor.Entry(kind, sTarget, nCount, nPages);
+    }
+    sectionsUpTo(kKinds - 1);
+    return merge.status();
+}
 
 } // namespace
 
@@ -186,24 +347,33 @@ const char* KindName(TargetKind kind)
     return "script";
 }
 
-SiteInventory::SiteInventory(size_t nMemoryBudget) : mSpillBytes(nMemoryBudget / 4) { }
+SiteInventory::SiteInventory(size_t nMemoryBudget) : mSpillBytes(nMemoryBudget / 4 / kShards) { }
 
-void SiteInventory::AddLocked(TargetKind kind, std::string_view sTarget, int64_t nCount)
+size_t SiteInventory::Runs() const
 {
-    Table& table = mTables[static_cast<size_t>(kind)];
-    const OccurrenceCounter::Change change = table.counts.Count(sTarget, nCount);
-    if (sTarget.empty())
-        return;
-    if (change.nIndex >= table.pages.size())
-        table.pages.push_back(0);
-    table.pages[change.nIndex] = SaturatedSum(table.pages[change.nIndex], 1);
+    size_t n = 0;
+    for (const Shard& shard : mShards)
+        n += shard.runs.size();
+    return n;
 }
 
 void SiteInventory::Add(const Findings& findings)
 {
     if (findings.outcome != PageOutcome::Scanned)
         return;
-    std::lock_guard lock(mMutex);
+    struct Item
+    {
+        TargetKind kind;
+        std::string_view sTarget;
+        int64_t nCount;
+    };
+    std::array<std::vector<Item>, kShards> items;
+    std::vector<std::string> scripts;
+    scripts.reserve(findings.scripts.size());
+    const std::hash<std::string_view> hash;
+    auto note = [&](TargetKind kind, std::string_view sTarget, int64_t nCount) {
+        items[hash(sTarget) % kShards].push_back({ kind, sTarget, nCount });
+    };
     const std::pair<TargetKind, const std::vector<CountedTarget>*> lists[] = {
         { TargetKind::Link, &findings.links },
         { TargetKind::Image, &findings.images },
@@ -211,116 +381,135 @@ void SiteInventory::Add(const Findings& findings)
     };
     for (const auto& [kind, list] : lists)
         for (const CountedTarget& t : *list)
-            AddLocked(kind, t.sTarget, t.nCount);
-    for (const ScriptEntry& e : findings.scripts)
-        AddLocked(TargetKind::Script, InventoryTarget(e), 1);
-    if (!mSpillFailed && MemoryBytes() > mSpillBytes)
-        Spill();
-}
-
-size_t SiteInventory::MemoryBytes() const
-{
-    size_t n = 0;
-    for (const Table& table : mTables)
-        n += table.counts.MemoryBytes() + table.pages.capacity() * sizeof(int64_t);
-    return n;
-}
-
-void SiteInventory::Spill()
-{
-    platform::ScratchFile run;
-    if (!run.Open().ok()) {
-        mSpillFailed = true;
-        return;
+            note(kind, t.sTarget, t.nCount);
+    for (const ScriptEntry& e : findings.scripts) {
+        scripts.push_back(InventoryTarget(e));
+        note(TargetKind::Script, scripts.back(), 1);
     }
-    std::string sBlock;
-    for (size_t k = 0; k < kKinds; ++k) {
-        Table& table = mTables[k];
-        for (const uint32_t i : table.counts.Order()) {
-            AppendRecord(sBlock, static_cast<TargetKind>(k), table.counts.TextAt(i),
-                         table.counts.CountAt(i), table.pages[i]);
-            if (sBlock.size() >= (size_t(1) << 16)) {
-                if (!run.Append(sBlock).ok()) {
-                    mSpillFailed = true;
-                    return;
-                }
-                sBlock.clear();
-            }
-        }
+    for (size_t k = 0; k < kShards; ++k) {
+        if (items[k].empty())
+            continue;
+        Shard& shard = mShards[k];
+        std::lock_guard lock(shard.mutex);
+        for (const Item& item : items[k])
+            AddTo(shard, item.kind, item.sTarget, item.nCount);
+        if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
+            Spill(shard);
     }
-    if (!run.Append(sBlock).ok()) {
-        mSpillFailed = true;
-        return;
-    }
-    for (Table& table : mTables) {
-        table.counts.Clear();
-        std::vector<int64_t>().swap(table.pages);
-    }
-    mRuns.push_back(std::move(run));
 }
 
 platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
 {
-    std::lock_guard lock(mMutex);
-    if (!mRuns.empty()) {
-        // The rest goes out as a run of its own, so that all can be merged.
-        const size_t nRuns = mRuns.size();
-        Spill();
-        if (mRuns.size() == nRuns)
-            return platform::Status::Error("inventory", "", "a sorted run could not be written");
+    std::array<std::unique_lock<std::mutex>, kShards> locks;
+    for (size_t k = 0; k < kShards; ++k)
+        locks[k] = std::unique_lock(mShards[k].mutex);
+    if (Runs() > 0) {
+        // The rest goes out as runs too, so that all can be merged.
+        for (Shard& shard : mShards) {
+            const size_t nRuns = shard.runs.size();
+            Spill(shard);
+            if (shard.runs.size() == nRuns)
+                return platform::Status::Error("inventory", "", "a sorted run could not be written");
+        }
         return VisitRuns(visitor);
     }
+    // The shards hold different targets: their sums are the inventory's.
     for (size_t k = 0; k < kKinds; ++k) {
-        const Table& table = mTables[k];
-        int64_t nMaxCount = 0, nMaxPages = 0;
-        for (size_t i = 0; i < table.pages.size(); ++i) {
-            nMaxCount = std::max(nMaxCount, table.counts.CountAt(static_cast<uint32_t>(i)));
-            nMaxPages = std::max(nMaxPages, table.pages[i]);
+        int64_t nEntries = 0, nMaxCount = 0, nMaxPages = 0;
+        for (const Shard& shard : mShards) {
+            const Table& table = shard.tables[k];
+            nEntries += static_cast<int64_t>(table.pages.size());
+            for (size_t i = 0; i < table.pages.size(); ++i) {
+                nMaxCount = std::max(nMaxCount, table.counts.CountAt(static_cast<uint32_t>(i)));
+                nMaxPages = std::max(nMaxPages, table.pages[i]);
+            }
         }
-        const auto kind = static_cast<TargetKind>(k);
-        visitor.Section(kind, static_cast<int64_t>(table.pages.size()), nMaxCount, nMaxPages);
-        for (const uint32_t i : table.counts.Order())
-            visitor.Entry(kind, table.counts.TextAt(i), table.counts.CountAt(i),
-                          table.pages[i]);
+        mStats[k] = { nEntries, nMaxCount, nMaxPages };
     }
+    std::vector<std::unique_ptr<EntrySource>> sources;
+    for (const Shard& shard : mShards)
+        sources.push_back(std::make_unique<ShardReader>(shard));
+    return Emit(SourceMerge(std::move(sources)), mStats, visitor);
+}
+
+namespace {
+
+// Merges the runs of one shard into one, counting what its sections need. Nothing changes when
+// the merged run cannot be written.
+platform::Status MergeShardRuns(SiteInventory::Shard& shard,
+                                std::array<SiteInventory::Stats, kKinds>& stats)
+{
+    std::vector<std::unique_ptr<EntrySource>> sources;
+    for (const platform::ScratchFile& run : shard.runs)
+        sources.push_back(std::make_unique<RunReader>(run));
+    const bool bRewrite = shard.runs.size() > 1;
+    platform::ScratchFile merged;
+    if (bRewrite)
+        if (platform::Status status = merged.Open(); !status.ok())
+            return status;
+    SourceMerge merge(std::move(sources));
+    TargetKind kind;
+    std::string sTarget, sBlock;
+    int64_t nCount, nPages;
+    while (merge.Next(kind, sTarget, nCount, nPages)) {
+        SiteInventory::Stats& s = stats[static_cast<size_t>(kind)];
+        ++s.nEntries;
+        s.nMaxCount = std::max(s.nMaxCount, nCount);
+        s.nMaxPages = std::max(s.nMaxPages, nPages);
+        if (!bRewrite)
+            continue;
+        AppendRecord(sBlock, kind, sTarget, nCount, nPages);
+        if (sBlock.size() >= (size_t(1) << 16)) {
+            if (platform::Status status = merged.Append(sBlock); !status.ok())
+                return status;
+            sBlock.clear();
+        }
+    }
+    if (platform::Status status = merge.status(); !status.ok())
+        return status;
+    if (!bRewrite)
+        return platform::Status::Ok();
+    if (platform::Status status = merged.Append(sBlock); !status.ok())
+        return status;
+    shard.runs.clear();
+    shard.runs.push_back(std::move(merged));
     return platform::Status::Ok();
 }
 
+} // namespace
+
 platform::Status SiteInventory::VisitRuns(InventoryVisitor& visitor)
 {
-    // What the sections need before their entries, from a first merge.
-    struct Stats
+    // First each shard's runs are merged into one, the shards at once: they hold different
+    // targets, so their counts add up to what the sections need before their entries.
+    std::array<std::array<Stats, kKinds>, kShards> shardStats {};
+    std::array<platform::Status, kShards> statuses;
     {
-        int64_t nEntries = 0, nMaxCount = 0, nMaxPages = 0;
-    };
-    std::array<Stats, kKinds> stats {};
-    TargetKind kind;
-    std::string sTarget;
-    int64_t nCount, nPages;
-    {
-        RunMerge merge(mRuns);
-        while (merge.Next(kind, sTarget, nCount, nPages)) {
-            Stats& s = stats[static_cast<size_t>(kind)];
-            ++s.nEntries;
-            s.nMaxCount = std::max(s.nMaxCount, nCount);
-            s.nMaxPages = std::max(s.nMaxPages, nPages);
+        std::vector<std::thread> threads;
+        for (size_t k = 0; k < kShards; ++k) {
+            auto merge = [&, k] { statuses[k] = MergeShardRuns(mShards[k], shardStats[k]); };
+            try {
+                threads.emplace_back(merge);
+            } catch (const std::system_error&) {
+                merge();
+            }
         }
-        if (platform::Status status = merge.status(); !status.ok())
-            return status;
+        for (std::thread& t : threads)
+            t.join();
     }
-    size_t nNextSection = 0;
-    auto sectionsUpTo = [&](size_t k) {
-        for (; nNextSection <= k && nNextSection < kKinds; ++nNextSection) {
-            const Stats& s = stats[nNextSection];
-            visitor.Section(static_cast<TargetKind>(nNextSection), s.nEntries, s.nMaxCount,
-                            s.nMaxPages);
+    mStats = {};
+    for (size_t k = 0; k < kShards; ++k) {
+        if (!statuses[k].ok())
+            return statuses[k];
+        for (size_t kind = 0; kind < kKinds; ++kind) {
+            mStats[kind].nEntries += shardStats[k][kind].nEntries;
+            mStats[kind].nMaxCount = std::max(mStats[kind].nMaxCount, shardStats[k][kind].nMaxCount);
+            mStats[kind].nMaxPages = std::max(mStats[kind].nMaxPages, shardStats[k][kind].nMaxPages);
         }
-    };
-    RunMerge merge(mRuns);
-    while (merge.Next(kind, sTarget, nCount, nPages)) {
-        sectionsUpTo(static_cast<size_t>(kind));
-        visitor.Entry(kind, sTarget, nCount, nPages);
     }
-    sectionsUpTo(kKinds - 1);
-    return merge.status();
+    std::vector<std::unique_ptr<EntrySource>> sources;
+    for (const Shard& shard : mShards)
+        for (const platform::ScratchFile& run : shard.runs)
+            sources.push_back(std::make_unique<RunReader>(run));
+    return Emit(SourceMerge(std::move(sources)), mStats, visitor);
 }

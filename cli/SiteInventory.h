@@ -6,11 +6,13 @@
 // each script once, so for scripts the count is the number of pages naming it, like pages.
 // A script source is listed by its source text, a function as "function NAME(PARAMETERS)".
 //
-// One inventory for all pages, which workers add to at once. Compact: per kind a keyed hash
-// table whose texts stand one after another in one block. Bounded in memory: once the tables
-// pass a quarter of the memory budget they are written out as a sorted run to a scratch file
-// (platform::ScratchFile, which leaves nothing behind however the process ends) and start
-// afresh; Visit merges the runs. The inventory collects; a writer writes what Visit hands it.
+// One inventory for all pages, which workers add to at once: its targets are spread over
+// shards by a hash of their text, each with its own lock, so that workers add in parallel.
+// Compact: per shard and kind a keyed hash table whose texts stand one after another in one
+// block. Bounded in memory: once a shard's tables pass its share of a quarter of the memory
+// budget they are written out as a sorted run to a scratch file (platform::ScratchFile, which
+// leaves nothing behind however the process ends) and start afresh; Visit merges the shards and
+// the runs. The inventory collects; a writer writes what Visit hands it.
 
 #include "analysis/CountingRule.h"
 #include "analysis/Findings.h"
@@ -57,25 +59,34 @@ public:
     platform::Status Visit(InventoryVisitor& visitor);
 
     // The number of sorted runs written out so far.
-    size_t Runs() const { return mRuns.size(); }
+    size_t Runs() const;
 
-private:
     struct Table
     {
         OccurrenceCounter counts;
         std::vector<int64_t> pages; // by the counter's index
     };
+    struct Shard
+    {
+        std::mutex mutex;
+        std::array<Table, 4> tables;
+        std::vector<platform::ScratchFile> runs;
+        bool bSpillFailed = false; // a scratch file could not be made: the shard stays in memory
+    };
 
-    void AddLocked(TargetKind kind, std::string_view sTarget, int64_t nCount);
-    size_t MemoryBytes() const;
-    void Spill();
+    // What a section needs before its entries.
+    struct Stats
+    {
+        int64_t nEntries = 0, nMaxCount = 0, nMaxPages = 0;
+    };
+
+private:
     platform::Status VisitRuns(InventoryVisitor& visitor);
 
-    const size_t mSpillBytes;
-    std::mutex mMutex;
-    std::array<Table, 4> mTables;
-    std::vector<platform::ScratchFile> mRuns;
-    bool mSpillFailed = false; // a scratch file could not be made: everything stays in memory
+    static constexpr size_t kShards = 16;
+    const size_t mSpillBytes; // per shard
+    std::array<Shard, kShards> mShards;
+    std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
 };
 
 // The text by which a script entry appears in the inventory.

@@ -85,6 +85,9 @@ TEST(SiteInventory, RunsWrittenOutPastTheBudgetMergeToTheSameOutput)
         for (int i = 0; i < 200; ++i) {
             std::string sTarget = std::to_string(rng() % 5000);
             sTarget.append(rng() % 40, 'x');
+            // Texts that are the start of others, and bytes at both ends of the range.
+            if (rng() % 4 == 0)
+                sTarget.push_back("\0\xff"[rng() % 2]);
             links[sTarget] += 1 + rng() % 3;
         }
         Findings f = Page({}, { { ScriptEntry::Kind::Source, "s" + std::to_string(p % 7), "" } });
