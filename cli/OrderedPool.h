@@ -9,8 +9,8 @@
 //   - at most two windows of results (16 per worker each) wait between the two;
 //   - the results waiting, or being handed on, hold at most nByteBudget bytes (as bytesOf
 //     counts them): a worker whose result would pass it keeps it until there is room, and
-//     takes no new item while the results waiting or kept fill the budget. A result larger than the whole budget still
-//     passes, alone, and the result the calling thread waits for always does.
+//     takes no new item while the results waiting or kept fill the budget. A result larger than the
+//     whole budget still passes, alone, and the result the calling thread waits for always does.
 // With one worker or one item no thread is started and everything runs on the calling thread.
 // A thread that cannot be started means fewer workers (none: the calling thread does the work).
 // work must not throw.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <queue>
 #include <system_error>
@@ -409,7 +409,8 @@ platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
             const size_t nRuns = shard.runs.size();
             Spill(shard);
             if (shard.runs.size() == nRuns)
-                return platform::Status::Error("inventory", "", "a sorted run could not be written");
+                return platform::Status::Error("inventory", "",
+                                               "a sorted run could not be written");
         }
         return VisitRuns(visitor);
     }
@@ -503,8 +504,10 @@ platform::Status SiteInventory::VisitRuns(InventoryVisitor& visitor)
             return statuses[k];
         for (size_t kind = 0; kind < kKinds; ++kind) {
             mStats[kind].nEntries += shardStats[k][kind].nEntries;
-            mStats[kind].nMaxCount = std::max(mStats[kind].nMaxCount, shardStats[k][kind].nMaxCount);
-            mStats[kind].nMaxPages = std::max(mStats[kind].nMaxPages, shardStats[k][kind].nMaxPages);
+            mStats[kind].nMaxCount
+                = std::max(mStats[kind].nMaxCount, shardStats[k][kind].nMaxCount);
+            mStats[kind].nMaxPages
+                = std::max(mStats[kind].nMaxPages, shardStats[k][kind].nMaxPages);
         }
     }
     std::vector<std::unique_ptr<EntrySource>> sources;

@@ -38,8 +38,7 @@ class InventoryVisitor
 public:
     virtual ~InventoryVisitor() = default;
     // nMaxCount, nMaxPages: the largest count and number of pages of the kind's entries.
-    virtual void Section(TargetKind kind, int64_t nEntries, int64_t nMaxCount,
-                         int64_t nMaxPages)
+    virtual void Section(TargetKind kind, int64_t nEntries, int64_t nMaxCount, int64_t nMaxPages)
         = 0;
     virtual void Entry(TargetKind kind, std::string_view sTarget, int64_t nCount, int64_t nPages)
         = 0;

@@ -65,7 +65,9 @@ Status ScratchFile::Open()
     int nErrno = errno;
     int fd = -1;
     if (dirFd >= 0) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         // The folder just made, unless someone replaced it meanwhile.
         if (fstat(dirFd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0) {
             fd = OpenUnnamed(dirFd);
