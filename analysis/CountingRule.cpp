@@ -86,6 +86,40 @@ private:
 // Segments shorter than this are sorted by insertion.
 constexpr size_t kSmallSegment = 12;
 
+// Segments of at least this many keys are sorted by their keys at once with a radix sort, a
+// byte at a time from the lowest, passing over the bytes in which all keys agree: on many short
+// or similar texts that is a few linear passes where splits around pivots take n log n steps.
+// Digit 0 is nRest, digits 1 to 8 the bytes of nWord from the lowest up.
+constexpr size_t kRadixSegment = 256;
+
+void RadixSortKeys(SortKey* keys, size_t n, std::vector<SortKey>& spare,
+                   std::vector<size_t>& counts)
+{
+    auto digit = [](const SortKey& k, int d) {
+        return d == 0 ? k.nRest : static_cast<uint32_t>((k.nWord >> (8 * (d - 1))) & 0xff);
+    };
+    counts.assign(9 * 256, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (int d = 0; d < 9; ++d)
+            ++counts[256 * d + digit(keys[i], d)];
+    spare.resize(n);
+    SortKey* from = keys;
+    SortKey* to = spare.data();
+    for (int d = 0; d < 9; ++d) {
+        size_t* c = &counts[256 * static_cast<size_t>(d)];
+        if (c[digit(from[0], d)] == n)
+            continue; // all keys agree in this byte
+        size_t nSum = 0;
+        for (int v = 0; v < 256; ++v)
+            nSum += std::exchange(c[v], nSum);
+        for (size_t i = 0; i < n; ++i)
+            to[c[digit(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys)
+        std::copy(from, from + n, keys);
+}
+
 } // namespace
 
 OccurrenceCounter::OccurrenceCounter(Texts texts)
@@ -146,13 +180,15 @@ void OccurrenceCounter::Clear()
 
 std::vector<uint32_t> OccurrenceCounter::Order() const
 {
-    // A three-way radix quicksort over eight-byte words: a segment of texts that share their
-    // first nDepth bytes is split around a random pivot's word into the texts below it, those
-    // with the same word (sorted next at nDepth + 8) and those above it. A text's key is read
-    // once per depth it reaches, and the splits at one depth cost what a quicksort of their
-    // keys costs, so the work is about the bytes that tell the texts apart plus N log N steps,
-    // whatever their shapes: chains of texts each the start of the next, long shared starts
-    // and equal words stay linear in their bytes.
+    // A radix sort over eight-byte words, most significant first: a segment of texts that share
+    // their first nDepth bytes is sorted by its words there, and each group of texts with the
+    // same word is sorted next at nDepth + 8. A large segment is sorted by a radix sort of its
+    // keys, a middling one split around a random pivot's word into the texts below it, those
+    // with the same word and those above it (a three-way radix quicksort), a small one by
+    // insertion. A text's key is read once per depth it reaches and each depth costs what
+    // sorting its keys costs, so the work is about the bytes that tell the texts apart plus
+    // N log N steps, whatever their shapes: chains of texts each the start of the next, long
+    // shared starts and equal words stay linear in their bytes.
     struct Segment
     {
         size_t nBegin, nEnd, nDepth;
@@ -162,6 +198,8 @@ std::vector<uint32_t> OccurrenceCounter::Order() const
     for (size_t i = 0; i < keys.size(); ++i)
         keys[i].nEntry = static_cast<uint32_t>(i);
     PivotSource pivots(mKey.k0 ^ mKey.k1);
+    std::vector<SortKey> spare;
+    std::vector<size_t> counts;
     std::vector<Segment> segments { { 0, keys.size(), 0, false } };
     auto deeper = [&](size_t nBegin, size_t nEnd, size_t nDepth) {
         // Equal keys that end within their word belong to one text, counted once.
@@ -182,10 +220,25 @@ std::vector<uint32_t> OccurrenceCounter::Order() const
                 k[i].nRest = static_cast<uint32_t>(std::min<size_t>(s.size() - seg.nDepth, 9));
             }
         }
-        if (n < kSmallSegment) {
-            for (size_t i = 1; i < n; ++i)
-                for (size_t j = i; j > 0 && KeyLess(k[j], k[j - 1]); --j)
-                    std::swap(k[j], k[j - 1]);
+        const SortKey pivot = k[pivots.Below(n)];
+        // A large segment without a key that most share (many distinct words) goes by the radix
+        // sort; one with such a key (texts that go on alike, apart from a few) by the split
+        // around it, which costs one pass.
+        bool bRadix = false;
+        if (n >= kRadixSegment) {
+            size_t nSame = 0;
+            for (size_t i = 0; i < n; ++i)
+                nSame += KeySame(k[i], pivot);
+            bRadix = nSame < n / 2;
+        }
+        if (n < kSmallSegment || bRadix) {
+            if (bRadix) {
+                RadixSortKeys(k, n, spare, counts);
+            } else {
+                for (size_t i = 1; i < n; ++i)
+                    for (size_t j = i; j > 0 && KeyLess(k[j], k[j - 1]); --j)
+                        std::swap(k[j], k[j - 1]);
+            }
             for (size_t i = 0; i < n;) {
                 size_t j = i + 1;
                 while (j < n && KeySame(k[j], k[i]))
@@ -196,7 +249,6 @@ std::vector<uint32_t> OccurrenceCounter::Order() const
             continue;
         }
         // [0, nLess) below the pivot, [nLess, nMore) equal to it, [nMore, n) above it.
-        const SortKey pivot = k[pivots.Below(n)];
         size_t nLess = 0, i = 0, nMore = n;
         while (i < nMore) {
             if (KeyLess(k[i], pivot))
