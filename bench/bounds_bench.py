@@ -3,7 +3,8 @@
 
     bench/bounds_bench.py OLD_BINARY NEW_BINARY [--quick]
 
-Single pages (every input of build/bench/analysis_bench --write-inputs plus the classes below),
+Single pages (every input of build/bench/analysis_bench --write-inputs, or $ANALYSIS_BENCH, plus
+the classes below),
 each in text, JSON and --summary; then trees of many pages. Every figure is the whole process:
 wall time (median of the runs) and peak resident memory (/usr/bin/time -f %M),
 beside the ordinary 1 MiB page "realistic" of the same build, and the goals:
@@ -81,8 +82,10 @@ def hostile_pages(folder):
 def single_pages(old, new, work, quick):
     pages = os.path.join(work, "pages")
     os.makedirs(pages)
-    subprocess.run([os.path.join(os.path.dirname(new), "..", "bench", "analysis_bench"),
-                    "--write-inputs=" + pages], check=True, stdout=subprocess.DEVNULL)
+    tree = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    bench = os.environ.get("ANALYSIS_BENCH",
+                           os.path.join(tree, "build", "bench", "analysis_bench"))
+    subprocess.run([bench, "--write-inputs=" + pages], check=True, stdout=subprocess.DEVNULL)
     hostile_pages(pages)
     modes = {"text": [], "json": ["--format", "json"], "summary": ["--summary"]}
     names = sorted(n[:-5] for n in os.listdir(pages))
