@@ -34,6 +34,8 @@ public:
                 mHeld = true;
             }
         }
+        // Whether the page holds a place: it grew past the threshold.
+        bool Held() const { return mHeld; }
         void Release()
         {
             if (mHeld)

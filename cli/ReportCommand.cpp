@@ -144,6 +144,9 @@ public:
             Write(job, PageOutput::Write::Page, result);
         else
             findings = Findings {};
+        // A large page's texts freed here go back at once (those handed on, once written).
+        if (ticket.Held() && result.write == PageOutput::Write::Lines)
+            platform::GiveBackFreedMemory();
         return result;
     }
 
@@ -341,6 +344,10 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
                 break;
             case PageOutput::Write::Page:
                 writer->WritePage(page.findings, bSeveral, sink);
+                if (BytesOf(page) > static_cast<size_t>(kLargePageBytes)) {
+                    page.findings = Findings {};
+                    platform::GiveBackFreedMemory();
+                }
                 break;
             case PageOutput::Write::Refused:
                 writer->WriteRefused(page.findings, sink);

@@ -10,4 +10,8 @@ namespace platform {
 // and the threads share two pools of small blocks. For runs with several worker threads.
 void ReturnFreedMemory();
 
+// Gives the memory freed so far back to the system, in every thread's pool: after a page whose
+// texts took many megabytes in blocks too small to be mapped on their own.
+void GiveBackFreedMemory();
+
 } // namespace platform
