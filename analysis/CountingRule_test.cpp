@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,90 @@ TEST(OccurrenceCounter, ManyTextsInAnyOrderGiveTheSameList)
     EXPECT_EQ(CountAll(texts), wantList);
     std::vector<std::string> reversed(texts.rbegin(), texts.rend());
     EXPECT_EQ(CountAll(reversed), wantList);
+}
+
+// The order against a plain sort of the distinct texts, on the shapes that cost a radix sort
+// the most: chains of texts each the start of the next (longest first or last), texts sharing a
+// long start, lengths around the eight-byte words, few distinct bytes, repeats.
+TEST(OccurrenceCounter, OrderMatchesAPlainSortWhateverTheShapes)
+{
+    std::mt19937 rng(17);
+    auto randomText = [&](size_t nLength, int nAlphabet) {
+        std::string s(nLength, '\0');
+        for (char& c : s)
+            c = static_cast<char>(rng() % nAlphabet + (nAlphabet < 256 ? 'a' : 0));
+        return s;
+    };
+    struct Shape
+    {
+        const char* sName;
+        std::function<std::vector<std::string>()> make; // the texts in the order counted
+    };
+    const Shape shapes[] = {
+        { "prefix chain, longest first",
+          [] {
+              std::vector<std::string> t;
+              for (int n = 600; n > 0; --n)
+                  t.push_back(std::string(static_cast<size_t>(n) * 3, 'u'));
+              return t;
+          } },
+        { "prefix chain of mixed bytes, shortest first",
+          [&] {
+              const std::string sLong = randomText(2000, 256);
+              std::vector<std::string> t;
+              for (size_t n = 1; n <= sLong.size(); n += 1 + rng() % 9)
+                  t.push_back(sLong.substr(0, n));
+              return t;
+          } },
+        { "long shared start, random tails",
+          [&] {
+              const std::string sStart = randomText(300, 3);
+              std::vector<std::string> t;
+              for (int i = 0; i < 3000; ++i)
+                  t.push_back(sStart + randomText(rng() % 20, 2));
+              return t;
+          } },
+        { "short texts over few bytes, many repeats",
+          [&] {
+              std::vector<std::string> t;
+              for (int i = 0; i < 5000; ++i)
+                  t.push_back(randomText(1 + rng() % 17, 2));
+              return t;
+          } },
+        { "lengths around the words, any byte",
+          [&] {
+              std::vector<std::string> t;
+              for (int i = 0; i < 4000; ++i)
+                  t.push_back(randomText(rng() % 25, 256));
+              return t;
+          } },
+        { "equal words, then texts apart far in",
+          [&] {
+              std::vector<std::string> t;
+              for (int i = 0; i < 2000; ++i) {
+                  std::string s(static_cast<size_t>(8 * (1 + rng() % 30)), 'x');
+                  s += randomText(1 + rng() % 3, 2);
+                  t.push_back(s);
+              }
+              return t;
+          } },
+    };
+    for (const Shape& shape : shapes) {
+        const std::vector<std::string> texts = shape.make();
+        std::map<std::string, int64_t> counts;
+        for (const std::string& s : texts)
+            if (!s.empty())
+                ++counts[s];
+        std::vector<std::string> sorted;
+        for (const auto& [s, n] : counts)
+            sorted.push_back(s);
+        std::shuffle(sorted.begin(), sorted.end(), rng);
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<CountedTarget> want;
+        for (const std::string& s : sorted)
+            want.push_back({ s, counts[s] });
+        EXPECT_EQ(CountAll(texts), want) << shape.sName;
+    }
 }
 
 TEST(OccurrenceCounter, ClearStartsAfresh)

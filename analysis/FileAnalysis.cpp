@@ -48,7 +48,8 @@ AnalysisResult FileAnalysis::AnalyzeFile()
         return { Step::ReadInput, status };
     if (findings.outcome == PageOutcome::Scanned) {
         mContent = std::move(content);
-        if (platform::Status status = ScanContent(mContent, findings); !status.ok())
+        if (platform::Status status = ScanContent(mContent, findings, report::Measure());
+            !status.ok())
             return { Step::ScanInput, status };
     }
     std::string sReport;

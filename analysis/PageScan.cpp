@@ -1,7 +1,6 @@
 #include "analysis/PageScan.h"
 
 #include "analysis/ReportBudget.h"
-#include "analysis/ReportWriter.h"
 #include "analysis/ScriptScanner.h"
 #include "analysis/StyleScanner.h"
 #include "analysis/TagWalk.h"
@@ -16,8 +15,13 @@ namespace {
 
 constexpr const char* kScanOperation = "scan";
 
-platform::Status ReportTooLargeError(const Findings& findings)
+platform::Status ReportTooLargeError(Findings& findings)
 {
+    findings.links.clear();
+    findings.images.clear();
+    findings.css.clear();
+    findings.bScriptTags = false;
+    findings.scripts.clear();
     return platform::Status::Error(kScanOperation, findings.sFile,
                                    "the report would be larger than 64 MiB");
 }
@@ -31,12 +35,12 @@ struct Lists
 };
 
 // The counted lists of the content; throws ReportTooLarge when the budget runs out.
-Lists CountTargets(std::string_view sContent, ReportBudget& budget,
+Lists CountTargets(std::string_view sContent, ReportBudget& budget, const OutputMeasure& measure,
                    std::vector<BlockTag>& blockTags)
 {
-    TargetTally links(budget);
-    TargetTally images(budget);
-    TargetTally css(budget);
+    TargetTally links(budget, measure);
+    TargetTally images(budget, measure);
+    TargetTally css(budget, measure);
     WalkTags(sContent, links, images, css, blockTags);
     ScanStyles(sContent, blockTags, css);
     return { links.TakeTargets(), images.TakeTargets(), css.TakeTargets() };
@@ -66,7 +70,9 @@ platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, 
     return platform::Status::Ok();
 }
 
-platform::Status ScanContent(std::span<char> content, Findings& findings)
+platform::Status ScanContent(std::span<char> content, Findings& findings,
+                             const OutputMeasure& measure, int64_t nLimit,
+                             LargePageGate::Ticket* ticket)
 {
     const std::string_view sContent(content.data(), content.size());
     std::string sFile = std::move(findings.sFile);
@@ -84,11 +90,12 @@ platform::Status ScanContent(std::span<char> content, Findings& findings)
     findings.outcome = PageOutcome::Scanned;
     BlankControlChars(content);
 
-    // What the report holds whatever the lists: its head, the length line, the section titles.
-    ReportBudget budget(kMaxReportBytes, static_cast<int64_t>(report::ReportSize(findings)));
     std::vector<BlockTag> blockTags;
     try {
-        Lists lists = CountTargets(sContent, budget, blockTags);
+        // What the output holds whatever the lists: for the report its head, the length line,
+        // the section titles.
+        ReportBudget budget(nLimit, measure.FixedBytes(findings), ticket);
+        Lists lists = CountTargets(sContent, budget, measure, blockTags);
         findings.links = std::move(lists.links);
         findings.images = std::move(lists.images);
         findings.css = std::move(lists.css);
@@ -96,14 +103,9 @@ platform::Status ScanContent(std::span<char> content, Findings& findings)
         return ReportTooLargeError(findings);
     }
     findings.bScriptTags = ScanScripts(sContent, blockTags, findings.scripts);
-    // The budget knows the least the lists take; the whole report may still be too large.
-    if (report::ReportSize(findings) > static_cast<size_t>(kMaxReportBytes)) {
-        findings.links.clear();
-        findings.images.clear();
-        findings.css.clear();
-        findings.scripts.clear();
+    // The budget knew the lists exactly; the scripts come on top.
+    if (measure.PageBytes(findings) > nLimit)
         return ReportTooLargeError(findings);
-    }
     return platform::Status::Ok();
 }
 
@@ -113,14 +115,16 @@ bool IsReportTooLarge(const platform::Status& status)
     return !status.ok() && status.Operation() == kScanOperation;
 }
 
-platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings)
+platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings,
+                          const OutputMeasure& measure, int64_t nLimit,
+                          LargePageGate::Ticket* ticket)
 {
     platform::ContentBlock content;
     if (platform::Status status = ReadPage(disk, sFile, findings, content); !status.ok())
         return status;
     if (findings.outcome != PageOutcome::Scanned)
         return platform::Status::Ok();
-    return ScanContent(content, findings);
+    return ScanContent(content, findings, measure, nLimit, ticket);
 }
 
 void BlankControlChars(std::span<char> sText)

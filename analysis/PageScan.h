@@ -4,11 +4,13 @@
 // findings, which it replaces whole. Thread-safe: runs on different pages may go on at once.
 //
 // A missing page is not a failure (outcome NotFound). The result is an error only when the page
-// that exists cannot be read, or when what it names would make a report larger than
-// kMaxReportBytes: such a page is given up as soon as that is certain, before its texts take
-// much more memory than that.
+// that exists cannot be read, or when what it names would make its output, as measure lays it
+// out (the German report: report::Measure()), larger than nLimit bytes: such a page is given up
+// as soon as that is certain, before its texts take much more memory than that.
 
 #include "analysis/Findings.h"
+#include "analysis/OutputMeasure.h"
+#include "analysis/ReportBudget.h"
 #include "platform/ContentBlock.h"
 #include "platform/FileSystem.h"
 #include "platform/Status.h"
@@ -17,15 +19,15 @@
 #include <span>
 #include <string>
 
-// The largest report a page may have. Only pages built for it come near: a report's entries
-// are parts of a page of at most 1 MiB.
-inline constexpr int64_t kMaxReportBytes = int64_t { 64 } << 20;
-
+//
+// ticket, when given, hears of the output's growth while the page is scanned (LargePageGate).
 // The page is read from disk.
 [[nodiscard]] platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile,
-                                        Findings& findings);
+                                        Findings& findings, const OutputMeasure& measure,
+                                        int64_t nLimit = kMaxReportBytes,
+                                        LargePageGate::Ticket* ticket = nullptr);
 
-// True for the error of a page whose report would exceed kMaxReportBytes (the other errors are
+// True for the error of a page whose output would exceed its limit (the other errors are
 // failures to read the page).
 bool IsReportTooLarge(const platform::Status& status);
 
@@ -39,9 +41,12 @@ bool IsReportTooLarge(const platform::Status& status);
                                         Findings& findings, platform::ContentBlock& content);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
 // rest replaced. content is left with CR, LF and TAB turned into blanks (BlankControlChars):
-// the text the scanners read. Fails only when the report would exceed kMaxReportBytes; the
-// lists of findings are then empty.
-[[nodiscard]] platform::Status ScanContent(std::span<char> content, Findings& findings);
+// the text the scanners read. Fails only when the output would exceed nLimit; the lists of
+// findings are then empty (and the page's outcome Scanned).
+[[nodiscard]] platform::Status ScanContent(std::span<char> content, Findings& findings,
+                                           const OutputMeasure& measure,
+                                           int64_t nLimit = kMaxReportBytes,
+                                           LargePageGate::Ticket* ticket = nullptr);
 
 // Turns every CR, LF and TAB of sText into a blank, in place; the length stays.
 void BlankControlChars(std::span<char> sText);

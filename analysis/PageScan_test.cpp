@@ -17,23 +17,28 @@ TEST(ScanPage, OutcomesAndNoReportTouched)
 {
     TempDir dir;
     Findings findings;
-    ASSERT_TRUE(ScanPage(platform::RealFileSystem(), dir.File("missing.html"), findings).ok());
+    ASSERT_TRUE(
+        ScanPage(platform::RealFileSystem(), dir.File("missing.html"), findings, report::Measure())
+            .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::NotFound);
     EXPECT_EQ(findings.sFile, dir.File("missing.html"));
     EXPECT_EQ(findings.nLength, 0);
 
-    ASSERT_TRUE(ScanPage(platform::RealFileSystem(), dir.Write("page.html", ""), findings).ok());
+    ASSERT_TRUE(ScanPage(platform::RealFileSystem(), dir.Write("page.html", ""), findings,
+                         report::Measure())
+                    .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Empty);
 
     ASSERT_TRUE(ScanPage(platform::RealFileSystem(),
-                         dir.Write("page.html", std::string(1048577, 'x')), findings)
+                         dir.Write("page.html", std::string(1048577, 'x')), findings,
+                         report::Measure())
                     .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::TooLarge);
     EXPECT_EQ(findings.nLength, 1048577);
 
     ASSERT_TRUE(ScanPage(platform::RealFileSystem(),
                          " " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"),
-                         findings)
+                         findings, report::Measure())
                     .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Scanned);
     EXPECT_EQ(findings.sFile, " " + dir.File("page.html"));
@@ -51,7 +56,7 @@ TEST(ScanContent, ReadsTheContentWithLineBreaksAndTabsAsBlanks)
     Findings findings;
     findings.sFile = "page";
     std::string sContent = "<A\r\n\tHREF='x.htm'\r\n>";
-    ASSERT_TRUE(ScanContent(sContent, findings).ok());
+    ASSERT_TRUE(ScanContent(sContent, findings, report::Measure()).ok());
     EXPECT_EQ(sContent, "<A   HREF='x.htm'  >");
     EXPECT_EQ(findings.sFile, "page");
     EXPECT_EQ(findings.nLength, 20);
@@ -72,16 +77,56 @@ TEST(ScanContent, ReportUpToTheLimitIsScannedAndBeyondItRefused)
 {
     Findings findings;
     std::string sContent = Imports(3300);
-    ASSERT_TRUE(ScanContent(sContent, findings).ok());
+    ASSERT_TRUE(ScanContent(sContent, findings, report::Measure()).ok());
     EXPECT_EQ(findings.css.size(), 3299u); // the last URL, "()", is empty
     EXPECT_GT(report::ReportSize(findings), size_t { 60 } << 20);
     EXPECT_LE(report::ReportSize(findings), static_cast<size_t>(kMaxReportBytes));
 
     sContent = Imports(3400);
-    const platform::Status status = ScanContent(sContent, findings);
+    const platform::Status status = ScanContent(sContent, findings, report::Measure());
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.ToString().find("64 MiB"), std::string::npos) << status.ToString();
     EXPECT_TRUE(findings.css.empty());
+}
+
+std::string Repeat(const std::string& sPart, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += sPart;
+    return s;
+}
+
+// The limit is charged with exactly the bytes the report holds, counts and their widths
+// included: a page is scanned under a limit of its report's length and refused one byte below.
+TEST(ScanContent, ChargesTheLimitWithExactlyWhatTheReportHolds)
+{
+    const std::string pages[] = {
+        "<A HREF=a><A HREF=b><IMG SRC=c>",
+        Repeat("<A HREF=same>", 12) + "<A HREF=other><A HREF=third>",
+        Imports(40), // long URLs, counted after the scan
+        // Every block's rule runs to the one "}" at the end: counts of many digits, which
+        // widen every line of the list.
+        Repeat("<STYLE>{a:url(x) </STYLE>", 300) + "<STYLE>{a:url(y)}</STYLE>}",
+        Repeat("<STYLE>@import url(", 30) + Repeat("{a:url(z) </STYLE>", 30) + ")}",
+        "<SCRIPT SRC=s.js></SCRIPT><SCRIPT>function f(a, b) {}</SCRIPT><A HREF=x>",
+    };
+    for (const std::string& sPage : pages) {
+        Findings findings;
+        std::string sContent = sPage;
+        ASSERT_TRUE(ScanContent(sContent, findings, report::Measure()).ok());
+        const auto nSize = static_cast<int64_t>(report::ReportSize(findings));
+        const Findings want = findings;
+
+        sContent = sPage;
+        EXPECT_TRUE(ScanContent(sContent, findings, report::Measure(), nSize).ok()) << sPage;
+        EXPECT_EQ(findings, want);
+        sContent = sPage;
+        const platform::Status status
+            = ScanContent(sContent, findings, report::Measure(), nSize - 1);
+        EXPECT_TRUE(IsReportTooLarge(status)) << sPage;
+        EXPECT_TRUE(findings.links.empty() && findings.css.empty() && findings.scripts.empty());
+    }
 }
 
 TEST(BlankControlChars, TurnsLineBreaksAndTabsIntoBlanksInPlace)

@@ -1,6 +1,7 @@
 #include "analysis/ReportWriter.h"
 
 #include "analysis/Findings.h"
+#include "analysis/SinkWriter.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
@@ -75,26 +76,39 @@ size_t CountedSize(const std::vector<CountedTarget>& list, std::string_view sTit
     return n;
 }
 
-void WriteCounted(std::string& sOut, const std::vector<CountedTarget>& list,
-                  std::string_view sTitle)
+// Where a report is written: a text grown in place, or a byte sink in pieces.
+class StringOut
 {
-    sOut += kRuleEquals;
-    sOut += kLineEnd;
-    sOut += sTitle;
-    sOut += text::DecimalText(static_cast<int64_t>(list.size()));
-    sOut += kLineEnd;
+public:
+    explicit StringOut(std::string& s) : mOut(s) { }
+    void Append(std::string_view s) { mOut += s; }
+    void Append(char c) { mOut += c; }
+    void Fill(size_t n, char c) { mOut.append(n, c); }
+
+private:
+    std::string& mOut;
+};
+
+template<class Out>
+void WriteCounted(Out& out, const std::vector<CountedTarget>& list, std::string_view sTitle)
+{
+    out.Append(kRuleEquals);
+    out.Append(kLineEnd);
+    out.Append(sTitle);
+    out.Append(text::DecimalText(static_cast<int64_t>(list.size())));
+    out.Append(kLineEnd);
     if (list.empty())
         return;
-    sOut += kRuleDashes;
-    sOut += kLineEnd;
+    out.Append(kRuleDashes);
+    out.Append(kLineEnd);
     const size_t nWidth = CountWidth(list);
     for (const CountedTarget& t : list) {
         const std::string sCount = text::DecimalText(t.nCount);
-        sOut.append(nWidth - sCount.size(), ' ');
-        sOut += sCount;
-        sOut += "x ";
-        sOut += t.sTarget;
-        sOut += kLineEnd;
+        out.Fill(nWidth - sCount.size(), ' ');
+        out.Append(sCount);
+        out.Append("x ");
+        out.Append(t.sTarget);
+        out.Append(kLineEnd);
     }
 }
 
@@ -116,36 +130,94 @@ size_t ScriptsSize(const Findings& findings)
     return n;
 }
 
-void WriteScripts(std::string& sOut, const Findings& findings)
+template<class Out> void WriteScripts(Out& out, const Findings& findings)
 {
-    sOut += kRuleEquals;
-    sOut += kLineEnd;
-    sOut += kScripts;
+    out.Append(kRuleEquals);
+    out.Append(kLineEnd);
+    out.Append(kScripts);
     if (!findings.bScriptTags) {
-        sOut += kNoScripts;
+        out.Append(kNoScripts);
         return;
     }
-    sOut += kLineEnd;
-    sOut += kRuleDashes;
+    out.Append(kLineEnd);
+    out.Append(kRuleDashes);
     if (findings.scripts.empty()) {
-        sOut += kLineEnd;
-        sOut += kNoEntries;
+        out.Append(kLineEnd);
+        out.Append(kNoEntries);
         return;
     }
     for (const ScriptEntry& e : findings.scripts) {
-        sOut += kLineEnd;
+        out.Append(kLineEnd);
         if (e.kind == ScriptEntry::Kind::Source) {
-            sOut += kSourceMark;
-            sOut += e.sText;
+            out.Append(kSourceMark);
+            out.Append(e.sText);
         } else {
-            sOut += kFunctionMark;
-            sOut += e.sText;
-            sOut += "(";
-            sOut += e.sParameters;
-            sOut += ")";
+            out.Append(kFunctionMark);
+            out.Append(e.sText);
+            out.Append("(");
+            out.Append(e.sParameters);
+            out.Append(")");
         }
     }
 }
+
+template<class Out> void WriteReportTo(const Findings& findings, Out& out)
+{
+    out.Append(Head(findings.sFile));
+    if (findings.outcome == PageOutcome::NotFound) {
+        out.Append(kNotFound);
+        return;
+    }
+    out.Append(kLength);
+    out.Append(platform::FormatThousands(findings.nLength));
+    out.Append(kBytes);
+    if (findings.outcome == PageOutcome::Empty) {
+        out.Append(kEmpty);
+        return;
+    }
+    if (findings.outcome == PageOutcome::TooLarge) {
+        out.Append(kTooLarge);
+        return;
+    }
+    out.Append(kLineEnd);
+    WriteCounted(out, findings.links, kLinks);
+    WriteCounted(out, findings.images, kImages);
+    WriteCounted(out, findings.css, kCss);
+    WriteScripts(out, findings);
+}
+
+// The report's layout in the terms of the page scan's budget.
+class GermanReportMeasure final : public OutputMeasure
+{
+public:
+    int64_t FixedBytes(const Findings& findings) const override
+    {
+        Findings head;
+        head.sFile = findings.sFile;
+        head.outcome = findings.outcome;
+        head.nLength = findings.nLength;
+        return static_cast<int64_t>(ReportSize(head));
+    }
+    int64_t EntryBytes(std::string_view sText) const override
+    {
+        return static_cast<int64_t>(sText.size());
+    }
+    int64_t ListBytes(const ListSize& list) const override
+    {
+        if (list.nEntries == 0)
+            return 0;
+        // The longer number in the title, the line of dashes, and per line the count right-
+        // aligned to the widest, "x ", the text and the line end.
+        const auto nLineEnd = static_cast<int64_t>(kLineEnd.size());
+        return DecimalDigits(list.nEntries) - 1 + static_cast<int64_t>(kRuleDashes.size())
+            + nLineEnd + list.nEntryBytes
+            + list.nEntries * (DecimalDigits(list.nMaxCount) + 2 + nLineEnd);
+    }
+    int64_t PageBytes(const Findings& findings) const override
+    {
+        return static_cast<int64_t>(ReportSize(findings));
+    }
+};
 
 } // namespace
 
@@ -170,27 +242,21 @@ void WriteReport(const Findings& findings, std::string& sOut)
     // The report in one block: grown by doubling, it would be copied several times and touch
     // about twice its size, each new page a fault in a fresh process.
     sOut.reserve(ReportSize(findings));
-    sOut += Head(findings.sFile);
-    if (findings.outcome == PageOutcome::NotFound) {
-        sOut += kNotFound;
-        return;
-    }
-    sOut += kLength;
-    sOut += platform::FormatThousands(findings.nLength);
-    sOut += kBytes;
-    if (findings.outcome == PageOutcome::Empty) {
-        sOut += kEmpty;
-        return;
-    }
-    if (findings.outcome == PageOutcome::TooLarge) {
-        sOut += kTooLarge;
-        return;
-    }
-    sOut += kLineEnd;
-    WriteCounted(sOut, findings.links, kLinks);
-    WriteCounted(sOut, findings.images, kImages);
-    WriteCounted(sOut, findings.css, kCss);
-    WriteScripts(sOut, findings);
+    StringOut out(sOut);
+    WriteReportTo(findings, out);
+}
+
+bool WriteReport(const Findings& findings, platform::ByteSink& sink)
+{
+    SinkWriter out(sink);
+    WriteReportTo(findings, out);
+    return out.Finish();
+}
+
+const OutputMeasure& Measure()
+{
+    static const GermanReportMeasure measure;
+    return measure;
 }
 
 } // namespace report

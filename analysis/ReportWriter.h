@@ -3,6 +3,9 @@
 // never ends with one. Texts taken from the page are copied byte for byte; the report's own
 // German texts are UTF-8. Counts become text here and nowhere else.
 
+#include "analysis/OutputMeasure.h"
+#include "platform/ByteSink.h"
+
 #include <cstddef>
 #include <string>
 
@@ -13,7 +16,14 @@ namespace report {
 // The whole report of a page from its findings: exactly the bytes "log.txt" holds.
 void WriteReport(const Findings& findings, std::string& sOut);
 
+// The same bytes handed to sink in pieces of bounded size, the report never whole in memory;
+// false when the sink failed.
+bool WriteReport(const Findings& findings, platform::ByteSink& sink);
+
 // The length of that report, without writing it.
 size_t ReportSize(const Findings& findings);
+
+// The report's layout, for the budget of a page scan.
+const OutputMeasure& Measure();
 
 } // namespace report

@@ -1,17 +1,17 @@
 #include "analysis/TargetTally.h"
 
-namespace {
+#include <algorithm>
 
-// A count of one digit, "x " and the line end: the least a line of a counted section adds to
-// its text.
-constexpr int64_t kLineFrame = 1 + 2 + 2;
+namespace {
 
 // Texts longer than this are noted and counted later. Real URLs are shorter.
 constexpr size_t kLongText = 256;
 
 } // namespace
 
-TargetTally::TargetTally(ReportBudget& budget) : mBudget(budget) { }
+TargetTally::TargetTally(ReportBudget& budget, const OutputMeasure& measure)
+    : mCounter(OccurrenceCounter::Texts::Viewed), mBudget(budget), mMeasure(measure)
+{ }
 
 void TargetTally::Count(std::string_view sText, int64_t nTimes)
 {
@@ -27,23 +27,57 @@ void TargetTally::Count(std::string_view sText, int64_t nTimes)
     if (!mLengthMet[n]) {
         mLengthMet[n] = true;
         mLengthPaid[n] = true;
-        mBudget.Add(static_cast<int64_t>(n) + kLineFrame);
+        AddEntry(sText, nTimes);
+    } else {
+        // Whichever text it is, its count will be at least nTimes.
+        RaiseMaxCount(nTimes);
     }
     mNoted.push_back({ sText, nTimes });
 }
 
+void TargetTally::AddEntry(std::string_view sText, int64_t nCount)
+{
+    ++mList.nEntries;
+    mList.nEntryBytes += mMeasure.EntryBytes(sText);
+    mList.nCountDigits += DecimalDigits(nCount);
+    mList.nMaxCount = std::max(mList.nMaxCount, nCount);
+    Charge();
+}
+
+void TargetTally::RaiseMaxCount(int64_t nCount)
+{
+    if (nCount <= mList.nMaxCount)
+        return;
+    mList.nMaxCount = nCount;
+    Charge();
+}
+
+void TargetTally::Charge()
+{
+    const int64_t nBytes = mMeasure.ListBytes(mList);
+    const int64_t nMore = nBytes - mCharged;
+    mCharged = nBytes;
+    mBudget.Add(nMore);
+}
+
 void TargetTally::CountNow(std::string_view sText, int64_t nTimes)
 {
-    const size_t nBefore = mCounter.TextBytes();
-    mCounter.Count(sText, nTimes);
-    // Only a new text makes the texts longer.
-    const size_t nAfter = mCounter.TextBytes();
-    if (nAfter == nBefore)
+    if (sText.empty())
         return;
-    if (const size_t n = sText.size(); n < mLengthPaid.size() && mLengthPaid[n])
-        mLengthPaid[n] = false; // the first of its length, paid for when it was noted
-    else
-        mBudget.Add(static_cast<int64_t>(nAfter - nBefore) + kLineFrame);
+    const OccurrenceCounter::Change change = mCounter.Count(sText, nTimes);
+    if (change.nBefore == 0) {
+        if (const size_t n = sText.size(); n < mLengthPaid.size() && mLengthPaid[n])
+            mLengthPaid[n] = false; // the first of its length, charged when it was noted
+        else
+            AddEntry(sText, change.nAfter);
+        return;
+    }
+    const int64_t nMoreDigits = DecimalDigits(change.nAfter) - DecimalDigits(change.nBefore);
+    if (nMoreDigits == 0 && change.nAfter <= mList.nMaxCount)
+        return;
+    mList.nCountDigits += nMoreDigits;
+    mList.nMaxCount = std::max(mList.nMaxCount, change.nAfter);
+    Charge();
 }
 
 void TargetTally::CountNoted()

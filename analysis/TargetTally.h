@@ -1,18 +1,20 @@
 #pragma once
 // The link targets, image sources or style-sheet URLs of one page as the scanners count them:
-// a text counted again raises its count, a new text starts at its first count. Each new text
-// also adds the least it will take in the report (the text, a count of one digit, "x " and the
-// line end) to the page's ReportBudget, which throws ReportTooLarge once the report would be
-// too large.
+// a text counted again raises its count, a new text starts at its first count. Every change
+// charges the page's ReportBudget with what the list will really take in the output, as the
+// OutputMeasure of the page's writer lays it out (its texts, its counts and their widths), and
+// the budget throws ReportTooLarge once the output would be too large.
 //
-// Long texts are where a report grows beyond bounds (URLs that run to one far ")"), so they are
+// Long texts are where an output grows beyond bounds (URLs that run to one far ")"), so they are
 // only noted while the page is scanned, as parts of its content, and counted when the targets
 // are asked for. Two texts of different lengths differ, so a long text of a length not met
-// before adds its share to the budget at once: such a page is refused before its texts are
-// copied, in about the time its scan takes.
+// before is charged at once as a new entry, and any long text raises the largest count to at
+// least its own: such a page is refused before its texts are copied, in about the time its scan
+// takes.
 
 #include "analysis/CountingRule.h"
 #include "analysis/Findings.h"
+#include "analysis/OutputMeasure.h"
 #include "analysis/ReportBudget.h"
 
 #include <cstdint>
@@ -22,12 +24,12 @@
 class TargetTally
 {
 public:
-    explicit TargetTally(ReportBudget& budget);
+    TargetTally(ReportBudget& budget, const OutputMeasure& measure);
     TargetTally(const TargetTally&) = delete;
     TargetTally& operator=(const TargetTally&) = delete;
 
-    // nTimes occurrences of sText (not empty) at once. sText must stay valid until the targets
-    // are taken: the scanners count parts of the page's content.
+    // nTimes (at least 1) occurrences of sText (not empty) at once. sText must stay valid until
+    // the targets are taken: the scanners count parts of the page's content.
     void Count(std::string_view sText, int64_t nTimes = 1);
 
     // The texts with their counts in the report's order (ascending by exact byte comparison),
@@ -43,12 +45,19 @@ private:
 
     void CountNow(std::string_view sText, int64_t nTimes);
     void CountNoted();
+    void AddEntry(std::string_view sText, int64_t nCount);
+    void RaiseMaxCount(int64_t nCount);
+    // Charges the budget with what the list takes now beyond what it was charged already.
+    void Charge();
 
-    OccurrenceCounter mCounter;
+    OccurrenceCounter mCounter; // views of the texts: they stand in the page's content
     ReportBudget& mBudget;
+    const OutputMeasure& mMeasure;
+    ListSize mList; // as far as known: noted texts are in it once their length was new
+    int64_t mCharged = 0; // the bytes of the list charged to the budget so far
     std::vector<Noted> mNoted; // long texts not counted yet
-    // By length, for the long texts: one of that length was met; its share of the budget was
-    // added when it was met and not yet when it was counted.
+    // By length, for the long texts: one of that length was met; it was charged as an entry
+    // when it was noted and not yet counted.
     std::vector<bool> mLengthMet;
     std::vector<bool> mLengthPaid;
 };

@@ -1,5 +1,7 @@
 #include "analysis/TargetTally.h"
 
+#include "analysis/ReportWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,10 +9,13 @@
 
 namespace {
 
-TEST(TargetTally, CountsShortAndLongTextsAndAddsEachNewTextToTheBudgetOnce)
+// In the report's layout a list of N entries beyond the empty one takes the longer number in its
+// title, the line of dashes (22 bytes) and per entry its text, the widest count's width, "x "
+// and the line end.
+TEST(TargetTally, CountsShortAndLongTextsAndChargesWhatTheListTakes)
 {
     ReportBudget budget(1 << 20, 100);
-    TargetTally tally(budget);
+    TargetTally tally(budget, report::Measure());
     const std::string a(300, 'a');
     const std::string b(300, 'b');
     const std::string c(301, 'c');
@@ -22,17 +27,37 @@ TEST(TargetTally, CountsShortAndLongTextsAndAddsEachNewTextToTheBudgetOnce)
     tally.Count("x", 4);
     EXPECT_EQ(tally.TakeTargets(),
               (std::vector<CountedTarget> { { a, 3 }, { b, 1 }, { c, 1 }, { "x", 5 } }));
-    EXPECT_EQ(budget.Used(), 100 + (1 + 5) + (300 + 5) + (300 + 5) + (301 + 5));
+    EXPECT_EQ(budget.Used(), 100 + 22 + (1 + 300 + 300 + 301) + 4 * (1 + 4));
+}
+
+TEST(TargetTally, AWideCountWidensEveryLine)
+{
+    ReportBudget budget(1 << 20, 0);
+    TargetTally tally(budget, report::Measure());
+    const std::string sLetters = "abcdefghijkl"; // the texts stay where they are counted
+    for (size_t i = 0; i < sLetters.size(); ++i)
+        tally.Count(std::string_view(sLetters).substr(i, 1));
+    EXPECT_EQ(budget.Used(), 1 + 22 + 12 + 12 * (1 + 4));
+    tally.Count("a", 12'500'000);
+    EXPECT_EQ(budget.Used(), 1 + 22 + 12 + 12 * (8 + 4));
+    // A long text not counted yet raises the width at once, whichever text it is.
+    const std::string sPage(1000, 'u');
+    tally.Count(std::string_view(sPage).substr(0, 300));
+    tally.Count(std::string_view(sPage).substr(1, 300), 1'000'000'000);
+    EXPECT_EQ(budget.Used(), 1 + 22 + 12 + 300 + 13 * (10 + 4));
+    tally.TakeTargets();
+    EXPECT_EQ(budget.Used(), 1 + 22 + 12 + 300 + 13 * (10 + 4));
 }
 
 TEST(TargetTally, LongTextsOfNewLengthsExceedTheBudgetBeforeTheyAreCounted)
 {
     ReportBudget budget(1000, 0);
-    TargetTally tally(budget);
+    TargetTally tally(budget, report::Measure());
     const std::string sPage(2000, 'u');
     tally.Count(std::string_view(sPage).substr(0, 400));
     tally.Count(std::string_view(sPage).substr(0, 400));
     tally.Count(std::string_view(sPage).substr(0, 500));
+    EXPECT_EQ(budget.Used(), 22 + 900 + 2 * 5);
     EXPECT_THROW(tally.Count(std::string_view(sPage).substr(0, 600)), ReportTooLarge);
 }
 

@@ -1,5 +1,6 @@
 #include "app/ReportViewer.h"
 
+#include "analysis/ReportBudget.h"
 #include "app/ReportText.h"
 
 #include <QDropEvent>
@@ -14,10 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// Far above any report of a page the analysis scans; only a file put there by someone else is
-// this large, and it is not read.
-constexpr int64_t kMaxReportBytes = 64 * 1024 * 1024;
 
 // The frame a window manager puts around a window is known only once the window is shown; the
 // owner's, shown already, is the best guess for the viewer's.
@@ -67,6 +64,8 @@ void ReportViewer::Load(const std::string& sPath)
     setWindowTitle(QString::fromUtf8("%1 – Linzor").arg(sShown));
     std::string sContent;
     int64_t nLength = 0;
+    // A report larger than any the analysis writes was put there by someone else, and is not
+    // read.
     const platform::Status st = mFiles.ReadFile(sPath, kMaxReportBytes, sContent, nLength);
     if (!st.ok()) {
         mNote->setText(QString::fromUtf8("Der Bericht kann nicht gelesen werden:\n%1\n\nGrund: %2")

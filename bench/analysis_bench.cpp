@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +29,21 @@
 namespace {
 
 constexpr size_t kLimit = 1048576;
+
+// The page scan as the libraries built against have it: scripts/bench-against builds this
+// source against older libraries too, whose scan read the one global disk and asked the report
+// for its size itself.
+#if __has_include("analysis/OutputMeasure.h")
+bool Scan(const std::string& sFile, Findings& findings)
+{
+    return ScanPage(platform::RealFileSystem(), sFile, findings, report::Measure()).ok();
+}
+#else
+bool Scan(const std::string& sFile, Findings& findings)
+{
+    return ScanPage(sFile, findings).ok();
+}
+#endif
 
 // A file of the source tree.
 std::string ReadPage(const std::string& sName)
@@ -275,7 +290,7 @@ void BM_BuildReport(benchmark::State& state, const std::string& sName)
     std::string sReport;
     for (auto _ : state) {
         // A page whose report would be too large is refused: the refusal is what is timed.
-        const bool bOk = ScanPage(platform::RealFileSystem(), fixture.sFile, findings).ok();
+        const bool bOk = Scan(fixture.sFile, findings);
         if (findings.outcome != PageOutcome::Scanned)
             state.SkipWithError("not scanned");
         if (bOk)

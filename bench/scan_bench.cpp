@@ -5,6 +5,7 @@
 //   build/bench/scan_bench PAGE [RUNS]
 
 #include "analysis/PageScan.h"
+#include "analysis/ReportWriter.h"
 #include "platform/ContentBlock.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         platform::ContentBlock content(sPage);
         Findings findings;
-        if (!ScanContent({ content.data(), content.size() }, findings).ok())
+        if (!ScanContent({ content.data(), content.size() }, findings, report::Measure()).ok())
             return 1;
         const auto end = std::chrono::steady_clock::now();
         nEntries = findings.links.size() + findings.images.size() + findings.css.size()

@@ -89,24 +89,3 @@ void AppendPageJson(const Findings& findings, std::string& sOut)
     page["scripts"] = std::move(scripts);
     AppendLine(page, sOut);
 }
-
-void AppendMissingJson(const MissingReference& missing, std::string& sOut)
-{
-    Json o = Json::object();
-    o["target"] = Text(missing.sTarget);
-    o["path"] = Text(missing.sPath);
-    o["page"] = Text(missing.sPage);
-    AppendLine(o, sOut);
-}
-
-void AppendInventoryJson(const SiteInventory& inventory, std::string& sOut)
-{
-    for (const auto& [key, totals] : inventory.entries()) {
-        Json o = Json::object();
-        o["kind"] = KindName(key.first);
-        o["target"] = Text(key.second);
-        o["count"] = totals.nCount;
-        o["pages"] = totals.nPages;
-        AppendLine(o, sOut);
-    }
-}

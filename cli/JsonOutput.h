@@ -1,6 +1,7 @@
 #pragma once
-// The JSON Lines form of linzor-report: one object per line, for a page, for a missing local
-// file and for an inventory entry.
+// The JSON Lines form of linzor-report built as whole documents by the JSON library: one object
+// per line, for a page. linzor-report writes pages through
+// JsonPageWriter, which streams the same bytes; this form is what it is checked against.
 //
 // A text taken from a page or a path appears as a JSON string when its bytes are valid UTF-8.
 // Otherwise it appears as the object {"latin1": S}, where S has one character for each byte,
@@ -8,8 +9,6 @@
 // ISO 8859-1 (Latin-1).
 
 #include "analysis/Findings.h"
-#include "cli/LocalReferences.h"
-#include "cli/SiteInventory.h"
 
 #include <string>
 
@@ -18,9 +17,3 @@
 // {"target", "count"} in the report's order), "script_tags", "scripts" (array in the order
 // found of {"source"} or {"function", "parameters"}).
 void AppendPageJson(const Findings& findings, std::string& sOut);
-
-// Appends {"target", "path", "page"} and a line end.
-void AppendMissingJson(const MissingReference& missing, std::string& sOut);
-
-// Appends one {"kind", "target", "count", "pages"} line per entry, in the inventory's order.
-void AppendInventoryJson(const SiteInventory& inventory, std::string& sOut);

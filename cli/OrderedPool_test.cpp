@@ -67,3 +67,39 @@ TEST(RunInOrder, NeverRunsFurtherAheadThanItsWindow)
     // workers fill the window again: two windows at most.
     EXPECT_LE(r.nMostAhead, 2u * 16u * 4u);
 }
+
+// Item 0 is slow and every other result holds 1,000 bytes: with a budget of 10,000 bytes, the
+// results finished and not yet handed on stay within the budget plus one kept by each worker
+// and the one the calling thread waits for.
+// A result larger than the whole budget still passes.
+TEST(RunInOrder, KeepsTheBytesWaitingWithinItsBudget)
+{
+    constexpr size_t kBudget = 10000;
+    constexpr unsigned kWorkers = 4;
+    for (size_t nBig : { size_t(1000), size_t(50000) }) {
+        std::mutex m;
+        size_t nFinished = 0, nEmitted = 0, nMostWaiting = 0;
+        std::vector<size_t> emitted;
+        RunInOrder<std::string>(
+            300, kWorkers, kBudget,
+            [&](size_t i, unsigned) {
+                if (i == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                std::string s(i % 50 == 7 ? nBig : 1000, 'x');
+                std::lock_guard lock(m);
+                ++nFinished;
+                nMostWaiting = std::max(nMostWaiting, nFinished - nEmitted);
+                return s;
+            },
+            [&](size_t i, std::string&&) {
+                std::lock_guard lock(m);
+                ++nEmitted;
+                emitted.push_back(i);
+            },
+            [](const std::string& s) { return s.size(); });
+        ASSERT_EQ(emitted.size(), 300u);
+        for (size_t i = 0; i < emitted.size(); ++i)
+            ASSERT_EQ(emitted[i], i);
+        EXPECT_LE(nMostWaiting, kBudget / 1000 + kWorkers + 1) << nBig;
+    }
+}

@@ -1,6 +1,5 @@
 #include "cli/PageList.h"
 
-#include "cli/LocalReferences.h"
 #include "platform/DirectoryWalk.h"
 
 #include <algorithm>
@@ -23,8 +22,11 @@ bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>&
     for (const std::string& sPath : paths) {
         if (disk.KindOf(sPath) != platform::FileKind::Directory) {
             const size_t slash = sPath.rfind('/');
-            std::string sFolder = PageFolderOf(sPath);
-            pages.push_back({ sPath, sFolder.empty() ? "." : sFolder,
+            // The folder part of the path: "." when it has none, "/" for a page in the root.
+            const std::string sFolder = slash == std::string::npos ? "."
+                : slash == 0                                       ? "/"
+                                                                   : sPath.substr(0, slash);
+            pages.push_back({ sPath, sFolder,
                               slash == std::string::npos ? sPath : sPath.substr(slash + 1),
                               false });
             continue;

@@ -2,10 +2,9 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
-#include "cli/JsonOutput.h"
-#include "cli/LocalReferences.h"
 #include "cli/OrderedPool.h"
 #include "cli/PageList.h"
+#include "cli/PageWriter.h"
 #include "cli/PathListInput.h"
 #include "cli/RemoteLinks.h"
 #include "cli/ReportOptions.h"
@@ -13,6 +12,7 @@
 #include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
+#include "platform/FreedMemory.h"
 #include "platform/OutputFile.h"
 #include "platform/OutputTree.h"
 #include "platform/ProgramInfo.h"
@@ -30,6 +30,13 @@ namespace {
 constexpr const char* kName = "linzor-report";
 // Standard output is written in pieces of about this size while pages still run.
 constexpr size_t kFlushBytes = size_t(1) << 16;
+// The most bytes of finished pages that wait for their turn, when one page holds up the rest
+// (a slow page, a slow reader of standard output).
+constexpr size_t kWaitingBytes = size_t(256) << 20;
+// Pages whose output passes this wait for one of a few places while they are scanned and their
+// findings are taken on (LargePageGate): a few 64 MiB pages at a time, whatever -j.
+constexpr int64_t kLargePageBytes = int64_t(4) << 20;
+constexpr unsigned kLargePagePlaces = 3;
 
 // A message line: the command's name, then the parts.
 void Say(platform::ByteSink& err, std::initializer_list<std::string_view> parts)
@@ -70,40 +77,71 @@ int Worse(int a, int b)
     return Severity(b) > Severity(a) ? b : a;
 }
 
-// What one page gives: its part of the output, its messages, its exit status.
+// What one page gives: its part of the output (the findings, written when its turn comes, or
+// lines), its messages, its exit status.
 struct PageOutput
 {
-    std::string sOut;
+    enum class Write { Lines, Page, Refused };
+    Write write = Write::Lines;
+    Findings findings; // for Page and Refused
+    std::string sOut; // for Lines
     std::string sErr;
     int nExit = kExitScanned;
     bool bFailed = false; // unreadable or vanished: counted in the closing message
     std::vector<RemoteReference> remote; // --remote: the page's http and https references
 };
 
+// About the memory a page's output takes while it waits for its turn.
+size_t BytesOf(const PageOutput& page)
+{
+    size_t n = sizeof page + page.sOut.size() + page.sErr.size() + page.findings.sFile.size();
+    for (const auto* list : { &page.findings.links, &page.findings.images, &page.findings.css })
+        for (const CountedTarget& t : *list)
+            n += sizeof t + t.sTarget.size();
+    for (const ScriptEntry& e : page.findings.scripts)
+        n += sizeof e + e.sText.size() + e.sParameters.size();
+    for (const RemoteReference& r : page.remote)
+        n += sizeof r + r.sPage.size() + r.sTarget.size() + r.sUrl.size();
+    return n;
+}
+
 class SiteRun
 {
 public:
-    SiteRun(platform::FileSystem& disk, const ReportOptions& options, bool bSeveral,
-            const platform::OutputTree* tree, unsigned nWorkers, bool bTerminal, SiteCheck* check)
-        : mDisk(disk), mOptions(options), mSeveral(bSeveral), mTree(tree), mTerminal(bTerminal),
-          mInventories(nWorkers), mCheck(check)
+    SiteRun(platform::FileSystem& disk, const ReportOptions& options, const PageWriter& writer,
+            const platform::OutputTree* tree, SiteCheck* check)
+        : mDisk(disk), mOptions(options), mWriter(writer), mTree(tree), mCheck(check),
+          mGate(kLargePageBytes, kLargePagePlaces)
     { }
 
-    PageOutput Run(const PageJob& job, unsigned nWorker)
+    PageOutput Run(const PageJob& job)
     {
         PageOutput result;
         if (mCheck && !mTree && !mOptions.bSummary) {
             Check(job, result); // the check reads the page itself: no report is made
             return result;
         }
-        Findings findings;
-        if (platform::Status status = ScanPage(mDisk, job.sPath, findings); !status.ok()) {
+        Findings& findings = result.findings;
+        const bool bWrite = mTree || (!mOptions.bSummary && !mOptions.bCheck);
+        // Pages not written are held to the report's limit, in every form alike.
+        const OutputMeasure& measure = bWrite ? mWriter.Measure() : report::Measure();
+        // Held until this page's findings are added to the inventory or written to its file,
+        // or handed on to wait for their turn, where the waiting bytes are bounded.
+        LargePageGate::Ticket ticket(mGate);
+        if (platform::Status status
+            = ScanPage(mDisk, job.sPath, findings, measure, kMaxReportBytes, &ticket);
+            !status.ok()) {
+            const bool bTooLarge = IsReportTooLarge(status);
             result.sErr = std::string(kName)
-                + (IsReportTooLarge(status) ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
-                                            : ": Datei nicht lesbar: ")
+                + (bTooLarge ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
+                             : ": Datei nicht lesbar: ")
                 + status.ToString() + "\n";
             result.nExit = kExitFailed;
             result.bFailed = true;
+            if (bTooLarge && bWrite)
+                Write(job, PageOutput::Write::Refused, result);
+            else
+                findings = Findings {};
             return result;
         }
         result.nExit = findings.outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
@@ -112,49 +150,42 @@ public:
             result.sErr = std::string(kName) + ": Seite nicht mehr vorhanden: " + job.sPath + "\n";
             result.bFailed = true;
         }
-        if (mTree || (!mOptions.bSummary && !mOptions.bCheck))
-            WritePage(job, findings, result);
         if (mCheck)
             Check(job, result);
         if (mOptions.bSummary)
-            mInventories[nWorker].Add(findings);
+            mInventory.Add(findings);
+        if (bWrite)
+            Write(job, PageOutput::Write::Page, result);
+        else
+            findings = Findings {};
+        // A large page's texts freed here go back at once (those handed on, once written).
+        if (ticket.Held() && result.write == PageOutput::Write::Lines)
+            platform::GiveBackFreedMemory();
         return result;
     }
 
     // The inventory of all pages run, once all have run.
-    SiteInventory TakeInventory()
-    {
-        SiteInventory all;
-        for (SiteInventory& one : mInventories)
-            all.Merge(one);
-        return all;
-    }
+    SiteInventory& Inventory() { return mInventory; }
 
 private:
-    void WritePage(const PageJob& job, const Findings& findings, PageOutput& result)
+    // Standard output gets the findings, written when the page's turn comes; a page's file
+    // below --output-dir is written now.
+    void Write(const PageJob& job, PageOutput::Write write, PageOutput& result)
     {
-        const bool bJson = mOptions.format == OutputFormat::Json;
-        std::string sPage;
-        if (bJson) {
-            AppendPageJson(findings, sPage);
-        } else if (mSeveral && !mTree) {
-            std::string sReport;
-            report::WriteReport(findings, sReport);
-            sPage.reserve(sReport.size() + job.sPath.size() + 12);
-            sPage += "==> ";
-            sPage += mTerminal ? text::EscapeControls(job.sPath) : job.sPath;
-            sPage += " <==\r\n";
-            sPage += sReport;
-            sPage += "\r\n";
-        } else {
-            report::WriteReport(findings, sPage);
-        }
         if (!mTree) {
-            result.sOut = std::move(sPage);
+            result.write = write;
             return;
         }
-        const std::string sName = job.sRelative + (bJson ? ".json" : ".txt");
-        if (platform::Status status = mTree->Write(sName, sPage); !status.ok()) {
+        platform::StringSink page;
+        if (write == PageOutput::Write::Page)
+            mWriter.WritePage(result.findings, false, page);
+        else
+            mWriter.WriteRefused(result.findings, page);
+        result.findings = Findings {};
+        if (write == PageOutput::Write::Refused && page.Text().empty())
+            return;
+        const std::string sName = job.sRelative + std::string(mWriter.FileSuffix());
+        if (platform::Status status = mTree->Write(sName, page.Text()); !status.ok()) {
             result.sErr
                 += std::string(kName) + ": Bericht nicht geschrieben: " + status.ToString() + "\n";
             result.nExit = kExitFailed;
@@ -166,29 +197,36 @@ private:
         CheckOutput check = mCheck->CheckPage(job);
         result.nExit = Worse(result.nExit, check.nExit);
         result.sErr += check.sErr;
-        result.sOut.insert(0, check.sOut);
+        result.sOut = std::move(check.sOut);
         result.remote = std::move(check.remote);
     }
 
     platform::FileSystem& mDisk; // shared by the workers: its calls keep no state
     const ReportOptions& mOptions;
-    const bool mSeveral;
+    const PageWriter& mWriter;
     const platform::OutputTree* mTree;
-    const bool mTerminal; // the output goes to a terminal: names escaped
-    std::vector<SiteInventory> mInventories; // one per worker: no lock while pages run
     SiteCheck* mCheck; // nullptr without --check
+    SiteInventory mInventory; // one for all workers
+    LargePageGate mGate;
 };
 
 // Collects the output and hands it on in large pieces as it grows: to standard output, or, for
 // -o, to the output file, which replaces the old one only when Finish is asked to.
-class OutputSink
+class OutputSink final : public platform::ByteSink
 {
 public:
     OutputSink(platform::OutputFile* file, platform::ByteSink& out, platform::ByteSink& err)
         : mFile(file), mOut(file ? *file : out), mErr(err)
     { }
 
-    void Append(const std::string& s)
+    bool Write(std::string_view s) override
+    {
+        Append(s);
+        return true;
+    }
+    bool Flush() override { return true; }
+
+    void Append(std::string_view s)
     {
         if (mBuffer.empty() && s.size() >= kFlushBytes) {
             Put(s);
@@ -200,8 +238,6 @@ public:
             mBuffer.clear();
         }
     }
-
-    std::string& Buffer() { return mBuffer; }
 
     // Writes what is left and ends the output; false (with the message given) on failure.
     // bWriteFile false: an output file is left as it was.
@@ -231,7 +267,7 @@ public:
     }
 
 private:
-    void Put(const std::string& s)
+    void Put(std::string_view s)
     {
         if (mFailed || s.empty())
             return;
@@ -342,9 +378,11 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     }
 
     // Asking for the number of cores reads a file: not worth it for one page.
-    const unsigned nWorkers = options.nJobs ? options.nJobs
+    const unsigned nWorkers = options.nJobs ? std::min(options.nJobs, MaxWorkers())
         : pages.size() > 1                  ? std::max(1u, std::thread::hardware_concurrency())
                                             : 1u;
+    if (nWorkers > 1)
+        platform::ReturnFreedMemory();
     // A list stands for several pages even when it names one: a pipe stage sees one form.
     const bool bSeveral = options.paths.size() > 1 || bFolder || !options.sFilesFrom.empty();
     platform::OutputFile file;
@@ -362,13 +400,16 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     }
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, std::move(checkOptions), pages);
-    SiteRun run(disk, options, bSeveral, options.sOutputDir.empty() ? nullptr : &tree, nWorkers,
-                options.sOutput.empty() && out.IsTerminal(), check.get());
+    // On a terminal, the names that frame the reports show their control bytes escaped.
+    const std::unique_ptr<PageWriter> writer
+        = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
+    SiteRun run(disk, options, *writer, options.sOutputDir.empty() ? nullptr : &tree, check.get());
     OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
     RunInOrder<PageOutput>(
-        pages.size(), nWorkers, [&](size_t i, unsigned w) { return run.Run(pages[i], w); },
+        pages.size(), nWorkers, kWaitingBytes,
+        [&](size_t i, unsigned) { return run.Run(pages[i]); },
         [&](size_t, PageOutput&& page) {
             if (!page.sErr.empty())
                 err.Write(page.sErr);
@@ -377,9 +418,24 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
             if (page.nExit != kExitFailed)
                 ++nProduced;
             nWorst = Worse(nWorst, page.nExit);
-            sink.Append(check ? check->InOrder(std::move(page.sOut), std::move(page.remote))
-                              : page.sOut);
-        });
+            switch (page.write) {
+            case PageOutput::Write::Lines:
+                sink.Append(check ? check->InOrder(std::move(page.sOut), std::move(page.remote))
+                                  : page.sOut);
+                break;
+            case PageOutput::Write::Page:
+                writer->WritePage(page.findings, bSeveral, sink);
+                if (BytesOf(page) > static_cast<size_t>(kLargePageBytes)) {
+                    page.findings = Findings {};
+                    platform::GiveBackFreedMemory();
+                }
+                break;
+            case PageOutput::Write::Refused:
+                writer->WriteRefused(page.findings, sink);
+                break;
+            }
+        },
+        BytesOf);
     if (check) {
         CheckOutput rest = check->Finish();
         if (!rest.sErr.empty())
@@ -388,11 +444,10 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         sink.Append(rest.sOut);
     }
     if (options.bSummary) {
-        const SiteInventory inventory = run.TakeInventory();
-        if (options.format == OutputFormat::Json)
-            AppendInventoryJson(inventory, sink.Buffer());
-        else
-            inventory.WriteText(sink.Buffer());
+        if (platform::Status status = writer->WriteInventory(run.Inventory(), sink); !status.ok()) {
+            Say(err, { "Übersicht nicht erstellt: ", status.ToString() });
+            nWorst = Worse(nWorst, kExitFailed);
+        }
     }
     // A lone page that could not be read leaves an earlier output file as it was.
     if (!sink.Finish(nProduced > 0))

@@ -58,7 +58,8 @@ TEST(ReportCommand, PagesOfAFolderComeInSortedOrderWithAnyNumberOfWorkers)
         dir.Write((i % 3 ? "" : "sub/") + std::to_string(i) + ".html", PageWithLinks(i * 13 % 97));
     const Result one = RunCommand({ "-j", "1", dir.Path() });
     ASSERT_EQ(one.rc, 0) << one.err;
-    for (const char* jobs : { "2", "8", "15" }) {
+    // Far more workers than threads can be started are capped, never an abort.
+    for (const char* jobs : { "2", "8", "15", "40000" }) {
         const Result many = RunCommand({ "-j", jobs, dir.Path() });
         EXPECT_EQ(many.rc, 0);
         EXPECT_TRUE(many.out == one.out) << "-j " << jobs;
@@ -198,4 +199,32 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
     EXPECT_EQ(err2.mText,
               "linzor-report: Datei nicht lesbar: read '" + dir.File("t\\033]0;pwned\\007.html")
                   + "': injected failure\n");
+}
+
+// A page whose output would pass 64 MiB is refused in every form as soon as that is certain: a
+// message and exit 3; in JSON the line of a page not scanned stands for it, in its place.
+TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
+{
+    TempDir dir;
+    dir.Write("a.html", PageWithLinks(2));
+    std::string sHuge = "<STYLE>";
+    for (int i = 0; i < 3400; ++i)
+        sHuge += "@import url(";
+    dir.Write("b.html", sHuge + ")</STYLE>");
+    dir.Write("c.html", PageWithLinks(1));
+    const Result json = RunCommand({ "--format", "json", dir.Path() });
+    EXPECT_EQ(json.rc, 3);
+    EXPECT_EQ(CountOf(json.err, "Bericht zu groß (über 64 MiB), nicht erstellt"), 1) << json.err;
+    const std::string sRefused = "{\"file\":\"" + dir.File("b.html")
+        + "\",\"outcome\":\"report_too_large\",\"length\":" + std::to_string(sHuge.size() + 9)
+        + ",\"links\":[],\"images\":[],\"css\":[],\"script_tags\":false,\"scripts\":[]}\n";
+    const size_t nAt = json.out.find(sRefused);
+    ASSERT_NE(nAt, std::string::npos) << json.out;
+    EXPECT_LT(json.out.find("a.html"), nAt);
+    EXPECT_GT(json.out.find("c.html"), nAt);
+
+    const Result text = RunCommand({ dir.Path() });
+    EXPECT_EQ(text.rc, 3);
+    EXPECT_EQ(CountOf(text.out, "==> "), 2);
+    EXPECT_EQ(text.out.find("b.html"), std::string::npos);
 }

@@ -1,25 +1,326 @@
 #include "cli/SiteInventory.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <queue>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-void AddCounted(SiteInventory::Entries& entries, TargetKind kind,
-                const std::vector<CountedTarget>& list)
+constexpr size_t kKinds = 4;
+
+int64_t SaturatedSum(int64_t a, int64_t b)
 {
-    for (const CountedTarget& t : list) {
-        SiteInventory::Totals& totals = entries[{ kind, t.sTarget }];
-        totals.nCount += t.nCount;
-        ++totals.nPages;
-    }
+    int64_t n;
+    if (__builtin_add_overflow(a, b, &n))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return n;
 }
 
-void AppendRight(std::string& sOut, int64_t n, size_t nWidth)
+// A run is a sequence of records in the order of the inventory (kind, then exact byte order of
+// the target): the kind (1 byte), count and pages (8 bytes each), the target's length (4 bytes)
+// and its bytes.
+constexpr size_t kRecordHead = 1 + 8 + 8 + 4;
+
+void AppendRecord(std::string& sOut, TargetKind kind, std::string_view sTarget, int64_t nCount,
+                  int64_t nPages)
 {
-    const std::string s = std::to_string(n);
-    if (s.size() < nWidth)
-        sOut.append(nWidth - s.size(), ' ');
-    sOut += s;
+    char head[kRecordHead];
+    head[0] = static_cast<char>(kind);
+    std::memcpy(head + 1, &nCount, 8);
+    std::memcpy(head + 9, &nPages, 8);
+    const auto nLength = static_cast<uint32_t>(sTarget.size());
+    std::memcpy(head + 17, &nLength, 4);
+    sOut.append(head, kRecordHead);
+    sOut += sTarget;
+}
+
+// Entries in the inventory's order, one at a time: a sorted run, or a shard's tables.
+class EntrySource
+{
+public:
+    virtual ~EntrySource() = default;
+    // The next entry into the members below (mTarget valid until the next call); false at the
+    // end or on an error.
+    virtual bool Next() = 0;
+    virtual platform::Status status() const { return platform::Status::Ok(); }
+
+    TargetKind mKind = TargetKind::Link;
+    std::string_view mTarget;
+    int64_t mCount = 0;
+    int64_t mPages = 0;
+    // The kind and the target's first bytes as one number in their order: most comparisons of
+    // the merge end here.
+    uint64_t mKey = 0;
+
+protected:
+    void SetKey()
+    {
+        unsigned char b[8] = {};
+        b[0] = static_cast<unsigned char>(mKind);
+        std::memcpy(b + 1, mTarget.data(), std::min<size_t>(mTarget.size(), 7));
+        uint64_t n = 0;
+        for (unsigned char c : b)
+            n = (n << 8) | c;
+        mKey = n;
+    }
+};
+
+// Reads the records of one run in order, a block at a time.
+class RunReader final : public EntrySource
+{
+public:
+    explicit RunReader(const platform::ScratchFile& file) : mFile(file) { }
+
+    bool Next() override
+    {
+        char head[kRecordHead];
+        if (!Take(head, kRecordHead))
+            return false;
+        mKind = static_cast<TargetKind>(head[0]);
+        std::memcpy(&mCount, head + 1, 8);
+        std::memcpy(&mPages, head + 9, 8);
+        uint32_t nLength;
+        std::memcpy(&nLength, head + 17, 4);
+        mText.resize(nLength);
+        mTarget = mText;
+        if (!Take(mText.data(), nLength))
+            return false;
+        SetKey();
+        return true;
+    }
+    platform::Status status() const override { return mStatus; }
+
+private:
+    bool Take(char* p, size_t n)
+    {
+        while (n > 0) {
+            if (mAt == mBuffer.size()) {
+                mBuffer.resize(size_t(1) << 16);
+                size_t nRead = 0;
+                mStatus = mFile.ReadAt(mOffset, mBuffer.data(), mBuffer.size(), nRead);
+                mBuffer.resize(nRead);
+                mOffset += static_cast<int64_t>(nRead);
+                mAt = 0;
+                if (!mStatus.ok() || nRead == 0)
+                    return false;
+            }
+            const size_t nNow = std::min(n, mBuffer.size() - mAt);
+            std::memcpy(p, mBuffer.data() + mAt, nNow);
+            mAt += nNow;
+            p += nNow;
+            n -= nNow;
+        }
+        return true;
+    }
+
+    const platform::ScratchFile& mFile;
+    std::string mText;
+    std::string mBuffer;
+    size_t mAt = 0;
+    int64_t mOffset = 0;
+    platform::Status mStatus;
+};
+
+// The tables of one shard in order.
+class ShardReader final : public EntrySource
+{
+public:
+    explicit ShardReader(const SiteInventory::Shard& shard) : mShard(shard) { }
+
+    bool Next() override
+    {
+        while (mAt == mOrder.size()) {
+            if (mNextKind == kKinds)
+                return false;
+            mKind = static_cast<TargetKind>(mNextKind);
+            mOrder = mShard.tables[mNextKind++].counts.Order();
+            mAt = 0;
+        }
+        const SiteInventory::Table& table = mShard.tables[static_cast<size_t>(mKind)];
+        const uint32_t i = mOrder[mAt++];
+        mTarget = table.counts.TextAt(i);
+        mCount = table.counts.CountAt(i);
+        mPages = table.pages[i];
+        SetKey();
+        return true;
+    }
+
+private:
+    const SiteInventory::Shard& mShard;
+    size_t mNextKind = 0;
+    std::vector<uint32_t> mOrder;
+    size_t mAt = 0;
+};
+
+// Merges sources into one sequence in the inventory's order, the entries of one target summed.
+// The sources not at their end stand in a binary heap by their current entry.
+class SourceMerge
+{
+public:
+    explicit SourceMerge(std::vector<std::unique_ptr<EntrySource>> sources)
+        : mSources(std::move(sources))
+    {
+        for (auto& source : mSources)
+            if (source->Next())
+                mHeap.push_back(source.get());
+        for (size_t i = mHeap.size() / 2; i-- > 0;)
+            SiftDown(i);
+    }
+
+    // The next merged entry; false at the end.
+    bool Next(TargetKind& kind, std::string& sTarget, int64_t& nCount, int64_t& nPages)
+    {
+        if (mHeap.empty())
+            return false;
+        EntrySource* top = mHeap[0];
+        kind = top->mKind;
+        sTarget.assign(top->mTarget);
+        const uint64_t nKey = top->mKey;
+        nCount = top->mCount;
+        nPages = top->mPages;
+        AdvanceTop();
+        while (!mHeap.empty()) {
+            EntrySource* r = mHeap[0];
+            if (r->mKey != nKey || r->mTarget != sTarget)
+                break;
+            nCount = SaturatedSum(nCount, r->mCount);
+            nPages = SaturatedSum(nPages, r->mPages);
+            AdvanceTop();
+        }
+        return true;
+    }
+
+    platform::Status status() const
+    {
+        for (const auto& source : mSources)
+            if (platform::Status s = source->status(); !s.ok())
+                return s;
+        return platform::Status::Ok();
+    }
+
+private:
+    static bool Before(const EntrySource* x, const EntrySource* y)
+    {
+        if (x->mKey != y->mKey)
+            return x->mKey < y->mKey;
+        if (x->mKind != y->mKind)
+            return x->mKind < y->mKind;
+        return x->mTarget < y->mTarget;
+    }
+
+    // The top source moves on to its next entry, or leaves the heap at its end.
+    void AdvanceTop()
+    {
+        if (!mHeap[0]->Next()) {
+            mHeap[0] = mHeap.back();
+            mHeap.pop_back();
+        }
+        if (!mHeap.empty())
+            SiftDown(0);
+    }
+
+    void SiftDown(size_t i)
+    {
+        const size_t n = mHeap.size();
+        EntrySource* item = mHeap[i];
+        for (;;) {
+            size_t child = 2 * i + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && Before(mHeap[child + 1], mHeap[child]))
+                ++child;
+            if (!Before(mHeap[child], item))
+                break;
+            mHeap[i] = mHeap[child];
+            i = child;
+        }
+        mHeap[i] = item;
+    }
+
+    std::vector<std::unique_ptr<EntrySource>> mSources;
+    std::vector<EntrySource*> mHeap;
+};
+
+size_t MemoryBytes(const SiteInventory::Shard& shard)
+{
+    size_t n = 0;
+    for (const SiteInventory::Table& table : shard.tables)
+        n += table.counts.MemoryBytes() + table.pages.capacity() * sizeof(int64_t);
+    return n;
+}
+
+void AddTo(SiteInventory::Shard& shard, TargetKind kind, std::string_view sTarget, int64_t nCount)
+{
+    SiteInventory::Table& table = shard.tables[static_cast<size_t>(kind)];
+    const OccurrenceCounter::Change change = table.counts.Count(sTarget, nCount);
+    if (sTarget.empty())
+        return;
+    if (change.nIndex >= table.pages.size())
+        table.pages.push_back(0);
+    table.pages[change.nIndex] = SaturatedSum(table.pages[change.nIndex], 1);
+}
+
+// Writes the shard's tables out as one more sorted run and empties them; nothing changes when
+// the run cannot be written.
+void Spill(SiteInventory::Shard& shard)
+{
+    platform::ScratchFile run;
+    if (!run.Open().ok()) {
+        shard.bSpillFailed = true;
+        return;
+    }
+    std::string sBlock;
+    for (size_t k = 0; k < kKinds; ++k) {
+        SiteInventory::Table& table = shard.tables[k];
+        for (const uint32_t i : table.counts.Order()) {
+            AppendRecord(sBlock, static_cast<TargetKind>(k), table.counts.TextAt(i),
+                         table.counts.CountAt(i), table.pages[i]);
+            if (sBlock.size() >= (size_t(1) << 16)) {
+                if (!run.Append(sBlock).ok()) {
+                    shard.bSpillFailed = true;
+                    return;
+                }
+                sBlock.clear();
+            }
+        }
+    }
+    if (!run.Append(sBlock).ok()) {
+        shard.bSpillFailed = true;
+        return;
+    }
+    for (SiteInventory::Table& table : shard.tables) {
+        table.counts.Clear();
+        std::vector<int64_t>().swap(table.pages);
+    }
+    shard.runs.push_back(std::move(run));
+}
+
+// Hands the merged entries to visitor, each kind's section before its entries.
+platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats, kKinds>& stats,
+                      InventoryVisitor& visitor)
+{
+    size_t nNextSection = 0;
+    auto sectionsUpTo = [&](size_t k) {
+        for (; nNextSection <= k && nNextSection < kKinds; ++nNextSection) {
+            const SiteInventory::Stats& s = stats[nNextSection];
+            visitor.Section(static_cast<TargetKind>(nNextSection), s.nEntries, s.nMaxCount,
+                            s.nMaxPages);
+        }
+    };
+    TargetKind kind;
+    std::string sTarget;
+    int64_t nCount, nPages;
+    while (merge.Next(kind, sTarget, nCount, nPages)) {
+        sectionsUpTo(static_cast<size_t>(kind));
+        visitor.Entry(kind, sTarget, nCount, nPages);
+    }
+    sectionsUpTo(kKinds - 1);
+    return merge.status();
 }
 
 } // namespace
@@ -46,75 +347,172 @@ const char* KindName(TargetKind kind)
     return "script";
 }
 
+SiteInventory::SiteInventory(size_t nMemoryBudget) : mSpillBytes(nMemoryBudget / 4 / kShards) { }
+
+size_t SiteInventory::Runs() const
+{
+    size_t n = 0;
+    for (const Shard& shard : mShards)
+        n += shard.runs.size();
+    return n;
+}
+
 void SiteInventory::Add(const Findings& findings)
 {
     if (findings.outcome != PageOutcome::Scanned)
         return;
-    AddCounted(mEntries, TargetKind::Link, findings.links);
-    AddCounted(mEntries, TargetKind::Image, findings.images);
-    AddCounted(mEntries, TargetKind::Css, findings.css);
-    for (const ScriptEntry& e : findings.scripts) {
-        Totals& totals = mEntries[{ TargetKind::Script, InventoryTarget(e) }];
-        ++totals.nCount;
-        ++totals.nPages;
-    }
-}
-
-void SiteInventory::Merge(SiteInventory& other)
-{
-    if (mEntries.empty()) {
-        mEntries.swap(other.mEntries);
-        return;
-    }
-    for (auto& [key, totals] : other.mEntries) {
-        Totals& mine = mEntries[key];
-        mine.nCount += totals.nCount;
-        mine.nPages += totals.nPages;
-    }
-    other.mEntries.clear();
-}
-
-void SiteInventory::WriteText(std::string& sOut) const
-{
-    static constexpr struct
+    struct Item
     {
         TargetKind kind;
-        const char* title;
-    } kSections[] = { { TargetKind::Link, "Links - HREF: " },
-                      { TargetKind::Image, "Bilder - IMG: " },
-                      { TargetKind::Css, "CSS - URL: " },
-                      { TargetKind::Script, "Java - SCRIPT: " } };
-    const std::string_view kCountHead = "Anzahl", kPagesHead = "Seiten";
-    bool bFirst = true;
-    for (const auto& section : kSections) {
-        const auto begin = mEntries.lower_bound({ section.kind, std::string() });
-        auto end = begin;
-        size_t nEntries = 0, nCountWidth = kCountHead.size(), nPagesWidth = kPagesHead.size();
-        for (; end != mEntries.end() && end->first.first == section.kind; ++end, ++nEntries) {
-            nCountWidth = std::max(nCountWidth, std::to_string(end->second.nCount).size());
-            nPagesWidth = std::max(nPagesWidth, std::to_string(end->second.nPages).size());
-        }
-        if (!bFirst)
-            sOut += '\n';
-        bFirst = false;
-        sOut += section.title;
-        sOut += std::to_string(nEntries);
-        sOut += '\n';
-        if (nEntries == 0)
+        std::string_view sTarget;
+        int64_t nCount;
+    };
+    std::array<std::vector<Item>, kShards> items;
+    std::vector<std::string> scripts;
+    scripts.reserve(findings.scripts.size());
+    const std::hash<std::string_view> hash;
+    auto note = [&](TargetKind kind, std::string_view sTarget, int64_t nCount) {
+        items[hash(sTarget) % kShards].push_back({ kind, sTarget, nCount });
+    };
+    const std::pair<TargetKind, const std::vector<CountedTarget>*> lists[] = {
+        { TargetKind::Link, &findings.links },
+        { TargetKind::Image, &findings.images },
+        { TargetKind::Css, &findings.css },
+    };
+    for (const auto& [kind, list] : lists)
+        for (const CountedTarget& t : *list)
+            note(kind, t.sTarget, t.nCount);
+    for (const ScriptEntry& e : findings.scripts) {
+        scripts.push_back(InventoryTarget(e));
+        note(TargetKind::Script, scripts.back(), 1);
+    }
+    for (size_t k = 0; k < kShards; ++k) {
+        if (items[k].empty())
             continue;
-        sOut.append(nCountWidth - kCountHead.size(), ' ');
-        sOut += kCountHead;
-        sOut += "  ";
-        sOut.append(nPagesWidth - kPagesHead.size(), ' ');
-        sOut += kPagesHead;
-        sOut += "  Ziel\n";
-        for (auto it = begin; it != end; ++it) {
-            AppendRight(sOut, it->second.nCount, nCountWidth);
-            sOut += "  ";
-            AppendRight(sOut, it->second.nPages, nPagesWidth);
-            sOut += "  ";
-            sOut += it->first.second;
-            sOut += '\n';
+        Shard& shard = mShards[k];
+        std::lock_guard lock(shard.mutex);
+        for (const Item& item : items[k])
+            AddTo(shard, item.kind, item.sTarget, item.nCount);
+        if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
+            Spill(shard);
+    }
+}
+
+platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
+{
+    std::array<std::unique_lock<std::mutex>, kShards> locks;
+    for (size_t k = 0; k < kShards; ++k)
+        locks[k] = std::unique_lock(mShards[k].mutex);
+    if (Runs() > 0) {
+        // The rest goes out as runs too, so that all can be merged.
+        for (Shard& shard : mShards) {
+            const size_t nRuns = shard.runs.size();
+            Spill(shard);
+            if (shard.runs.size() == nRuns)
+                return platform::Status::Error("inventory", "",
+                                               "a sorted run could not be written");
+        }
+        return VisitRuns(visitor);
+    }
+    // The shards hold different targets: their sums are the inventory's.
+    for (size_t k = 0; k < kKinds; ++k) {
+        int64_t nEntries = 0, nMaxCount = 0, nMaxPages = 0;
+        for (const Shard& shard : mShards) {
+            const Table& table = shard.tables[k];
+            nEntries += static_cast<int64_t>(table.pages.size());
+            for (size_t i = 0; i < table.pages.size(); ++i) {
+                nMaxCount = std::max(nMaxCount, table.counts.CountAt(static_cast<uint32_t>(i)));
+                nMaxPages = std::max(nMaxPages, table.pages[i]);
+            }
+        }
+        mStats[k] = { nEntries, nMaxCount, nMaxPages };
+    }
+    std::vector<std::unique_ptr<EntrySource>> sources;
+    for (const Shard& shard : mShards)
+        sources.push_back(std::make_unique<ShardReader>(shard));
+    return Emit(SourceMerge(std::move(sources)), mStats, visitor);
+}
+
+namespace {
+
+// Merges the runs of one shard into one, counting what its sections need. Nothing changes when
+// the merged run cannot be written.
+platform::Status MergeShardRuns(SiteInventory::Shard& shard,
+                                std::array<SiteInventory::Stats, kKinds>& stats)
+{
+    std::vector<std::unique_ptr<EntrySource>> sources;
+    for (const platform::ScratchFile& run : shard.runs)
+        sources.push_back(std::make_unique<RunReader>(run));
+    const bool bRewrite = shard.runs.size() > 1;
+    platform::ScratchFile merged;
+    if (bRewrite)
+        if (platform::Status status = merged.Open(); !status.ok())
+            return status;
+    SourceMerge merge(std::move(sources));
+    TargetKind kind;
+    std::string sTarget, sBlock;
+    int64_t nCount, nPages;
+    while (merge.Next(kind, sTarget, nCount, nPages)) {
+        SiteInventory::Stats& s = stats[static_cast<size_t>(kind)];
+        ++s.nEntries;
+        s.nMaxCount = std::max(s.nMaxCount, nCount);
+        s.nMaxPages = std::max(s.nMaxPages, nPages);
+        if (!bRewrite)
+            continue;
+        AppendRecord(sBlock, kind, sTarget, nCount, nPages);
+        if (sBlock.size() >= (size_t(1) << 16)) {
+            if (platform::Status status = merged.Append(sBlock); !status.ok())
+                return status;
+            sBlock.clear();
         }
     }
+    if (platform::Status status = merge.status(); !status.ok())
+        return status;
+    if (!bRewrite)
+        return platform::Status::Ok();
+    if (platform::Status status = merged.Append(sBlock); !status.ok())
+        return status;
+    shard.runs.clear();
+    shard.runs.push_back(std::move(merged));
+    return platform::Status::Ok();
+}
+
+} // namespace
+
+platform::Status SiteInventory::VisitRuns(InventoryVisitor& visitor)
+{
+    // First each shard's runs are merged into one, the shards at once: they hold different
+    // targets, so their counts add up to what the sections need before their entries.
+    std::array<std::array<Stats, kKinds>, kShards> shardStats {};
+    std::array<platform::Status, kShards> statuses;
+    {
+        std::vector<std::thread> threads;
+        for (size_t k = 0; k < kShards; ++k) {
+            auto merge = [&, k] { statuses[k] = MergeShardRuns(mShards[k], shardStats[k]); };
+            try {
+                threads.emplace_back(merge);
+            } catch (const std::system_error&) {
+                merge();
+            }
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    mStats = {};
+    for (size_t k = 0; k < kShards; ++k) {
+        if (!statuses[k].ok())
+            return statuses[k];
+        for (size_t kind = 0; kind < kKinds; ++kind) {
+            mStats[kind].nEntries += shardStats[k][kind].nEntries;
+            mStats[kind].nMaxCount
+                = std::max(mStats[kind].nMaxCount, shardStats[k][kind].nMaxCount);
+            mStats[kind].nMaxPages
+                = std::max(mStats[kind].nMaxPages, shardStats[k][kind].nMaxPages);
+        }
+    }
+    std::vector<std::unique_ptr<EntrySource>> sources;
+    for (const Shard& shard : mShards)
+        for (const platform::ScratchFile& run : shard.runs)
+            sources.push_back(std::make_unique<RunReader>(run));
+    return Emit(SourceMerge(std::move(sources)), mStats, visitor);
 }

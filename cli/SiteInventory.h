@@ -5,40 +5,87 @@
 // For links, images and style sheets the count is the sum of the pages' counts. A page lists
 // each script once, so for scripts the count is the number of pages naming it, like pages.
 // A script source is listed by its source text, a function as "function NAME(PARAMETERS)".
+//
+// One inventory for all pages, which workers add to at once: its targets are spread over
+// shards by a hash of their text, each with its own lock, so that workers add in parallel.
+// Compact: per shard and kind a keyed hash table whose texts stand one after another in one
+// block. Bounded in memory: once a shard's tables pass its share of a quarter of the memory
+// budget they are written out as a sorted run to a scratch file (platform::ScratchFile, which
+// leaves nothing behind however the process ends) and start afresh; Visit merges the shards and
+// the runs. The inventory collects; a writer writes what Visit hands it.
 
+#include "analysis/CountingRule.h"
 #include "analysis/Findings.h"
+#include "platform/ScratchFile.h"
+#include "platform/Status.h"
 
+#include <array>
 #include <cstdint>
-#include <map>
+#include <mutex>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 enum class TargetKind { Link, Image, Css, Script };
+
+// The memory an inventory may take by default.
+inline constexpr size_t kInventoryBytes = size_t(512) << 20;
+
+// Receives an inventory: for each kind in the order Link, Image, Css, Script its Section, then
+// its entries in exact byte order of the targets.
+class InventoryVisitor
+{
+public:
+    virtual ~InventoryVisitor() = default;
+    // nMaxCount, nMaxPages: the largest count and number of pages of the kind's entries.
+    virtual void Section(TargetKind kind, int64_t nEntries, int64_t nMaxCount, int64_t nMaxPages)
+        = 0;
+    virtual void Entry(TargetKind kind, std::string_view sTarget, int64_t nCount, int64_t nPages)
+        = 0;
+};
 
 class SiteInventory
 {
 public:
-    struct Totals
-    {
-        int64_t nCount = 0;
-        int64_t nPages = 0;
-    };
-    // Ordered by kind, then by exact byte comparison of the target.
-    using Entries = std::map<std::pair<TargetKind, std::string>, Totals>;
+    explicit SiteInventory(size_t nMemoryBudget = kInventoryBytes);
 
-    // Adds what one scanned page names; other pages name nothing.
+    // Adds what one scanned page names; other pages name nothing. Safe to call from several
+    // threads at once.
     void Add(const Findings& findings);
-    // Adds the entries of another inventory, leaving it empty.
-    void Merge(SiteInventory& other);
 
-    const Entries& entries() const { return mEntries; }
+    // Hands the whole inventory to visitor, once all pages are added. Fails only when a sorted
+    // run cannot be read back.
+    platform::Status Visit(InventoryVisitor& visitor);
 
-    // The German text form: per kind a title with the number of targets, a column head and
-    // one line per target (count, pages, target), an empty line between kinds; lines end in LF.
-    void WriteText(std::string& sOut) const;
+    // The number of sorted runs written out so far.
+    size_t Runs() const;
+
+    struct Table
+    {
+        OccurrenceCounter counts;
+        std::vector<int64_t> pages; // by the counter's index
+    };
+    struct Shard
+    {
+        std::mutex mutex;
+        std::array<Table, 4> tables;
+        std::vector<platform::ScratchFile> runs;
+        bool bSpillFailed = false; // a scratch file could not be made: the shard stays in memory
+    };
+
+    // What a section needs before its entries.
+    struct Stats
+    {
+        int64_t nEntries = 0, nMaxCount = 0, nMaxPages = 0;
+    };
 
 private:
-    Entries mEntries;
+    platform::Status VisitRuns(InventoryVisitor& visitor);
+
+    static constexpr size_t kShards = 16;
+    const size_t mSpillBytes; // per shard
+    std::array<Shard, kShards> mShards;
+    std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
 };
 
 // The text by which a script entry appears in the inventory.

@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     analysis.InFile(kPage);
 
     Findings findings;
-    const platform::Status status = ScanPage(fs, kPage, findings);
+    const platform::Status status = ScanPage(fs, kPage, findings, report::Measure());
     fs.mFiles["/fuzz/log.txt"] = "an old report";
     const AnalysisResult result = analysis.AnalyzeFile();
     FUZZ_CHECK(!host.mBusy, "the pointer was not reset");

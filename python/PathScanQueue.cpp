@@ -1,6 +1,7 @@
 #include "python/PathScanQueue.h"
 
 #include "analysis/PageScan.h"
+#include "analysis/ReportWriter.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ PathScanQueue::PathScanQueue(unsigned nWorkers, size_t nWaitingBytes, ScanFuncti
     : mWorkers(std::clamp(nWorkers, 1u, kMaxWorkers)), mCapacity(size_t(16) * mWorkers),
       mWaitingBudget(nWaitingBytes),
       mScan(scan ? std::move(scan) : ScanFunction([](const std::string& sPath, Findings& findings) {
-          return ScanPage(platform::RealFileSystem(), sPath, findings);
+          return ScanPage(platform::RealFileSystem(), sPath, findings, report::Measure());
       }))
 { }
 

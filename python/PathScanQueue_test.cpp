@@ -1,6 +1,7 @@
 #include "python/PathScanQueue.h"
 
 #include "analysis/PageScan.h"
+#include "analysis/ReportWriter.h"
 #include "platform/FaultyFileSystem.h"
 #include "tests/TempDir.h"
 
@@ -173,7 +174,7 @@ TEST(PathScanQueueTest, AnUnreadablePageGivesItsFailureInItsPlace)
     size_t nMostInLine = 0;
     const auto results = RunAll(paths, 1, nMostInLine, PathScanQueue::kDefaultWaitingBytes,
                                 [&faulty](const std::string& sPath, Findings& findings) {
-                                    return ScanPage(faulty, sPath, findings);
+                                    return ScanPage(faulty, sPath, findings, report::Measure());
                                 });
     ASSERT_EQ(results.size(), 4u);
     EXPECT_TRUE(results[0].status.ok());

@@ -3,8 +3,8 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
-#include "platform/FileSystem.h"
 #include "cli/PageList.h"
+#include "platform/FileSystem.h"
 #include "python/FindingsDict.h"
 #include "python/PathScanQueue.h"
 #include "python/PyInput.h"
@@ -52,7 +52,7 @@ Findings ScanData(py::handle data, py::handle name)
     platform::Status status;
     {
         py::gil_scoped_release release;
-        status = ScanContent(content, findings);
+        status = ScanContent(content, findings, report::Measure());
     }
     if (!status.ok())
         Raise(status);
@@ -82,7 +82,7 @@ py::dict ScanFile(py::handle path)
     platform::Status status;
     {
         py::gil_scoped_release release;
-        status = ScanPage(platform::RealFileSystem(), sPath, findings);
+        status = ScanPage(platform::RealFileSystem(), sPath, findings, report::Measure());
     }
     if (!status.ok())
         Raise(status);

@@ -3,6 +3,7 @@
 // order, from a tally whose budget no test page reaches.
 
 #include "analysis/ReportBudget.h"
+#include "analysis/ReportWriter.h"
 #include "analysis/TargetTally.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace testing_support {
 struct TestTally
 {
     ReportBudget budget { std::numeric_limits<int64_t>::max() / 2, 0 };
-    TargetTally tally { budget };
+    TargetTally tally { budget, report::Measure() };
 
     // Takes the texts out of the tally: once per tally.
     std::vector<std::string> Dump()

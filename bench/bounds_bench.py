@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Time and peak memory of two builds of linzor-report on hostile inputs, in one run.
+
+    bench/bounds_bench.py OLD_BINARY NEW_BINARY [--quick]
+
+Single pages (every input of build/bench/analysis_bench --write-inputs, or $ANALYSIS_BENCH, plus
+the classes below),
+each in text, JSON and --summary; then trees of many pages. Every figure is the whole process:
+wall time (median of the runs) and peak resident memory (/usr/bin/time -f %M),
+beside the ordinary 1 MiB page "realistic" of the same build, and the goals:
+  one page:  time <= 10 x ordinary + output / 500 MB/s;
+             memory <= ordinary + 4 MiB + 1.25 x output (a refused page as if it wrote 64 MiB).
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MIB = 1 << 20
+LIMIT = 64 * MIB
+
+
+def run(argv, stdout_path=os.devnull, shell_tail=None):
+    """One run: (seconds, peak KB, exit status). The peak is /usr/bin/time's %M: the process
+    started from this one would count this one's memory before its exec."""
+    fd, timing = tempfile.mkstemp(prefix="bounds-time-")
+    os.close(fd)
+    argv = ["/usr/bin/time", "-f", "%M", "-o", timing] + argv
+    start = time.perf_counter()
+    with open(stdout_path, "wb") as out:
+        if shell_tail:
+            # The program's output goes through a pipe to a slow reader.
+            reader = subprocess.Popen(["sh", "-c", shell_tail], stdin=subprocess.PIPE,
+                                      stdout=out)
+            proc = subprocess.Popen(argv, stdout=reader.stdin, stderr=subprocess.DEVNULL)
+            reader.stdin.close()
+        else:
+            proc = subprocess.Popen(argv, stdout=out, stderr=subprocess.DEVNULL)
+        rc = proc.wait()
+        seconds = time.perf_counter() - start
+        if shell_tail:
+            reader.wait()
+    with open(timing) as f:
+        lines = f.read().split()
+    os.remove(timing)
+    # /usr/bin/time writes "Command exited with non-zero status N" before %M.
+    return seconds, int(lines[-1]), rc
+
+
+def measure(argv, runs, **kw):
+    results = [run(argv, **kw) for _ in range(runs)]
+    return (statistics.median(r[0] for r in results), max(r[1] for r in results),
+            results[0][2])
+
+
+def output_bytes(argv, work):
+    path = os.path.join(work, "out")
+    run(argv, stdout_path=path)
+    n = os.path.getsize(path)
+    os.remove(path)
+    return n
+
+
+def hostile_pages(folder):
+    """This round's classes, beside the analysis benchmark's."""
+    def write(name, data):
+        with open(os.path.join(folder, name + ".html"), "wb") as f:
+            f.write(data)
+    chain = b"<STYLE>" + b"@import url(" * 3344 + b")</STYLE>"
+    write("imports_chain_near_limit", chain)  # a report just under 64 MiB
+    write("imports_chain_over_limit", b"<STYLE>" + b"@import url(" * 3400 + b")</STYLE>")
+    # The chain, and one count of 12.5 million that widens every line past the limit.
+    write("imports_chain_widened", chain + b"<STYLE>{a:url(x) </STYLE>" * 5000 + b"}")
+    # Texts of control bytes: JSON writes six bytes for each.
+    write("control_bytes_chain", b"<STYLE>" + (b"@import url(" + b"\x01" * 18) * 1930
+          + b")</STYLE>")
+
+
+def single_pages(old, new, work, quick):
+    pages = os.path.join(work, "pages")
+    os.makedirs(pages)
+    tree = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    bench = os.environ.get("ANALYSIS_BENCH",
+                           os.path.join(tree, "build", "bench", "analysis_bench"))
+    subprocess.run([bench, "--write-inputs=" + pages], check=True, stdout=subprocess.DEVNULL)
+    hostile_pages(pages)
+    modes = {"text": [], "json": ["--format", "json"], "summary": ["--summary"]}
+    names = sorted(n[:-5] for n in os.listdir(pages))
+    names.remove("realistic")
+    names.insert(0, "realistic")
+    ordinary = {}
+    print("%-36s %-7s %6s %10s %9s %10s %9s %9s  %s" % (
+        "page", "mode", "exit", "out bytes", "old s", "old KB", "new s", "new KB", "goals (new)"))
+    failed = []
+    for name in names:
+        path = os.path.join(pages, name + ".html")
+        for mode, flags in modes.items():
+            if quick and mode == "summary" and name != "realistic":
+                continue
+            row = {}
+            for label, binary in (("old", old), ("new", new)):
+                argv = [binary] + flags + [path]
+                t, kb, rc = measure(argv, 1)
+                runs = 1 if t > 1 else (3 if t > 0.1 else 9)
+                if runs > 1:
+                    t, kb, rc = measure(argv, runs)
+                row[label] = (t, kb, rc)
+            out = output_bytes([new] + flags + [path], work)
+            t, kb, rc = row["new"]
+            if name == "realistic" and mode == "text":
+                ordinary = {"t": t, "kb": kb}
+            charged = LIMIT if rc == 3 else out
+            t_goal = 10 * ordinary["t"] + charged / 500e6
+            kb_goal = ordinary["kb"] + 4 * 1024 + 1.25 * charged / 1024
+            ok_t, ok_m, ok_o = t <= t_goal, kb <= kb_goal, out <= LIMIT
+            verdict = "time %s (<= %.3f s), memory %s (<= %.0f KB)%s" % (
+                "met" if ok_t else "MISSED", t_goal, "met" if ok_m else "MISSED", kb_goal,
+                "" if ok_o else ", OUTPUT OVER 64 MiB")
+            if not (ok_t and ok_m and ok_o):
+                failed.append("%s %s" % (name, mode))
+            print("%-36s %-7s %6s %10d %9.4f %10d %9.4f %9d  %s" % (
+                name, mode, "%d/%d" % (row["old"][2], rc), out, row["old"][0], row["old"][1],
+                t, kb, verdict))
+    print("single pages: goals missed by: %s" % (", ".join(failed) or "none"))
+    return pages
+
+
+def tree_of_copies(folder, page, copies, first=None):
+    os.makedirs(folder)
+    if first:
+        shutil.copy(first, os.path.join(folder, "000-first.html"))
+    for i in range(copies):
+        os.link(page, os.path.join(folder, "p%04d.html" % i))
+
+
+def distinct_tree(folder, n_pages, n_targets):
+    """n_pages pages of n_targets link targets each, no two alike in the whole tree."""
+    for p in range(n_pages):
+        sub = os.path.join(folder, "d%03d" % (p // 500))
+        os.makedirs(sub, exist_ok=True)
+        with open(os.path.join(sub, "p%05d.html" % p), "w") as f:
+            f.write("<html><body>")
+            f.write("".join('<a href="t%05d_%04d.html">x</a>' % (p, i) for i in range(n_targets)))
+            f.write("</body></html>")
+
+
+def line(label, old, new, cmd):
+    print("%-58s old %8.3f s %9d KB   new %8.3f s %9d KB   (exit %d/%d)" % (
+        label, old[0], old[1], new[0], new[1], old[2], new[2]))
+    print("    " + " ".join(cmd))
+
+
+def many_pages(old, new, work, pages, quick):
+    near = os.path.join(pages, "imports_chain_near_limit.html")
+    slow = os.path.join(pages, "style_rules_open_with_urls.html")
+    tree21 = os.path.join(work, "near21")
+    tree_of_copies(tree21, near, 20, first=slow)
+    for label, flags, tail in (
+            ("-j 4, 21 pages near the limit, to /dev/null", ["-j", "4"], None),
+            ("-j 4, 21 pages near the limit, slow reader (sleep 3)", ["-j", "4"],
+             "sleep 3; cat >/dev/null")):
+        cmd = flags + [tree21]
+        o = measure([old] + cmd, 1, shell_tail=tail)
+        n = measure([new] + cmd, 1, shell_tail=tail)
+        line(label, o, n, ["linzor-report"] + cmd + (["|", tail] if tail else [">/dev/null"]))
+    cmd = ["--summary", tree21]
+    line("--summary of the 21 pages near the limit", measure([old] + cmd, 1),
+         measure([new] + cmd, 1), ["linzor-report"] + cmd)
+
+    copies = os.path.join(work, "copies150")
+    tree_of_copies(copies, os.path.join(pages, "links_random.html"), 150)
+    for jobs in ("1", "15"):
+        cmd = ["--summary", "-j", jobs, copies]
+        line("--summary, 150 copies of links_random, -j " + jobs, measure([old] + cmd, 3),
+             measure([new] + cmd, 3), ["linzor-report"] + cmd)
+
+    big = os.path.join(work, "distinct")
+    n_pages = 1000 if quick else 10000
+    distinct_tree(big, n_pages, 1000)
+    for cmd in (["--format", "json", big], ["--summary", big], ["--summary", "--format", "json", big]):
+        line("%d pages x 1,000 distinct targets: %s" % (n_pages, " ".join(cmd[:-1])),
+             measure([old] + cmd, 1), measure([new] + cmd, 1), ["linzor-report"] + cmd)
+
+
+def ordinary_page(old, new, work, pages):
+    """The ordinary page beside the memchr floor, with hyperfine."""
+    floor = os.path.join(work, "memchr_scan")
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "memchr_scan.cpp")
+    subprocess.run(["c++", "-O2", "-o", floor, source], check=True)
+    page = os.path.join(pages, "realistic.html")
+    cmds = [("memchr-scan", "%s %s" % (floor, page)),
+            ("old-text", "%s %s" % (old, page)), ("new-text", "%s %s" % (new, page)),
+            ("old-json", "%s --format json %s" % (old, page)),
+            ("new-json", "%s --format json %s" % (new, page))]
+    export = os.path.join(work, "ordinary.json")
+    argv = ["hyperfine", "-N", "--warmup", "20", "--runs", "200", "--export-json", export]
+    for name, cmd in cmds:
+        argv += ["-n", name, cmd]
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
+    import json
+    median = {r["command"]: r["median"] for r in json.load(open(export))["results"]}
+    for name, _ in cmds:
+        print("ordinary page %-12s median %.3f ms" % (name, median[name] * 1e3))
+    print("new-text / memchr-scan = %.2f (goal: at most 1.5); old-text / memchr-scan = %.2f"
+          % (median["new-text"] / median["memchr-scan"], median["old-text"] / median["memchr-scan"]))
+    print("new-json / new-text = %.2f (goal: at most 1.3)" % (median["new-json"] / median["new-text"]))
+
+
+def main():
+    old, new = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
+    quick = "--quick" in sys.argv
+    work = tempfile.mkdtemp(prefix="bounds-bench-")
+    try:
+        print("load before: %s" % open("/proc/loadavg").read().strip())
+        pages = single_pages(old, new, work, quick)
+        ordinary_page(old, new, work, pages)
+        many_pages(old, new, work, pages, quick)
+        print("load after: %s" % open("/proc/loadavg").read().strip())
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,17 @@
+#pragma once
+// How much freed memory the process keeps for later. By default the C library keeps it per
+// thread, and raises the size from which blocks are mapped on their own each time such a block
+// is freed: with many workers each scanning large pages, what they freed stays with each of them
+// and the process grows with the number of workers instead of with what it holds.
+
+namespace platform {
+
+// From now on blocks of 256 KiB and more are mapped on their own and given back when freed,
+// and the threads share two pools of small blocks. For runs with several worker threads.
+void ReturnFreedMemory();
+
+// Gives the memory freed so far back to the system, in every thread's pool: after a page whose
+// texts took many megabytes in blocks too small to be mapped on their own.
+void GiveBackFreedMemory();
+
+} // namespace platform

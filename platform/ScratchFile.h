@@ -1,0 +1,38 @@
+#pragma once
+// A file of the process's own for data that does not fit into memory (sorted runs of a large
+// inventory). It is made in a fresh folder of the user's alone (below $TMPDIR, else /tmp, made
+// with mode 0700 and checked to be a real folder of the user's), and no name of it is left
+// anywhere once Open returns: the file has none (or loses it at once) and the folder is removed.
+// So nothing of it remains however the process ends, by an error, a signal or a kill.
+
+#include "platform/Status.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+class ScratchFile
+{
+public:
+    ScratchFile() = default;
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ScratchFile(ScratchFile&& other) noexcept;
+    ScratchFile& operator=(ScratchFile&& other) noexcept;
+
+    Status Open();
+    // Appends the bytes at the end.
+    Status Append(std::string_view sBytes);
+    // Reads up to nMax bytes from nOffset into p; nRead is 0 at the end.
+    Status ReadAt(int64_t nOffset, char* p, size_t nMax, size_t& nRead) const;
+    int64_t Size() const { return mSize; }
+
+private:
+    int mFd = -1;
+    int64_t mSize = 0;
+};
+
+} // namespace platform
