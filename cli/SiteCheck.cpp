@@ -169,10 +169,12 @@ std::string InFolder(const std::string& sFolder, const std::string& sName)
 }
 
 // A worker keeps its block for the next page, unless this one made it large: then every
-// worker would hold its largest page to the end.
+// worker would hold its largest page to the end. Below the size at which the file layer maps a
+// block of its own: such a block is a whole huge page in memory however little of it is used,
+// and a worker has two (its page and the pages it reads for fragments).
 void ReleaseIfLarge(platform::ContentBlock& content)
 {
-    constexpr size_t kKeptBytes = size_t(2) << 20;
+    constexpr size_t kKeptBytes = size_t(256) << 10;
     if (content.size() > kKeptBytes)
         content.Clear();
 }
