@@ -3,7 +3,6 @@
 #include "cli/Utf8.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,7 +21,10 @@ bool HasByte(uint64_t w, unsigned char b)
 // How many of the eight bytes of w begin a character (are no UTF-8 continuation byte, 10xxxxxx).
 int CharacterStarts(uint64_t w)
 {
-    return 8 - std::popcount(w & ~(w << 1) & kHighBits);
+    // The continuation bytes' marks moved to the low bit of each byte, then summed into the top
+    // byte by one multiplication (std::popcount is a library call without POPCNT).
+    const uint64_t continuations = (w & ~(w << 1) & kHighBits) >> 7;
+    return 8 - static_cast<int>((continuations * kOnes) >> 56);
 }
 
 } // namespace
