@@ -393,7 +393,47 @@ struct SiteCheck::Kinds
 
     platform::FileKind KindOf(const std::string& sPath)
     {
-        Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
+        // The paths that every page names (its style sheets, scripts, the index) fall into the
+        // same few shards, whose locks every worker would take for each of them in turn: a
+        // few answers of this run are kept by each worker too, without a lock. Only short
+        // paths, so that what a worker keeps stays within a few KiB.
+        const size_t nHash = std::hash<std::string> {}(sPath);
+        thread_local Recent recent;
+        if (recent.nRun != mRun) {
+            for (Recent::Slot& slot : recent.slots)
+                slot = {};
+            recent.nRun = mRun;
+        }
+        Recent::Slot& slot = recent.slots[(nHash / kShards) % Recent::kSlots];
+        if (slot.bUsed && slot.nHash == nHash && slot.sPath == sPath)
+            return slot.kind;
+        const platform::FileKind kind = Shared(sPath, nHash);
+        if (sPath.size() <= Recent::kMaxPath)
+            slot = { true, nHash, sPath, kind };
+        return kind;
+    }
+
+    struct Recent
+    {
+        static constexpr size_t kSlots = 64;
+        static constexpr size_t kMaxPath = 256;
+        struct Slot
+        {
+            bool bUsed = false;
+            size_t nHash = 0;
+            std::string sPath;
+            platform::FileKind kind = platform::FileKind::Missing;
+        };
+        uint64_t nRun = 0; // the run whose answers the slots hold
+        Slot slots[kSlots];
+    };
+    // Tells runs apart for the workers' own answers (a new check may see other files).
+    static inline std::atomic<uint64_t> sRuns { 0 };
+    const uint64_t mRun = ++sRuns;
+
+    platform::FileKind Shared(const std::string& sPath, size_t nHash)
+    {
+        Shard& shard = mShards[nHash % kShards];
         {
             std::lock_guard lock(shard.mutex);
             if (auto it = shard.kinds.find(sPath); it != shard.kinds.end())
