@@ -1,6 +1,7 @@
 #include "cli/CssReferences.h"
 #include "cli/PageReferences.h"
 #include "cli/TextPosition.h"
+#include "cli/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,45 @@ TEST(TextPosition, LinesAndColumnsInCharactersOrBytes)
     TextPosition bytes("\xE4\xE4x"); // not UTF-8: bytes
     bytes.At(2, nLine, nColumn);
     EXPECT_EQ(nColumn, 3);
+}
+
+// Longer texts are passed eight bytes at a time: line breaks and characters across those
+// eight, CR LF split between them, every offset against a count byte by byte.
+TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
+{
+    const std::string texts[] = {
+        "0123456789abcdefghij\nklmnopqrstuvwxyz0123456789",
+        "0123456\r\n89abcdef\r0123456789\rabcdefghij\n\n\r\r0123456789",
+        "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80"
+        "abcdefghijk",
+        "\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\n\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4", // not UTF-8
+    };
+    for (const std::string& s : texts) {
+        const bool bUtf8 = IsValidUtf8(s);
+        int64_t nWantLine = 1, nWantColumn = 1;
+        TextPosition position(s);
+        for (size_t i = 0; i <= s.size(); ++i) {
+            int64_t nLine, nColumn;
+            position.At(i, nLine, nColumn);
+            EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn))
+                << "offset " << i << " of " << s;
+            if (i == s.size())
+                break;
+            const char c = s[i];
+            if (c == '\n' || (c == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) {
+                ++nWantLine;
+                nWantColumn = 1;
+            } else if (!bUtf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++nWantColumn;
+            }
+        }
+        // Asked for far offsets first, then each one again.
+        TextPosition jumps(s);
+        int64_t nLine, nColumn, nLine2, nColumn2;
+        jumps.At(s.size(), nLine, nColumn);
+        position.At(s.size(), nLine2, nColumn2);
+        EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nLine2, nColumn2)) << s;
+    }
 }
 
 } // namespace

@@ -87,6 +87,8 @@ bool IsDoubleDot(std::string_view s, bool bEncoded)
 // removed as well, so that no decoded path leads above the root either.
 std::string DecodedPath(std::string_view sPath)
 {
+    if (sPath.find('%') == std::string_view::npos)
+        return RemoveDotSegments(sPath, false); // nothing to decode: no copy first
     return RemoveDotSegments(PercentDecode(sPath), false);
 }
 
@@ -125,17 +127,26 @@ std::string Merge(const std::string& sPath, const std::string& sBase)
     if (sPath.starts_with('/'))
         return RemoveDotSegments(sPath);
     const size_t slash = sBase.rfind('/');
-    const std::string sFolder = slash == std::string::npos ? "/" : sBase.substr(0, slash + 1);
-    return RemoveDotSegments(sFolder + sPath);
+    std::string sJoined;
+    sJoined.reserve((slash == std::string::npos ? 1 : slash + 1) + sPath.size());
+    if (slash == std::string::npos)
+        sJoined += '/';
+    else
+        sJoined.append(sBase, 0, slash + 1);
+    sJoined += sPath;
+    return RemoveDotSegments(sJoined);
 }
 
 } // namespace
 
 std::string RemoveDotSegments(std::string_view sPath, bool bEncoded)
 {
-    std::vector<std::string_view> kept;
+    // Built in place: every kept segment is "/" and its bytes, so the last one begins at the
+    // last "/" of what is built, and ".." cuts there.
     if (sPath.starts_with('/'))
         sPath.remove_prefix(1);
+    std::string out;
+    out.reserve(sPath.size() + 1);
     size_t nStart = 0;
     for (;;) {
         const size_t slash = sPath.find('/', nStart);
@@ -143,25 +154,20 @@ std::string RemoveDotSegments(std::string_view sPath, bool bEncoded)
         const std::string_view sSegment
             = sPath.substr(nStart, bLast ? std::string_view::npos : slash - nStart);
         if (IsDoubleDot(sSegment, bEncoded)) {
-            if (!kept.empty())
-                kept.pop_back();
+            if (const size_t last = out.rfind('/'); last != std::string::npos)
+                out.resize(last);
             if (bLast)
-                kept.push_back({});
+                out += '/';
         } else if (IsSingleDot(sSegment, bEncoded)) {
             if (bLast)
-                kept.push_back({});
+                out += '/';
         } else {
-            kept.push_back(sSegment);
+            out += '/';
+            out += sSegment;
         }
         if (bLast)
             break;
         nStart = slash + 1;
-    }
-    std::string out;
-    out.reserve(sPath.size() + 1);
-    for (std::string_view s : kept) {
-        out += '/';
-        out += s;
     }
     return out.empty() ? "/" : out;
 }

@@ -24,6 +24,8 @@ TEST(ReferenceResolution, DotSegmentsAreRemovedAndClampedAtTheRoot)
         { "/", "/" },
         { "/a//b", "/a//b" },
         { "/...", "/..." },
+        { "/a//..", "/a/" },
+        { "/a/b//../../c", "/a/c" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(RemoveDotSegments(c.sPath), c.sWant) << c.sPath;

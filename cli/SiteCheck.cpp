@@ -13,6 +13,7 @@
 #include "text/ControlEscape.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_map>
 
 namespace {
@@ -167,10 +168,12 @@ std::string InFolder(const std::string& sFolder, const std::string& sName)
 }
 
 // A worker keeps its block for the next page, unless this one made it large: then every
-// worker would hold its largest page to the end.
+// worker would hold its largest page to the end. Below the size at which the file layer maps a
+// block of its own: such a block is a whole huge page in memory however little of it is used,
+// and a worker has two (its page and the pages it reads for fragments).
 void ReleaseIfLarge(platform::ContentBlock& content)
 {
-    constexpr size_t kKeptBytes = size_t(2) << 20;
+    constexpr size_t kKeptBytes = size_t(256) << 10;
     if (content.size() > kKeptBytes)
         content.Clear();
 }
@@ -256,21 +259,29 @@ static bool FragmentIn(const TargetIds& page, std::string sFragment)
     return sDecoded != sFragment && IsValidUtf8(sDecoded) && page.Has(sDecoded);
 }
 
-// The ids of target pages, read once each while they fit in the budget.
+// The ids of target pages, read once each while they fit in the budget. A page that several
+// workers ask for at once is read by the first of them; the others wait for its ids instead of
+// reading it too (many pages name the same few large ones, and each would hold a copy).
 struct SiteCheck::Fragments
 {
     using Page = TargetIds;
+    using Pending = std::shared_future<std::shared_ptr<const Page>>;
 
     explicit Fragments(platform::FileSystem& disk) : mDisk(disk) { }
 
     // The ids of the page at sPath; nRead grows by the bytes read for it (none when known).
     std::shared_ptr<const Page> Of(const std::string& sPath, int64_t& nRead)
     {
-        Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
+        Shard& shard = ShardOf(sPath);
+        std::promise<std::shared_ptr<const Page>> promise;
         {
-            std::lock_guard lock(shard.mutex);
-            if (auto it = shard.pages.find(sPath); it != shard.pages.end())
-                return it->second;
+            std::unique_lock lock(shard.mutex);
+            if (auto it = shard.pages.find(sPath); it != shard.pages.end()) {
+                Pending pending = it->second;
+                lock.unlock();
+                return pending.get();
+            }
+            shard.pages.emplace(sPath, promise.get_future().share());
         }
         auto page = std::make_shared<Page>();
         thread_local platform::ContentBlock content;
@@ -283,14 +294,15 @@ struct SiteCheck::Fragments
             Fill(*page, facts);
             ReleaseIfLarge(content);
         }
-        Keep(shard, sPath, page);
+        promise.set_value(page);
+        Keep(shard, sPath, page, true);
         return page;
     }
 
     // A page just checked gives its ids at no cost: kept for the pages that refer to it.
     void Put(const std::string& sPath, const PageFacts& facts)
     {
-        Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
+        Shard& shard = ShardOf(sPath);
         {
             std::lock_guard lock(shard.mutex);
             if (shard.pages.contains(sPath))
@@ -298,10 +310,15 @@ struct SiteCheck::Fragments
         }
         auto page = std::make_shared<Page>();
         Fill(*page, facts);
-        Keep(shard, sPath, page);
+        Keep(shard, sPath, page, false);
     }
 
     struct Shard;
+
+    Shard& ShardOf(const std::string& sPath)
+    {
+        return mShards[std::hash<std::string> {}(sPath) % kShards];
+    }
 
     static void Fill(Page& page, const PageFacts& facts)
     {
@@ -326,7 +343,17 @@ struct SiteCheck::Fragments
         }
     }
 
-    static void Keep(Shard& shard, const std::string& sPath, std::shared_ptr<const Page> page)
+    static Pending Ready(std::shared_ptr<const Page> page)
+    {
+        std::promise<std::shared_ptr<const Page>> promise;
+        promise.set_value(std::move(page));
+        return promise.get_future().share();
+    }
+
+    // Counts a page's ids against the budget; bPending: its entry was made before it was read
+    // and may have gone with the rest of the shard meanwhile.
+    static void Keep(Shard& shard, const std::string& sPath, std::shared_ptr<const Page> page,
+                     bool bPending)
     {
         const size_t nBytes = sPath.size() * 2 + page->sIds.size() + page->starts.size() * 4 + 256;
         std::lock_guard lock(shard.mutex);
@@ -335,9 +362,14 @@ struct SiteCheck::Fragments
         if (shard.nBytes + nBytes > kFragmentCacheBytes / kShards) {
             shard.pages.clear();
             shard.nBytes = 0;
+        } else if (bPending) {
+            if (auto it = shard.pages.find(sPath); it != shard.pages.end()) {
+                shard.nBytes += nBytes;
+                return;
+            }
         }
-        shard.nBytes += nBytes;
-        shard.pages.emplace(sPath, std::move(page));
+        if (shard.pages.emplace(sPath, Ready(std::move(page))).second)
+            shard.nBytes += nBytes;
     }
 
     // In shards, so that the workers seldom wait for each other.
@@ -345,7 +377,7 @@ struct SiteCheck::Fragments
     struct Shard
     {
         std::mutex mutex;
-        std::unordered_map<std::string, std::shared_ptr<const Page>> pages;
+        std::unordered_map<std::string, Pending> pages;
         size_t nBytes = 0;
     };
     platform::FileSystem& mDisk;
@@ -364,7 +396,47 @@ struct SiteCheck::Kinds
 
     platform::FileKind KindOf(const std::string& sPath)
     {
-        Shard& shard = mShards[std::hash<std::string> {}(sPath) % kShards];
+        // The paths that every page names (its style sheets, scripts, the index) fall into the
+        // same few shards, whose locks every worker would take for each of them in turn: a
+        // few answers of this run are kept by each worker too, without a lock. Only short
+        // paths, so that what a worker keeps stays within a few KiB.
+        const size_t nHash = std::hash<std::string> {}(sPath);
+        thread_local Recent recent;
+        if (recent.nRun != mRun) {
+            for (Recent::Slot& slot : recent.slots)
+                slot = {};
+            recent.nRun = mRun;
+        }
+        Recent::Slot& slot = recent.slots[(nHash / kShards) % Recent::kSlots];
+        if (slot.bUsed && slot.nHash == nHash && slot.sPath == sPath)
+            return slot.kind;
+        const platform::FileKind kind = Shared(sPath, nHash);
+        if (sPath.size() <= Recent::kMaxPath)
+            slot = { true, nHash, sPath, kind };
+        return kind;
+    }
+
+    struct Recent
+    {
+        static constexpr size_t kSlots = 64;
+        static constexpr size_t kMaxPath = 256;
+        struct Slot
+        {
+            bool bUsed = false;
+            size_t nHash = 0;
+            std::string sPath;
+            platform::FileKind kind = platform::FileKind::Missing;
+        };
+        uint64_t nRun = 0; // the run whose answers the slots hold
+        Slot slots[kSlots];
+    };
+    // Tells runs apart for the workers' own answers (a new check may see other files).
+    static inline std::atomic<uint64_t> sRuns { 0 };
+    const uint64_t mRun = ++sRuns;
+
+    platform::FileKind Shared(const std::string& sPath, size_t nHash)
+    {
+        Shard& shard = mShards[nHash % kShards];
         {
             std::lock_guard lock(shard.mutex);
             if (auto it = shard.kinds.find(sPath); it != shard.kinds.end())

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 using testing_support::TempDir;
@@ -12,6 +15,11 @@ using testing_support::TempDir;
 PageJob Job(const TempDir& dir, const std::string& sName)
 {
     return { dir.File(sName), dir.Path(), sName, true };
+}
+
+size_t LineCount(const std::string& s)
+{
+    return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
 }
 
 // A remote check that keeps what it is given and finds the second place broken.
@@ -93,6 +101,54 @@ TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
               dir.File("b.html") + ":1:1: keine andere Seite verweist auf diese\n"
                   + dir.File("c.html") + ":1:1: keine andere Seite verweist auf diese\n");
     EXPECT_EQ(rest.nExit, kExitMissing);
+}
+
+// A worker keeps a few answers of what paths are; a later check on the same thread must not
+// take them, as the files may have changed in between. Also what several workers asking for
+// one target page at once see: its ids, read by one of them.
+TEST(SiteCheck, AnswersOfOneCheckAreNotTakenByTheNext)
+{
+    TempDir dir;
+    dir.Write("p.html", "<a href=\"t.html\"></a><a href=\"t.html#x\"></a>");
+    const std::vector<PageJob> pages = { Job(dir, "p.html") };
+    {
+        SiteCheck check(platform::RealFileSystem(), SiteCheckOptions {}, pages);
+        EXPECT_EQ(check.CheckPage(pages[0]).nExit, kExitMissing);
+    }
+    dir.Write("t.html", "<p id=x>");
+    SiteCheck check(platform::RealFileSystem(), SiteCheckOptions {}, pages);
+    const CheckOutput out = check.CheckPage(pages[0]);
+    EXPECT_EQ(out.sOut, "");
+    EXPECT_EQ(out.nExit, 0);
+}
+
+TEST(SiteCheck, PagesAskingForOneTargetAtOnceAllGetItsIds)
+{
+    TempDir dir;
+    std::string sTarget;
+    for (int i = 0; i < 2000; ++i)
+        sTarget += "<p id=i" + std::to_string(i) + '>';
+    dir.Write("t.html", sTarget);
+    std::vector<PageJob> pages;
+    for (int i = 0; i < 16; ++i) {
+        std::string sName = "p";
+        sName += std::to_string(i);
+        sName += ".html";
+        std::string sPage = "<a href=\"t.html#i";
+        sPage += std::to_string(i * 100);
+        sPage += "\"></a><a href=\"t.html#none\"></a>";
+        dir.Write(sName, sPage);
+        pages.push_back(Job(dir, sName));
+    }
+    SiteCheck check(platform::RealFileSystem(), SiteCheckOptions {}, pages);
+    std::vector<CheckOutput> outs(pages.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < pages.size(); ++i)
+        threads.emplace_back([&, i] { outs[i] = check.CheckPage(pages[i]); });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(LineCount(outs[i].sOut), 1u) << pages[i].sPath << ": " << outs[i].sOut;
 }
 
 } // namespace

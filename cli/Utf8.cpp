@@ -1,10 +1,22 @@
 #include "cli/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 bool IsValidUtf8(std::string_view sText)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(sText.data());
     const auto* end = p + sText.size();
     while (p < end) {
+        // Runs of ASCII, most of a page, eight bytes at a time.
+        if (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if ((w & 0x8080808080808080) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

@@ -25,6 +25,14 @@ TEST(IsValidUtf8, AcceptsWellFormedTextAndRefusesEveryMalformedKind)
         { "cut short at the end", "ab\xe2\x82", false },
         { "cut short before ASCII", "\xe2\x82x", false },
         { "F5 lead", "\xf5\x80\x80\x80", false },
+        // Past eight bytes of ASCII, read eight at a time.
+        { "after a long ASCII run", "0123456789abcdef\xc3\xa4", true },
+        { "malformed after a long ASCII run", "0123456789abcdef\xe4.gif", false },
+        { "character across eight bytes",
+          "0123456\xe2\x82\xac"
+          "89abcdef",
+          true },
+        { "cut short across eight bytes", "0123456\xe2\x82", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.name;

@@ -242,6 +242,35 @@ size_t HtmlTokenizer::FindEither(std::string_view s, size_t nFrom, char a, char 
 #endif
 }
 
+size_t HtmlTokenizer::FindAnyPlain(std::string_view s, size_t nFrom, char a, char b, char c)
+{
+    for (size_t i = nFrom; i < s.size(); ++i)
+        if (s[i] == a || s[i] == b || s[i] == c)
+            return i;
+    return s.size();
+}
+
+size_t HtmlTokenizer::FindAny(std::string_view s, size_t nFrom, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    const char* p = s.data();
+    size_t i = nFrom;
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc)));
+        if (mask != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+    return FindAnyPlain(s, i, a, b, c);
+#else
+    return FindAnyPlain(s, nFrom, a, b, c);
+#endif
+}
+
 HtmlTokenizer::HtmlTokenizer(std::string_view sInput, HtmlTokenSink& sink, bool bWantText)
     : mIn(sInput), mSink(sink), mWantText(bWantText), mState(State::Data), mReturnState(State::Data)
 { }
@@ -924,9 +953,7 @@ void HtmlTokenizer::Run()
         case State::AttributeValueDouble:
         case State::AttributeValueSingle: {
             const char quote = mState == State::AttributeValueDouble ? '"' : '\'';
-            size_t q = mPos;
-            while (q < in.size() && in[q] != quote && in[q] != '&' && in[q] != '\0')
-                ++q;
+            const size_t q = FindAny(in, mPos, quote, '&', '\0');
             mAttribute.sValue.append(in.substr(mPos, q - mPos));
             mPos = q;
             const int c = Next();

@@ -97,6 +97,9 @@ public:
     // (or the input's size). Public for tests that compare both.
     static size_t FindEitherPlain(std::string_view s, size_t nFrom, char a, char b);
     static size_t FindEither(std::string_view s, size_t nFrom, char a, char b);
+    // The same for three bytes (an attribute value's quote, "&" and NUL).
+    static size_t FindAnyPlain(std::string_view s, size_t nFrom, char a, char b, char c);
+    static size_t FindAny(std::string_view s, size_t nFrom, char a, char b, char c);
 
     enum class State;
 

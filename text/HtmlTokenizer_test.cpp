@@ -95,6 +95,17 @@ TEST(HtmlTokenizer, VectorScanMatchesPlainTwin)
         }
     EXPECT_EQ(text::HtmlTokenizer::FindEither(s, 0, '<', '&'), s.size());
     EXPECT_EQ(text::HtmlTokenizer::FindEither(s, s.size(), '<', '&'), s.size());
+    for (size_t at : { size_t(0), size_t(15), size_t(16), size_t(31), size_t(99) })
+        for (char c : { '"', '&', '\0' }) {
+            std::string t = s;
+            t[at] = c;
+            for (size_t from : { size_t(0), size_t(1), size_t(17) })
+                EXPECT_EQ(text::HtmlTokenizer::FindAny(t, from, '"', '&', '\0'),
+                          text::HtmlTokenizer::FindAnyPlain(t, from, '"', '&', '\0'))
+                    << at << " " << from;
+        }
+    EXPECT_EQ(text::HtmlTokenizer::FindAny(s, 0, '"', '&', '\0'), s.size());
+    EXPECT_EQ(text::HtmlTokenizer::FindAny(s, s.size(), '"', '&', '\0'), s.size());
 }
 
 TEST(HtmlTokenizer, ManyDuplicateAttributesKeepTheFirst)
