@@ -1,5 +1,7 @@
 #include "cli/CssReferences.h"
 
+#include "text/Utf8Encoding.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -41,25 +43,12 @@ bool StartsCaseless(std::string_view s, size_t i, std::string_view sWord)
     return true;
 }
 
-void AppendUtf8(uint32_t cp, std::string& s)
+// A CSS escape's code point as UTF-8: nothing, surrogates and numbers past Unicode give U+FFFD.
+void AppendEscapedCodePoint(uint32_t cp, std::string& s)
 {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = 0xFFFD;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    text::AppendUtf8(cp, s);
 }
 
 // The text with CSS escapes decoded: "\" and up to six hex digits (and one white space after)
@@ -83,7 +72,7 @@ std::string Unescaped(std::string_view s)
             if (i < s.size() && IsSpace(s[i]))
                 ++i;
             --i;
-            AppendUtf8(cp, out);
+            AppendEscapedCodePoint(cp, out);
         } else if (s[i] != '\n' && s[i] != '\r' && s[i] != '\f') {
             out += s[i];
         }

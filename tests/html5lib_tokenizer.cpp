@@ -10,6 +10,7 @@
 // status is 0 exactly when the cases failed are those. Without it, 0 when all pass.
 
 #include "text/HtmlTokenizer.h"
+#include "text/Utf8Encoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,25 +65,6 @@ public:
     }
 };
 
-void AppendUtf8(uint32_t cp, std::string& s)
-{
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The second unescaping of "doubleEscaped" tests: \uHHHH to the character, pairs of
 // surrogates joined. False for a lone surrogate, which UTF-8 cannot hold.
 bool Unescape(const std::string& s, std::string& sOut)
@@ -105,7 +87,7 @@ bool Unescape(const std::string& s, std::string& sOut)
         }
         if (cp >= 0xD800 && cp <= 0xDFFF)
             return false;
-        AppendUtf8(cp, sOut);
+        text::AppendUtf8(cp, sOut);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "text/HtmlTokenizer.h"
+#include "text/Utf8Encoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,25 +66,6 @@ int HexDigit(int c)
 char Lower(int c)
 {
     return static_cast<char>(IsUpper(c) ? c + 32 : c);
-}
-
-void AppendUtf8(uint32_t cp, std::string& s)
-{
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // What a numeric character reference stands for: nothing, surrogates and numbers past Unicode
