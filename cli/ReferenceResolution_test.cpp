@@ -68,8 +68,9 @@ TEST(ReferenceResolution, ReferencesOfAPageBelowTheRoot)
         EXPECT_EQ(r.kind, c.kind) << c.sTarget;
         EXPECT_EQ(c.kind == Kind::Remote ? r.sUrl : r.sPath, c.sPath) << c.sTarget;
         EXPECT_EQ(r.bHasFragment, c.sFragment != nullptr) << c.sTarget;
-        if (c.sFragment)
+        if (c.sFragment) {
             EXPECT_EQ(r.sFragment, c.sFragment) << c.sTarget;
+        }
     }
 }
 
