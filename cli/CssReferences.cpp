@@ -1,5 +1,6 @@
 #include "cli/CssReferences.h"
 
+#include "text/AsciiBytes.h"
 #include "text/Utf8Encoding.h"
 
 #include <algorithm>
@@ -7,40 +8,10 @@
 
 namespace {
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 bool IsNameChar(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
         || c == '_' || c >= 0x80;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool StartsCaseless(std::string_view s, size_t i, std::string_view sWord)
-{
-    if (s.size() - i < sWord.size())
-        return false;
-    for (size_t k = 0; k < sWord.size(); ++k) {
-        char c = s[i + k];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        if (c != sWord[k])
-            return false;
-    }
-    return true;
 }
 
 // A CSS escape's code point as UTF-8: nothing, surrogates and numbers past Unicode give U+FFFD.
@@ -64,12 +35,12 @@ std::string Unescaped(std::string_view s)
             continue;
         }
         ++i;
-        if (HexValue(s[i]) >= 0) {
+        if (text::HexDigitValue(s[i]) >= 0) {
             uint32_t cp = 0;
             size_t n = 0;
-            for (; n < 6 && i < s.size() && HexValue(s[i]) >= 0; ++n, ++i)
-                cp = cp * 16 + static_cast<uint32_t>(HexValue(s[i]));
-            if (i < s.size() && IsSpace(s[i]))
+            for (; n < 6 && i < s.size() && text::HexDigitValue(s[i]) >= 0; ++n, ++i)
+                cp = cp * 16 + static_cast<uint32_t>(text::HexDigitValue(s[i]));
+            if (i < s.size() && text::IsAsciiWhiteSpace(s[i]))
                 ++i;
             --i;
             AppendEscapedCodePoint(cp, out);
@@ -116,10 +87,10 @@ void FindCssReferences(std::string_view s, std::vector<CssReference>& out)
             i += 2;
             continue;
         }
-        if (c == '@' && StartsCaseless(s, i + 1, "import")
+        if (c == '@' && text::HoldsAtIgnoringCase(s, i + 1, "import")
             && (i + 7 >= s.size() || !IsNameChar(s[i + 7]))) {
             size_t j = i + 7;
-            while (j < s.size() && IsSpace(s[j]))
+            while (j < s.size() && text::IsAsciiWhiteSpace(s[j]))
                 ++j;
             if (j < s.size() && (s[j] == '"' || s[j] == '\'')) {
                 const size_t end = StringEnd(s, j);
@@ -131,10 +102,10 @@ void FindCssReferences(std::string_view s, std::vector<CssReference>& out)
             i = j;
             continue;
         }
-        if ((c == 'u' || c == 'U') && StartsCaseless(s, i, "url(")
+        if ((c == 'u' || c == 'U') && text::HoldsAtIgnoringCase(s, i, "url(")
             && (i == 0 || !IsNameChar(static_cast<unsigned char>(s[i - 1])))) {
             size_t j = i + 4;
-            while (j < s.size() && IsSpace(s[j]))
+            while (j < s.size() && text::IsAsciiWhiteSpace(s[j]))
                 ++j;
             if (j < s.size() && (s[j] == '"' || s[j] == '\'')) {
                 const size_t end = StringEnd(s, j);
@@ -149,7 +120,7 @@ void FindCssReferences(std::string_view s, std::vector<CssReference>& out)
                 }
                 end = std::min(end, s.size());
                 size_t last = end;
-                while (last > j && IsSpace(s[last - 1]))
+                while (last > j && text::IsAsciiWhiteSpace(s[last - 1]))
                     --last;
                 if (last > j)
                     out.push_back({ Unescaped(s.substr(j, last - j)), j, bAfterImport });

@@ -1,32 +1,10 @@
 #include "cli/PageIds.h"
 
 #include "cli/PageReferences.h"
+#include "text/AsciiBytes.h"
+#include "text/Text.h"
 
 #include <algorithm>
-
-namespace {
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = LowerAscii(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-} // namespace
 
 std::vector<std::string> IdsOfPage(std::string_view s)
 {
@@ -49,7 +27,8 @@ bool FragmentFound(const std::vector<std::string>& ids, std::string_view sFragme
     for (size_t i = 0; i < sFragment.size(); ++i) {
         int hi, lo;
         if (sFragment[i] == '%' && i + 2 < sFragment.size()
-            && (hi = HexValue(sFragment[i + 1])) >= 0 && (lo = HexValue(sFragment[i + 2])) >= 0) {
+            && (hi = text::HexDigitValue(sFragment[i + 1])) >= 0
+            && (lo = text::HexDigitValue(sFragment[i + 2])) >= 0) {
             sDecoded.push_back(static_cast<char>(hi * 16 + lo));
             i += 2;
         } else {
@@ -61,6 +40,6 @@ bool FragmentFound(const std::vector<std::string>& ids, std::string_view sFragme
 
 bool FragmentIsChecked(std::string_view sFragment)
 {
-    return !sFragment.empty() && !EqualsNoCase(sFragment, "top")
+    return !sFragment.empty() && !text::EqualsIgnoringCase(sFragment, "top")
         && sFragment.find(":~:") == std::string_view::npos;
 }

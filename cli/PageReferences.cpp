@@ -1,42 +1,25 @@
 #include "cli/PageReferences.h"
 
 #include "cli/CssReferences.h"
+#include "text/AsciiBytes.h"
 #include "text/HtmlTokenizer.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-bool EqualsCaseless(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        if (c != b[i])
-            return false;
-    }
-    return true;
-}
 
 // Whether a space-separated list of tokens (a rel value) holds sWord, in any case.
 bool HasToken(std::string_view sList, std::string_view sWord)
 {
     size_t i = 0;
     while (i < sList.size()) {
-        while (i < sList.size() && IsSpace(sList[i]))
+        while (i < sList.size() && text::IsAsciiWhiteSpace(sList[i]))
             ++i;
         size_t j = i;
-        while (j < sList.size() && !IsSpace(sList[j]))
+        while (j < sList.size() && !text::IsAsciiWhiteSpace(sList[j]))
             ++j;
-        if (j > i && EqualsCaseless(sList.substr(i, j - i), sWord))
+        if (j > i && text::EqualsIgnoringCase(sList.substr(i, j - i), sWord))
             return true;
         i = j;
     }
@@ -68,7 +51,7 @@ public:
                 mFacts.sBase = a->sValue;
         if (name == "meta" && !mFacts.sRefresh)
             if (const text::HtmlAttribute* a = tag.Find("http-equiv");
-                a && EqualsCaseless(a->sValue, "refresh"))
+                a && text::EqualsIgnoringCase(a->sValue, "refresh"))
                 if (const text::HtmlAttribute* c = tag.Find("content")) {
                     size_t nOffset = 0;
                     if (const auto sUrl = RefreshUrlOf(c->sValue, nOffset)) {
@@ -152,7 +135,7 @@ private:
         } else if (name == "input") {
             Attribute(tag, "formaction");
             if (const text::HtmlAttribute* type = tag.Find("type");
-                type && EqualsCaseless(type->sValue, "image"))
+                type && text::EqualsIgnoringCase(type->sValue, "image"))
                 Attribute(tag, "src");
         } else if (name == "image" || name == "use") {
             Attribute(tag, "href");
@@ -179,28 +162,28 @@ std::optional<std::string_view> RefreshUrlOf(std::string_view s, size_t& nOffset
 {
     // The content's time, then a separator, then "url=" or the URL itself.
     size_t i = 0;
-    while (i < s.size() && IsSpace(s[i]))
+    while (i < s.size() && text::IsAsciiWhiteSpace(s[i]))
         ++i;
     const size_t nTime = i;
     while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'))
         ++i;
     if (i == nTime)
         return std::nullopt;
-    while (i < s.size() && IsSpace(s[i]))
+    while (i < s.size() && text::IsAsciiWhiteSpace(s[i]))
         ++i;
     if (i < s.size() && (s[i] == ';' || s[i] == ','))
         ++i;
-    while (i < s.size() && IsSpace(s[i]))
+    while (i < s.size() && text::IsAsciiWhiteSpace(s[i]))
         ++i;
     if (i == s.size())
         return std::nullopt;
-    if (s.size() - i >= 3 && EqualsCaseless(s.substr(i, 3), "url")) {
+    if (s.size() - i >= 3 && text::EqualsIgnoringCase(s.substr(i, 3), "url")) {
         size_t j = i + 3;
-        while (j < s.size() && IsSpace(s[j]))
+        while (j < s.size() && text::IsAsciiWhiteSpace(s[j]))
             ++j;
         if (j < s.size() && s[j] == '=') {
             ++j;
-            while (j < s.size() && IsSpace(s[j]))
+            while (j < s.size() && text::IsAsciiWhiteSpace(s[j]))
                 ++j;
             i = j;
         }
@@ -219,12 +202,12 @@ void SrcsetUrls(std::string_view s, std::vector<std::pair<std::string, size_t>>&
 {
     size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && (IsSpace(s[i]) || s[i] == ','))
+        while (i < s.size() && (text::IsAsciiWhiteSpace(s[i]) || s[i] == ','))
             ++i;
         if (i == s.size())
             break;
         const size_t nStart = i;
-        while (i < s.size() && !IsSpace(s[i]))
+        while (i < s.size() && !text::IsAsciiWhiteSpace(s[i]))
             ++i;
         std::string_view sUrl = s.substr(nStart, i - nStart);
         if (sUrl.ends_with(',')) {

@@ -1,5 +1,8 @@
 #include "cli/ReferenceResolution.h"
 
+#include "text/AsciiBytes.h"
+#include "text/Text.h"
+
 #include <vector>
 
 namespace {
@@ -7,32 +10,6 @@ namespace {
 bool IsAlpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool EqualsCaseless(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
 }
 
 // What a URL parser does first: C0 controls and spaces around go, tabs and line breaks inside.
@@ -61,7 +38,7 @@ std::string SchemeOf(std::string_view s)
         if (c == ':') {
             std::string sScheme;
             for (char d : s.substr(0, i))
-                sScheme += Lower(d);
+                sScheme += text::LowerAscii(d);
             return sScheme;
         }
         if (!IsAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
@@ -72,15 +49,15 @@ std::string SchemeOf(std::string_view s)
 
 bool IsSingleDot(std::string_view s, bool bEncoded)
 {
-    return s == "." || (bEncoded && EqualsCaseless(s, "%2e"));
+    return s == "." || (bEncoded && text::EqualsIgnoringCase(s, "%2e"));
 }
 
 bool IsDoubleDot(std::string_view s, bool bEncoded)
 {
     return s == ".."
         || (bEncoded
-            && (EqualsCaseless(s, ".%2e") || EqualsCaseless(s, "%2e.")
-                || EqualsCaseless(s, "%2e%2e")));
+            && (text::EqualsIgnoringCase(s, ".%2e") || text::EqualsIgnoringCase(s, "%2e.")
+                || text::EqualsIgnoringCase(s, "%2e%2e")));
 }
 
 // A decoded path whose "%2F" became "/" may hold dot segments anew ("..%2F..%2Fx"): they are
@@ -178,8 +155,8 @@ std::string PercentDecode(std::string_view s)
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         int hi, lo;
-        if (s[i] == '%' && i + 2 < s.size() && (hi = HexValue(s[i + 1])) >= 0
-            && (lo = HexValue(s[i + 2])) >= 0) {
+        if (s[i] == '%' && i + 2 < s.size() && (hi = text::HexDigitValue(s[i + 1])) >= 0
+            && (lo = text::HexDigitValue(s[i + 2])) >= 0) {
             out += static_cast<char>(hi * 16 + lo);
             i += 2;
         } else {
@@ -260,7 +237,7 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
             rest.remove_prefix(2);
             const size_t slash = rest.find('/');
             const std::string_view sHost = rest.substr(0, slash);
-            if (!sHost.empty() && !EqualsCaseless(sHost, "localhost"))
+            if (!sHost.empty() && !text::EqualsIgnoringCase(sHost, "localhost"))
                 return r;
             rest = slash == std::string_view::npos ? "/" : rest.substr(slash);
         }

@@ -1,6 +1,7 @@
 #include "cli/RemoteCache.h"
 
 #include "platform/FileSystem.h"
+#include "text/AsciiBytes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,17 +35,6 @@ void AppendEscaped(std::string_view s, std::string& sOut)
     }
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Unescape(std::string_view s, std::string& sOut)
 {
     sOut.clear();
@@ -70,7 +60,8 @@ bool Unescape(std::string_view s, std::string& sOut)
             break;
         case 'x': {
             int hi, lo;
-            if (i + 2 >= s.size() || (hi = HexValue(s[i + 1])) < 0 || (lo = HexValue(s[i + 2])) < 0)
+            if (i + 2 >= s.size() || (hi = text::HexDigitValue(s[i + 1])) < 0
+                || (lo = text::HexDigitValue(s[i + 2])) < 0)
                 return false;
             sOut += static_cast<char>(hi * 16 + lo);
             i += 2;

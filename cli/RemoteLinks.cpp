@@ -4,29 +4,12 @@
 #include "cli/ReportOptions.h"
 #include "platform/ByteSink.h"
 #include "platform/ProgramInfo.h"
+#include "text/AsciiBytes.h"
+#include "text/Text.h"
 
 #include <chrono>
 
 namespace {
-
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view sPrefix)
-{
-    if (s.size() < sPrefix.size())
-        return false;
-    for (size_t i = 0; i < sPrefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != sPrefix[i])
-            return false;
-    }
-    return true;
-}
 
 std::string UserAgent()
 {
@@ -44,16 +27,16 @@ void Say(platform::ByteSink& err, const std::string& sWhat)
 
 std::optional<std::string> RemoteUrlOf(std::string_view sTarget)
 {
-    while (!sTarget.empty() && IsAsciiSpace(sTarget.front()))
+    while (!sTarget.empty() && text::IsAsciiWhiteSpace(sTarget.front()))
         sTarget.remove_prefix(1);
-    while (!sTarget.empty() && IsAsciiSpace(sTarget.back()))
+    while (!sTarget.empty() && text::IsAsciiWhiteSpace(sTarget.back()))
         sTarget.remove_suffix(1);
     if (sTarget.size() >= 2 && (sTarget.front() == '"' || sTarget.front() == '\'')
         && sTarget.back() == sTarget.front())
         sTarget = sTarget.substr(1, sTarget.size() - 2);
-    const size_t nScheme = StartsWithNoCase(sTarget, "http://") ? 7
-        : StartsWithNoCase(sTarget, "https://")                 ? 8
-                                                                : 0;
+    const size_t nScheme = text::StartsWithIgnoringCase(sTarget, "http://") ? 7
+        : text::StartsWithIgnoringCase(sTarget, "https://")                 ? 8
+                                                                            : 0;
     if (nScheme == 0)
         return std::nullopt;
     static constexpr char kHex[] = "0123456789ABCDEF";

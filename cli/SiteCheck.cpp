@@ -10,7 +10,9 @@
 #include "platform/ContentBlock.h"
 #include "platform/FileSystem.h"
 #include "platform/RealPath.h"
+#include "text/AsciiBytes.h"
 #include "text/ControlEscape.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <future>
@@ -47,23 +49,10 @@ private:
     bool mOver = false;
 };
 
-bool EqualsCaseless(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        if (c != b[i])
-            return false;
-    }
-    return true;
-}
-
 bool EndsCaseless(std::string_view s, std::string_view sEnd)
 {
-    return s.size() >= sEnd.size() && EqualsCaseless(s.substr(s.size() - sEnd.size()), sEnd);
+    return s.size() >= sEnd.size()
+        && text::EqualsIgnoringCase(s.substr(s.size() - sEnd.size()), sEnd);
 }
 
 bool IsHtmlName(std::string_view s)
@@ -218,7 +207,7 @@ bool FragmentIn(const std::vector<std::string>& ids, std::string sFragment)
 {
     if (const size_t directive = sFragment.find(":~:"); directive != std::string::npos)
         sFragment.resize(directive);
-    if (sFragment.empty() || EqualsCaseless(sFragment, "top"))
+    if (sFragment.empty() || text::EqualsIgnoringCase(sFragment, "top"))
         return true;
     if (Matches(ids, sFragment))
         return true;
@@ -251,7 +240,7 @@ static bool FragmentIn(const TargetIds& page, std::string sFragment)
 {
     if (const size_t directive = sFragment.find(":~:"); directive != std::string::npos)
         sFragment.resize(directive);
-    if (sFragment.empty() || EqualsCaseless(sFragment, "top"))
+    if (sFragment.empty() || text::EqualsIgnoringCase(sFragment, "top"))
         return true;
     if (page.Has(sFragment))
         return true;

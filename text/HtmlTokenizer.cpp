@@ -1,4 +1,6 @@
 #include "text/HtmlTokenizer.h"
+
+#include "text/AsciiBytes.h"
 #include "text/Utf8Encoding.h"
 
 #include <algorithm>
@@ -27,11 +29,6 @@ constexpr NamedReference kNamedReferences[] = {
 constexpr int kEof = -1;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
-bool IsSpace(int c)
-{
-    return c == '\t' || c == '\n' || c == '\f' || c == ' ' || c == '\r';
-}
-
 bool IsUpper(int c)
 {
     return c >= 'A' && c <= 'Z';
@@ -52,20 +49,9 @@ bool IsAlnum(int c)
     return IsAlpha(c) || IsDigit(c);
 }
 
-int HexDigit(int c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 char Lower(int c)
 {
-    return static_cast<char>(IsUpper(c) ? c + 32 : c);
+    return LowerAscii(static_cast<char>(c));
 }
 
 // What a numeric character reference stands for: nothing, surrogates and numbers past Unicode
@@ -460,7 +446,7 @@ void HtmlTokenizer::CharacterReference()
     const size_t nDigits = q;
     uint32_t n = 0;
     for (; q < mIn.size(); ++q) {
-        const int d = bHex ? HexDigit(static_cast<unsigned char>(mIn[q]))
+        const int d = bHex ? HexDigitValue(static_cast<unsigned char>(mIn[q]))
                            : (IsDigit(static_cast<unsigned char>(mIn[q])) ? mIn[q] - '0' : -1);
         if (d < 0)
             break;
@@ -494,7 +480,7 @@ void HtmlTokenizer::Run()
         size_t q = mPos;
         while (q < in.size()) {
             const char b = in[q];
-            if (IsSpace(static_cast<unsigned char>(b)) || b == '/' || b == '>' || b == '='
+            if (IsAsciiWhiteSpace(static_cast<unsigned char>(b)) || b == '/' || b == '>' || b == '='
                 || b == '\0')
                 break;
             ++q;
@@ -529,8 +515,8 @@ void HtmlTokenizer::Run()
     auto endTagName = [&](State back) {
         // Shared by the end tag name states of RCDATA, RAWTEXT and script data.
         const int c = Next();
-        if ((IsSpace(c) || c == '/' || c == '>') && IsAppropriateEndTag()) {
-            if (IsSpace(c))
+        if ((IsAsciiWhiteSpace(c) || c == '/' || c == '>') && IsAppropriateEndTag()) {
+            if (IsAsciiWhiteSpace(c))
                 mState = State::BeforeAttributeName;
             else if (c == '/')
                 mState = State::SelfClosingStartTag;
@@ -660,7 +646,7 @@ void HtmlTokenizer::Run()
         }
         case State::TagName: {
             const int c = Next();
-            if (IsSpace(c)) {
+            if (IsAsciiWhiteSpace(c)) {
                 mState = State::BeforeAttributeName;
             } else if (c == '/') {
                 mState = State::SelfClosingStartTag;
@@ -808,7 +794,7 @@ void HtmlTokenizer::Run()
         case State::ScriptDoubleEscapeEnd: {
             const bool bStart = mState == State::ScriptDoubleEscapeStart;
             const int c = Next();
-            if (IsSpace(c) || c == '/' || c == '>') {
+            if (IsAsciiWhiteSpace(c) || c == '/' || c == '>') {
                 const bool bScript = mBuffer == "script";
                 mState = bStart ? (bScript ? State::ScriptDoubleEscaped : State::ScriptEscaped)
                                 : (bScript ? State::ScriptEscaped : State::ScriptDoubleEscaped);
@@ -863,7 +849,7 @@ void HtmlTokenizer::Run()
         }
         case State::BeforeAttributeName: {
             const int c = Next();
-            if (IsSpace(c))
+            if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '/' || c == '>' || c == kEof) {
                 Reconsume();
@@ -880,7 +866,7 @@ void HtmlTokenizer::Run()
         }
         case State::AttributeName: {
             const int c = Next();
-            if (IsSpace(c) || c == '/' || c == '>' || c == kEof) {
+            if (IsAsciiWhiteSpace(c) || c == '/' || c == '>' || c == kEof) {
                 Reconsume();
                 mState = State::AfterAttributeName;
             } else if (c == '=') {
@@ -893,7 +879,7 @@ void HtmlTokenizer::Run()
         }
         case State::AfterAttributeName: {
             const int c = Next();
-            if (IsSpace(c))
+            if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '/') {
                 mState = State::SelfClosingStartTag;
@@ -914,7 +900,7 @@ void HtmlTokenizer::Run()
         }
         case State::BeforeAttributeValue: {
             const int c = Next();
-            if (IsSpace(c))
+            if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '"') {
                 mAttribute.nValueBegin = mPos;
@@ -956,14 +942,15 @@ void HtmlTokenizer::Run()
             size_t q = mPos;
             while (q < in.size()) {
                 const char b = in[q];
-                if (IsSpace(static_cast<unsigned char>(b)) || b == '&' || b == '>' || b == '\0')
+                if (IsAsciiWhiteSpace(static_cast<unsigned char>(b)) || b == '&' || b == '>'
+                    || b == '\0')
                     break;
                 ++q;
             }
             mAttribute.sValue.append(in.substr(mPos, q - mPos));
             mPos = q;
             const int c = Next();
-            if (IsSpace(c)) {
+            if (IsAsciiWhiteSpace(c)) {
                 mState = State::BeforeAttributeName;
             } else if (c == '&') {
                 mReturnState = mState;
@@ -981,7 +968,7 @@ void HtmlTokenizer::Run()
         }
         case State::AfterAttributeValueQuoted: {
             const int c = Next();
-            if (IsSpace(c)) {
+            if (IsAsciiWhiteSpace(c)) {
                 mState = State::BeforeAttributeName;
             } else if (c == '/') {
                 mState = State::SelfClosingStartTag;
@@ -1193,7 +1180,7 @@ void HtmlTokenizer::Run()
         case State::Doctype: {
             const int c = Next();
             mDoctype = HtmlDoctype();
-            if (IsSpace(c)) {
+            if (IsAsciiWhiteSpace(c)) {
                 mState = State::BeforeDoctypeName;
             } else if (c == kEof) {
                 mDoctype.bForceQuirks = true;
@@ -1208,7 +1195,7 @@ void HtmlTokenizer::Run()
         }
         case State::BeforeDoctypeName: {
             const int c = Next();
-            if (IsSpace(c))
+            if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '>') {
                 mDoctype.bForceQuirks = true;
@@ -1228,7 +1215,7 @@ void HtmlTokenizer::Run()
         }
         case State::DoctypeName: {
             const int c = Next();
-            if (IsSpace(c)) {
+            if (IsAsciiWhiteSpace(c)) {
                 mState = State::AfterDoctypeName;
             } else if (c == '>') {
                 mState = State::Data;
@@ -1245,7 +1232,7 @@ void HtmlTokenizer::Run()
         }
         case State::AfterDoctypeName: {
             const int c = Next();
-            if (IsSpace(c))
+            if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '>') {
                 mState = State::Data;
@@ -1281,7 +1268,7 @@ void HtmlTokenizer::Run()
             const bool bKeyword = from == State::AfterDoctypePublicKeyword
                 || from == State::AfterDoctypeSystemKeyword;
             const int c = Next();
-            if (IsSpace(c)) {
+            if (IsAsciiWhiteSpace(c)) {
                 if (bKeyword)
                     mState = bPublic ? State::BeforeDoctypePublicId : State::BeforeDoctypeSystemId;
             } else if (c == '"' || c == '\'') {
@@ -1341,7 +1328,7 @@ void HtmlTokenizer::Run()
         case State::BetweenDoctypeIds: {
             const State from = mState;
             const int c = Next();
-            if (IsSpace(c)) {
+            if (IsAsciiWhiteSpace(c)) {
                 mState = State::BetweenDoctypeIds;
             } else if (c == '>') {
                 mState = State::Data;
@@ -1364,7 +1351,7 @@ void HtmlTokenizer::Run()
         }
         case State::AfterDoctypeSystemId: {
             const int c = Next();
-            if (IsSpace(c))
+            if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '>') {
                 mState = State::Data;
