@@ -1,7 +1,7 @@
 #include "cli/PageIds.h"
 
+#include "cli/DecodedFragment.h"
 #include "cli/PageReferences.h"
-#include "text/AsciiBytes.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -21,21 +21,8 @@ bool FragmentFound(const std::vector<std::string>& ids, std::string_view sFragme
     };
     if (has(sFragment))
         return true;
-    if (sFragment.find('%') == std::string_view::npos)
-        return false;
-    std::string sDecoded;
-    for (size_t i = 0; i < sFragment.size(); ++i) {
-        int hi, lo;
-        if (sFragment[i] == '%' && i + 2 < sFragment.size()
-            && (hi = text::HexDigitValue(sFragment[i + 1])) >= 0
-            && (lo = text::HexDigitValue(sFragment[i + 2])) >= 0) {
-            sDecoded.push_back(static_cast<char>(hi * 16 + lo));
-            i += 2;
-        } else {
-            sDecoded.push_back(sFragment[i]);
-        }
-    }
-    return has(sDecoded);
+    const std::optional<std::string> sDecoded = DecodedFragment(sFragment);
+    return sDecoded && has(*sDecoded);
 }
 
 bool FragmentIsChecked(std::string_view sFragment)

@@ -11,7 +11,7 @@
 std::vector<std::string> IdsOfPage(std::string_view sPage);
 
 // Whether a link's fragment (the text after "#", as written) names one of ids (sorted): matched
-// as written, then with its %XX escapes decoded.
+// as written, then with its %XX escapes decoded when they give valid UTF-8.
 bool FragmentFound(const std::vector<std::string>& ids, std::string_view sFragment);
 
 // Whether a fragment is checked at all: an empty one and "top" (in any case) name the top of

@@ -29,15 +29,23 @@ TEST(IdsOfPage, PagesThatEndMidwayGiveWhatCameBefore)
 
 TEST(FragmentFound, AsWrittenThenDecoded)
 {
-    const std::vector<std::string> ids = { "a%20b", "caf\xc3\xa9", "plain" }; // sorted
+    const std::vector<std::string> ids = { "a%20b", "caf\xc3\xa9", "caf\xe9", "plain" }; // sorted
     struct Case
     {
         const char* fragment;
         bool bFound;
     } cases[] = {
-        { "plain", true },     { "Plain", false }, // ids are matched with their case
-        { "caf%C3%A9", true }, { "caf%c3%a9", true }, { "a%20b", true }, // as written first
-        { "a b", false },      { "%zz", false },      { "missing", false },
+        { "plain", true },
+        { "Plain", false }, // ids are matched with their case
+        { "caf%C3%A9", true },
+        { "caf%c3%a9", true },
+        { "a%20b", true }, // as written first
+        { "a b", false },
+        { "%zz", false },
+        { "missing", false },
+        // decoded as UTF-8: an escape that gives an invalid sequence names nothing
+        { "caf%E9", false },
+        { "caf\xe9", true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FragmentFound(ids, c.fragment), c.bFound) << c.fragment;

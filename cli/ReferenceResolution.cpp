@@ -1,6 +1,7 @@
 #include "cli/ReferenceResolution.h"
 
 #include "text/AsciiBytes.h"
+#include "text/PercentDecoding.h"
 #include "text/Text.h"
 
 #include <vector>
@@ -66,7 +67,7 @@ std::string DecodedPath(std::string_view sPath)
 {
     if (sPath.find('%') == std::string_view::npos)
         return RemoveDotSegments(sPath, false); // nothing to decode: no copy first
-    return RemoveDotSegments(PercentDecode(sPath), false);
+    return RemoveDotSegments(text::PercentDecode(sPath), false);
 }
 
 struct Parts
@@ -147,23 +148,6 @@ std::string RemoveDotSegments(std::string_view sPath, bool bEncoded)
         nStart = slash + 1;
     }
     return out.empty() ? "/" : out;
-}
-
-std::string PercentDecode(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        int hi, lo;
-        if (s[i] == '%' && i + 2 < s.size() && (hi = text::HexDigitValue(s[i + 1])) >= 0
-            && (lo = text::HexDigitValue(s[i + 2])) >= 0) {
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
 }
 
 std::string JoinRoot(const std::string& sRoot, std::string_view sUrlPath)

@@ -63,9 +63,6 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
 // path is as in a URL, where "%2e" is a dot too.
 std::string RemoveDotSegments(std::string_view sPath, bool bEncoded = true);
 
-// Every %XX of s decoded to its byte; a "%" without two hex digits stays.
-std::string PercentDecode(std::string_view s);
-
 // The root folder and a decoded URL path beginning with "/": "site" and "/a.html" give
 // "site/a.html".
 std::string JoinRoot(const std::string& sRoot, std::string_view sUrlPath);

@@ -1,6 +1,7 @@
 #include "cli/SiteCheck.h"
 
 #include "cli/CssReferences.h"
+#include "cli/DecodedFragment.h"
 #include "cli/PageReferences.h"
 #include "cli/ReferenceResolution.h"
 #include "cli/ReportCommand.h"
@@ -211,8 +212,8 @@ bool FragmentIn(const std::vector<std::string>& ids, std::string sFragment)
         return true;
     if (Matches(ids, sFragment))
         return true;
-    const std::string sDecoded = PercentDecode(sFragment);
-    return sDecoded != sFragment && IsValidUtf8(sDecoded) && Matches(ids, sDecoded);
+    const std::optional<std::string> sDecoded = DecodedFragment(sFragment);
+    return sDecoded && Matches(ids, *sDecoded);
 }
 
 } // namespace
@@ -244,8 +245,8 @@ static bool FragmentIn(const TargetIds& page, std::string sFragment)
         return true;
     if (page.Has(sFragment))
         return true;
-    const std::string sDecoded = PercentDecode(sFragment);
-    return sDecoded != sFragment && IsValidUtf8(sDecoded) && page.Has(sDecoded);
+    const std::optional<std::string> sDecoded = DecodedFragment(sFragment);
+    return sDecoded && page.Has(*sDecoded);
 }
 
 // The ids of target pages, read once each while they fit in the budget. A page that several
