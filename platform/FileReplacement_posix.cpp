@@ -1,5 +1,6 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/DescriptorWrite.h"
 #include "platform/FileSystem.h"
 #include "platform/TemporaryName.h"
 
@@ -97,18 +98,8 @@ bool FileReplacement::Write(std::string_view sBytes)
         mProblem = Status::Error("write", mShown, "the file is not open");
         return false;
     }
-    size_t put = 0;
-    while (put < sBytes.size()) {
-        const ssize_t n = ::write(mFd, sBytes.data() + put, sBytes.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            mProblem = Status::FromErrno(errno, "write", mShown);
-            return false;
-        }
-        put += static_cast<size_t>(n);
-    }
-    return true;
+    mProblem = WriteAllTo(mFd, sBytes, mShown);
+    return mProblem.ok();
 }
 
 Status FileReplacement::Commit()

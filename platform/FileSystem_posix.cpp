@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 
+#include "platform/DescriptorWrite.h"
 #include "platform/LongPath.h"
 #include "platform/TrustedPath.h"
 
@@ -42,21 +43,6 @@ public:
 private:
     int mFd;
 };
-
-// Writes all of sContent to fd.
-Status WriteAll(int fd, std::string_view sContent, const std::string& sPath)
-{
-    size_t put = 0;
-    while (put < sContent.size()) {
-        ssize_t n = ::write(fd, sContent.data() + put, sContent.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Status::FromErrno(errno, "write", sPath);
-        put += static_cast<size_t>(n);
-    }
-    return Status::Ok();
-}
 
 FileKind KindOfMode(mode_t nMode)
 {
@@ -129,7 +115,7 @@ public:
         // file, or anyone who may read it) finds a file too young to be taken for dead.
         (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
         if (result.ok())
-            result = WriteAll(fd.get(), sContent, sPath);
+            result = WriteAllTo(fd.get(), sContent, sPath);
         if (result.ok() && ::fsync(fd.get()) != 0)
             result = Status::FromErrno(errno, "flush", sPath);
         if (fd.Close() != 0 && result.ok())

@@ -1,10 +1,11 @@
 #include "platform/OutputFile.h"
 
+#include "platform/DescriptorWrite.h"
 #include "platform/TrustedPath.h"
 
 #include <cerrno>
-#include <string_view>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,18 +123,8 @@ bool OutputFile::Write(std::string_view sBytes)
     case Way::Standard:
         break;
     }
-    size_t put = 0;
-    while (put < sBytes.size()) {
-        const ssize_t n = ::write(mFd, sBytes.data() + put, sBytes.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            mProblem = Status::FromErrno(errno, "write", mPath);
-            return false;
-        }
-        put += static_cast<size_t>(n);
-    }
-    return true;
+    mProblem = WriteAllTo(mFd, sBytes, mPath);
+    return mProblem.ok();
 }
 
 Status OutputFile::Finish()
