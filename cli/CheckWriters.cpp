@@ -1,5 +1,6 @@
 #include "cli/CheckWriters.h"
 
+#include "cli/JsonTextValue.h"
 #include "cli/Utf8.h"
 #include "platform/ByteSink.h"
 #include "text/ControlEscape.h"
@@ -14,38 +15,11 @@ constexpr ProblemKind kKinds[]
     = { ProblemKind::MissingFile,       ProblemKind::MissingFragment,    ProblemKind::RemoteBroken,
         ProblemKind::RemoteUnreachable, ProblemKind::RemoteRedirectLoop, ProblemKind::OrphanPage };
 
-// One character per byte, the character whose code is the byte's value, in UTF-8.
-std::string Latin1(const std::string& s)
-{
-    std::string out;
-    out.reserve(s.size() * 2);
-    for (const char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (b >> 6)));
-            out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// A text as JSON: a string when it is UTF-8, else {"latin1": one character per byte}.
-Json Text(const std::string& s)
-{
-    if (IsValidUtf8(s))
-        return s;
-    Json o = Json::object();
-    o["latin1"] = Latin1(s);
-    return o;
-}
-
 // What a text looks like in SARIF, whose strings must be Unicode: one character per byte when
 // it is not UTF-8.
 std::string Unicode(const std::string& s)
 {
-    return IsValidUtf8(s) ? s : Latin1(s);
+    return IsValidUtf8(s) ? s : Latin1Characters(s);
 }
 
 const char* Description(ProblemKind kind)
@@ -148,18 +122,18 @@ bool WriteProblem(CheckFormat format, const CheckProblem& p, bool bFirst, platfo
         break;
     case CheckFormat::Json: {
         Json o = Json::object();
-        o["page"] = Text(p.sPage);
+        o["page"] = JsonTextValue(p.sPage);
         o["line"] = p.nLine;
         o["column"] = p.nColumn;
-        o["target"] = Text(p.sTarget);
-        o["path"] = Text(p.sPath);
+        o["target"] = JsonTextValue(p.sTarget);
+        o["path"] = JsonTextValue(p.sPath);
         o["problem"] = ProblemName(p.kind);
         if (p.kind == ProblemKind::MissingFragment)
-            o["fragment"] = Text(p.sFragment);
+            o["fragment"] = JsonTextValue(p.sFragment);
         if (p.kind == ProblemKind::RemoteBroken)
             o["status"] = p.nStatus;
         if (p.kind == ProblemKind::RemoteUnreachable || p.kind == ProblemKind::RemoteRedirectLoop)
-            o["reason"] = Text(p.sReason);
+            o["reason"] = JsonTextValue(p.sReason);
         s = o.dump() + "\n";
         break;
     }

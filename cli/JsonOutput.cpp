@@ -1,6 +1,6 @@
 #include "cli/JsonOutput.h"
 
-#include "cli/Utf8.h"
+#include "cli/JsonTextValue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,32 +9,12 @@ namespace {
 // Keys in the order written, not sorted: the order the README shows.
 using Json = nlohmann::ordered_json;
 
-Json Text(const std::string& s)
-{
-    if (IsValidUtf8(s))
-        return s;
-    std::string sLatin1;
-    sLatin1.reserve(s.size() * 2);
-    for (const char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            sLatin1.push_back(c);
-        } else {
-            sLatin1.push_back(static_cast<char>(0xC0 | (b >> 6)));
-            sLatin1.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-        }
-    }
-    Json o = Json::object();
-    o["latin1"] = std::move(sLatin1);
-    return o;
-}
-
 Json Counted(const std::vector<CountedTarget>& list)
 {
     Json a = Json::array();
     for (const CountedTarget& t : list) {
         Json o = Json::object();
-        o["target"] = Text(t.sTarget);
+        o["target"] = JsonTextValue(t.sTarget);
         o["count"] = t.nCount;
         a.push_back(std::move(o));
     }
@@ -67,7 +47,7 @@ void AppendLine(const Json& j, std::string& sOut)
 void AppendPageJson(const Findings& findings, std::string& sOut)
 {
     Json page = Json::object();
-    page["file"] = Text(findings.sFile);
+    page["file"] = JsonTextValue(findings.sFile);
     page["outcome"] = OutcomeName(findings.outcome);
     if (findings.outcome != PageOutcome::NotFound)
         page["length"] = findings.nLength;
@@ -79,10 +59,10 @@ void AppendPageJson(const Findings& findings, std::string& sOut)
     for (const ScriptEntry& e : findings.scripts) {
         Json o = Json::object();
         if (e.kind == ScriptEntry::Kind::Source) {
-            o["source"] = Text(e.sText);
+            o["source"] = JsonTextValue(e.sText);
         } else {
-            o["function"] = Text(e.sText);
-            o["parameters"] = Text(e.sParameters);
+            o["function"] = JsonTextValue(e.sText);
+            o["parameters"] = JsonTextValue(e.sParameters);
         }
         scripts.push_back(std::move(o));
     }
