@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """In one process, on one page: linzor.scan (the dict built included) beside a plain lxml script
-extracting the same four lists (bench/peers/refs_lxml.py as a function). Prints the median of
+extracting the same four lists (the function of bench/peers/refs_lxml.py). Prints the median of
 RUNS calls of each in milliseconds, one line each: "linzor.scan MS" and "lxml MS".
 
 usage: python_scan_bench.py PAGE [RUNS]"""
@@ -10,26 +10,10 @@ import statistics
 import sys
 import time
 
-from lxml import etree
-
 import linzor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "peers"))
-from common import References  # noqa: E402
-
-
-def lxml_references(data):
-    refs = References()
-    root = etree.fromstring(data, etree.HTMLParser(encoding="latin-1"))
-    if root is not None:
-        for el in root.iter(tag=etree.Element):
-            name = el.tag.lower()
-            refs.tag(name, {k.lower(): v for k, v in el.attrib.items()})
-            if name == "style":
-                refs.style_block(el.text or "")
-            elif name == "script":
-                refs.script_block(el.text or "")
-    return refs
+from refs_lxml import references as lxml_references  # noqa: E402
 
 
 def median_ms(call, data, runs):
