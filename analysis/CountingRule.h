@@ -2,12 +2,14 @@
 // The counting rule of the result lists: a text met again has its count raised by one, a new
 // text is added with the count 1.
 
-#include "analysis/Findings.h"
+#include "analysis/TargetList.h"
 #include "text/SipHash.h"
 
+#include <bit>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Counts texts by the counting rule, and gives them back in the report's order. Texts compare
@@ -41,45 +43,72 @@ public:
     void Clear();
 
     // The texts counted so far with their counts, in the report's order (ascending by exact
-    // byte comparison; a text that is the start of another comes first).
-    std::vector<CountedTarget> Targets() const;
+    // byte comparison; a text that is the start of another comes first), after which the counter
+    // is empty. The entries are let go as the list is built, so the two are not held whole at
+    // once.
+    TargetList TakeTargets();
 
     // The indices of the texts in the report's order.
     std::vector<uint32_t> Order() const;
-    std::string_view TextAt(uint32_t nIndex) const { return TextOf(mEntries[nIndex]); }
-    int64_t CountAt(uint32_t nIndex) const { return mEntries[nIndex].nCount; }
+    std::string_view TextAt(uint32_t nIndex) const { return TextOf(EntryAt(nIndex)); }
+    int64_t CountAt(uint32_t nIndex) const { return EntryAt(nIndex).nCount; }
 
     // The number of distinct texts counted.
-    size_t Size() const { return mEntries.size(); }
-    // What the counter takes in memory, about.
+    size_t Size() const { return mSize; }
+    // What the counter takes in memory, about: the bytes it wrote (the unused end of its newest
+    // chunk of entries or block of texts is address space only).
     size_t MemoryBytes() const;
     // The length of the distinct texts together.
     size_t TextBytes() const { return mTextBytes; }
 
 private:
-    // A distinct text, in the order first counted. Copied, its bytes stand in mTexts, one text
-    // after another, so that a text costs no allocation of its own (nWhere is its offset there);
-    // viewed, nWhere is the address of its first byte.
+    // A distinct text, in the order first counted. Its bytes stand where the caller keeps them
+    // (viewed) or in one of the counter's blocks of texts (copied).
     struct Entry
     {
         uint64_t nHash;
-        uintptr_t nWhere;
+        const char* pText;
         uint32_t nLength;
         uint32_t nNext; // 1 + the index of the next entry in the same bucket, 0 at the end
         int64_t nCount;
     };
 
-    std::string_view TextOf(const Entry& e) const
+    // The entries stand in chunks of 16, 32, 64, ... entries, each twice the one before: a
+    // chunk, once made, never moves, so the counter grows without copying what it holds and
+    // without holding it twice meanwhile, and no more than the newest chunk is left unused.
+    static constexpr int kFirstChunkBits = 4;
+    static size_t ChunkOf(size_t nIndex, size_t& nInChunk)
     {
-        const char* p
-            = mViewed ? reinterpret_cast<const char*>(e.nWhere) : mTexts.data() + e.nWhere;
-        return { p, e.nLength };
+        const size_t j = nIndex + (size_t { 1 } << kFirstChunkBits);
+        const int nTop = std::bit_width(j) - 1;
+        nInChunk = j - (size_t { 1 } << nTop);
+        return static_cast<size_t>(nTop - kFirstChunkBits);
     }
+    static size_t ChunkLength(size_t nChunk) { return size_t { 1 } << (nChunk + kFirstChunkBits); }
+    const Entry& EntryAt(size_t nIndex) const
+    {
+        size_t nInChunk = 0;
+        const size_t nChunk = ChunkOf(nIndex, nInChunk);
+        return mChunks[nChunk][nInChunk];
+    }
+    Entry& EntryAt(size_t nIndex)
+    {
+        return const_cast<Entry&>(std::as_const(*this).EntryAt(nIndex));
+    }
+    static std::string_view TextOf(const Entry& e) { return { e.pText, e.nLength }; }
+    Entry& AddEntry();
+    const char* KeepText(std::string_view sText);
     void Grow();
 
     text::SipKey mKey;
-    std::vector<Entry> mEntries;
-    std::string mTexts;
+    std::vector<std::unique_ptr<Entry[]>> mChunks;
+    size_t mSize = 0; // entries
+    // Copied texts: in blocks that are never moved, each text whole in one block. A text longer
+    // than a block has a block of its own.
+    std::vector<std::unique_ptr<char[]>> mBlocks;
+    char* mBlockFree = nullptr; // the unused end of the newest block
+    size_t mBlockFreeBytes = 0;
+    size_t mBlockBytes = 0; // the bytes written to blocks
     size_t mTextBytes = 0;
     bool mViewed;
     // Separate chaining: a bucket holds 1 + the index of its first entry, 0 when empty. A power

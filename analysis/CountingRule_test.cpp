@@ -12,12 +12,12 @@
 
 namespace {
 
-std::vector<CountedTarget> CountAll(const std::vector<std::string>& texts)
+TargetList CountAll(const std::vector<std::string>& texts)
 {
     OccurrenceCounter counter;
     for (const std::string& s : texts)
         counter.Count(s);
-    return counter.Targets();
+    return counter.TakeTargets();
 }
 
 TEST(OccurrenceCounter, CountsEachTextAndGivesThemInExactByteOrder)
@@ -26,7 +26,7 @@ TEST(OccurrenceCounter, CountsEachTextAndGivesThemInExactByteOrder)
     {
         const char* sName;
         std::vector<std::string> texts; // counted in this order
-        std::vector<CountedTarget> want;
+        TargetList want;
     };
     const Case cases[] = {
         { "nothing", {}, {} },
@@ -57,14 +57,17 @@ TEST(OccurrenceCounter, CountsManyAtOnceIn64Bits)
     counter.Count("big", int64_t(1) << 40);
     counter.Count("top", std::numeric_limits<int64_t>::max() - 1);
     counter.Count("top", 5); // stays at the largest number instead of wrapping
-    const std::vector<CountedTarget> want = {
+    const TargetList want = {
         { "a", 6 },
         { "big", int64_t(1) << 41 },
         { "top", std::numeric_limits<int64_t>::max() },
     };
-    EXPECT_EQ(counter.Targets(), want);
     EXPECT_EQ(counter.Size(), 3u);
     EXPECT_EQ(counter.TextBytes(), 7u);
+    EXPECT_EQ(counter.TakeTargets(), want);
+    // Taking the list empties the counter.
+    EXPECT_EQ(counter.Size(), 0u);
+    EXPECT_EQ(counter.TextBytes(), 0u);
 }
 
 // Many texts make the table grow several times; the counts must survive every growth, whatever
@@ -81,7 +84,7 @@ TEST(OccurrenceCounter, ManyTextsInAnyOrderGiveTheSameList)
             texts.push_back(s);
         want[s] += i % 3 + 1;
     }
-    std::vector<CountedTarget> wantList;
+    TargetList wantList;
     for (const auto& [s, n] : want)
         wantList.push_back({ s, n });
     EXPECT_EQ(CountAll(texts), wantList);
@@ -166,7 +169,7 @@ TEST(OccurrenceCounter, OrderMatchesAPlainSortWhateverTheShapes)
             sorted.push_back(s);
         std::shuffle(sorted.begin(), sorted.end(), rng);
         std::sort(sorted.begin(), sorted.end());
-        std::vector<CountedTarget> want;
+        TargetList want;
         for (const std::string& s : sorted)
             want.push_back({ s, counts[s] });
         EXPECT_EQ(CountAll(texts), want) << shape.sName;
@@ -179,10 +182,10 @@ TEST(OccurrenceCounter, ClearStartsAfresh)
     counter.Count("a");
     counter.Count("b");
     counter.Clear();
-    EXPECT_TRUE(counter.Targets().empty());
+    EXPECT_TRUE(counter.TakeTargets().empty());
     EXPECT_EQ(counter.TextBytes(), 0u);
     counter.Count("b");
-    EXPECT_EQ(counter.Targets(), (std::vector<CountedTarget> { { "b", 1 } }));
+    EXPECT_EQ(counter.TakeTargets(), (TargetList { { "b", 1 } }));
 }
 
 } // namespace

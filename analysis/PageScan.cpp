@@ -29,9 +29,9 @@ platform::Status ReportTooLargeError(Findings& findings)
 // What a page's lists hold, taken out of the scan.
 struct Lists
 {
-    std::vector<CountedTarget> links;
-    std::vector<CountedTarget> images;
-    std::vector<CountedTarget> css;
+    TargetList links;
+    TargetList images;
+    TargetList css;
 };
 
 // The counted lists of the content; throws ReportTooLarge when the budget runs out.

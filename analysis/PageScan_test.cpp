@@ -43,11 +43,10 @@ TEST(ScanPage, OutcomesAndNoReportTouched)
     EXPECT_EQ(findings.outcome, PageOutcome::Scanned);
     EXPECT_EQ(findings.sFile, " " + dir.File("page.html"));
     EXPECT_EQ(findings.nLength, 35);
-    EXPECT_EQ(findings.links, (std::vector<CountedTarget> { { "a", 1 } }));
-    EXPECT_EQ(findings.images, (std::vector<CountedTarget> { { "b", 1 } }));
+    EXPECT_EQ(findings.links, (TargetList { { "a", 1 } }));
+    EXPECT_EQ(findings.images, (TargetList { { "b", 1 } }));
     EXPECT_TRUE(findings.bScriptTags);
-    EXPECT_EQ(findings.scripts,
-              (std::vector<ScriptEntry> { { ScriptEntry::Kind::Source, "c", {} } }));
+    EXPECT_EQ(findings.scripts, (ScriptEntryList { { ScriptEntry::Kind::Source, "c", {} } }));
     EXPECT_EQ(dir.Names(), (std::vector<std::string> { "page.html" }));
 }
 
@@ -60,7 +59,7 @@ TEST(ScanContent, ReadsTheContentWithLineBreaksAndTabsAsBlanks)
     EXPECT_EQ(sContent, "<A   HREF='x.htm'  >");
     EXPECT_EQ(findings.sFile, "page");
     EXPECT_EQ(findings.nLength, 20);
-    EXPECT_EQ(findings.links, (std::vector<CountedTarget> { { "x.htm", 1 } }));
+    EXPECT_EQ(findings.links, (TargetList { { "x.htm", 1 } }));
 }
 
 // A STYLE block of n "@import url(" and one ")": the n URLs run to that ")", so that their

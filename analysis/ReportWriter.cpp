@@ -55,7 +55,7 @@ size_t DigitsOf(int64_t n)
 }
 
 // The counts right-align to the widest, at least one character.
-size_t CountWidth(const std::vector<CountedTarget>& list)
+size_t CountWidth(const TargetList& list)
 {
     int64_t nMax = 0;
     for (const CountedTarget& t : list)
@@ -63,7 +63,7 @@ size_t CountWidth(const std::vector<CountedTarget>& list)
     return DigitsOf(nMax);
 }
 
-size_t CountedSize(const std::vector<CountedTarget>& list, std::string_view sTitle)
+size_t CountedSize(const TargetList& list, std::string_view sTitle)
 {
     size_t n = kRuleEquals.size() + kLineEnd.size() + sTitle.size()
         + DigitsOf(static_cast<int64_t>(list.size())) + kLineEnd.size();
@@ -89,8 +89,7 @@ private:
     std::string& mOut;
 };
 
-template<class Out>
-void WriteCounted(Out& out, const std::vector<CountedTarget>& list, std::string_view sTitle)
+template<class Out> void WriteCounted(Out& out, const TargetList& list, std::string_view sTitle)
 {
     out.Append(kRuleEquals);
     out.Append(kLineEnd);

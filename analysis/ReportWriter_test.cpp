@@ -10,8 +10,7 @@
 
 namespace {
 
-Findings Scanned(std::vector<CountedTarget> links, std::vector<ScriptEntry> scripts = {},
-                 bool bScriptTags = false)
+Findings Scanned(TargetList links, ScriptEntryList scripts = {}, bool bScriptTags = false)
 {
     Findings f;
     f.sFile = "/p/page.html";

@@ -37,7 +37,7 @@ constexpr int32_t Len(std::string_view s)
 class ScriptList
 {
 public:
-    explicit ScriptList(std::vector<ScriptEntry>& entries) : mEntries(entries) { }
+    explicit ScriptList(ScriptEntryList& entries) : mEntries(entries) { }
 
     void Source(std::string_view sSource)
     {
@@ -45,13 +45,12 @@ public:
         const bool bNew
             = sSource.empty() ? !std::exchange(mEmptySource, true) : FirstTime(mSources, sSource);
         if (bNew)
-            mEntries.push_back({ ScriptEntry::Kind::Source, std::string(sSource), {} });
+            mEntries.push_back({ ScriptEntry::Kind::Source, sSource, {} });
     }
     void Function(std::string_view sName, std::string_view sParameters)
     {
         if (FirstTime(mFunctions, sName))
-            mEntries.push_back(
-                { ScriptEntry::Kind::Function, std::string(sName), std::string(sParameters) });
+            mEntries.push_back({ ScriptEntry::Kind::Function, sName, sParameters });
     }
 
 private:
@@ -62,16 +61,17 @@ private:
         return seen.Size() > nBefore;
     }
 
-    std::vector<ScriptEntry>& mEntries;
-    OccurrenceCounter mSources;
-    OccurrenceCounter mFunctions; // never given an empty name
+    ScriptEntryList& mEntries;
+    // Views of the texts: they stand in the page's content, which outlives the scan.
+    OccurrenceCounter mSources { OccurrenceCounter::Texts::Viewed };
+    OccurrenceCounter mFunctions { OccurrenceCounter::Texts::Viewed }; // never given an empty name
     bool mEmptySource = false;
 };
 
 } // namespace
 
 bool ScanScripts(std::string_view sContent, std::span<const BlockTag> blockTags,
-                 std::vector<ScriptEntry>& entries)
+                 ScriptEntryList& entries)
 {
     ForwardFind closeTag(sContent, kCloseTag, true);
     ForwardFind function(sContent, kFunction, true);

@@ -17,4 +17,4 @@
 // sContent: the page's content as the main walk read it; blockTags: the STYLE and SCRIPT tags
 // that walk noted. Appends the entries to entries; true when a SCRIPT opening tag was met.
 bool ScanScripts(std::string_view sContent, std::span<const BlockTag> blockTags,
-                 std::vector<ScriptEntry>& entries);
+                 ScriptEntryList& entries);

@@ -33,13 +33,14 @@ struct Scripts
         testing_support::TestTally css;
         std::vector<BlockTag> blockTags;
         WalkTags(sContent, links.tally, images.tally, css.tally, blockTags);
-        std::vector<ScriptEntry> found;
+        ScriptEntryList found;
         bFound = ScanScripts(sContent, blockTags, found);
         for (const ScriptEntry& e : found) {
+            const std::string sText(e.sText), sParameters(e.sParameters);
             if (e.kind == ScriptEntry::Kind::Source)
-                entries.push_back("-> " + e.sText + "=");
+                entries.push_back("-> " + sText + "=");
             else
-                entries.push_back("function " + e.sText + "=" + e.sParameters);
+                entries.push_back("function " + sText + "=" + sParameters);
         }
     }
     bool bFound = false;
@@ -147,12 +148,12 @@ TEST(ScanScripts, AppendsToTheEntriesGivenAndListsInTheOrderFoundEachTime)
     while (walk.NextTag())
         if (walk.TagText() == "SCRIPT")
             blockTags.push_back({ walk.TagStart(), walk.TagEnd(), walk.TagText() });
-    std::vector<ScriptEntry> entries;
+    ScriptEntryList entries;
     ASSERT_TRUE(ScanScripts(sContent, blockTags, entries));
     ASSERT_TRUE(ScanScripts(sContent, blockTags, entries));
     std::vector<std::string> names;
     for (const ScriptEntry& e : entries)
-        names.push_back(e.sText);
+        names.emplace_back(e.sText);
     EXPECT_EQ(names, (std::vector<std::string> { "b", "a", "b", "a" }));
 }
 

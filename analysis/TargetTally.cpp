@@ -87,11 +87,9 @@ void TargetTally::CountNoted()
     mNoted.clear();
 }
 
-std::vector<CountedTarget> TargetTally::TakeTargets()
+TargetList TargetTally::TakeTargets()
 {
     CountNoted();
-    std::vector<CountedTarget> targets = mCounter.Targets();
-    mCounter.Clear();
-    mNoted.shrink_to_fit();
-    return targets;
+    std::vector<Noted>().swap(mNoted);
+    return mCounter.TakeTargets();
 }

@@ -34,7 +34,7 @@ public:
 
     // The texts with their counts in the report's order (ascending by exact byte comparison),
     // after which the tally is empty: its texts are not held twice.
-    std::vector<CountedTarget> TakeTargets();
+    TargetList TakeTargets();
 
 private:
     struct Noted

@@ -25,8 +25,7 @@ TEST(TargetTally, CountsShortAndLongTextsAndChargesWhatTheListTakes)
     tally.Count(a);
     tally.Count(c);
     tally.Count("x", 4);
-    EXPECT_EQ(tally.TakeTargets(),
-              (std::vector<CountedTarget> { { a, 3 }, { b, 1 }, { c, 1 }, { "x", 5 } }));
+    EXPECT_EQ(tally.TakeTargets(), (TargetList { { a, 3 }, { b, 1 }, { c, 1 }, { "x", 5 } }));
     EXPECT_EQ(budget.Used(), 100 + 22 + (1 + 300 + 300 + 301) + 4 * (1 + 4));
 }
 

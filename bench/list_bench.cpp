@@ -79,7 +79,7 @@ void BM_CountAndList(benchmark::State& state)
         for (int k = 0; k < 2; ++k)
             for (const std::string& s : texts)
                 counter.Count(s);
-        benchmark::DoNotOptimize(counter.Targets());
+        benchmark::DoNotOptimize(counter.TakeTargets());
     }
     state.counters["ns/op"]
         = benchmark::Counter(static_cast<double>(state.iterations()) * kTexts,

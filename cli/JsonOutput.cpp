@@ -9,12 +9,12 @@ namespace {
 // Keys in the order written, not sorted: the order the README shows.
 using Json = nlohmann::ordered_json;
 
-Json Counted(const std::vector<CountedTarget>& list)
+Json Counted(const TargetList& list)
 {
     Json a = Json::array();
     for (const CountedTarget& t : list) {
         Json o = Json::object();
-        o["target"] = JsonTextValue(t.sTarget);
+        o["target"] = JsonTextValue(std::string(t.sTarget));
         o["count"] = t.nCount;
         a.push_back(std::move(o));
     }
@@ -59,10 +59,10 @@ void AppendPageJson(const Findings& findings, std::string& sOut)
     for (const ScriptEntry& e : findings.scripts) {
         Json o = Json::object();
         if (e.kind == ScriptEntry::Kind::Source) {
-            o["source"] = JsonTextValue(e.sText);
+            o["source"] = JsonTextValue(std::string(e.sText));
         } else {
-            o["function"] = JsonTextValue(e.sText);
-            o["parameters"] = JsonTextValue(e.sParameters);
+            o["function"] = JsonTextValue(std::string(e.sText));
+            o["parameters"] = JsonTextValue(std::string(e.sParameters));
         }
         scripts.push_back(std::move(o));
     }

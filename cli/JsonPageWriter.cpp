@@ -25,7 +25,7 @@ const char* OutcomeName(PageOutcome outcome)
     return "scanned";
 }
 
-void WriteCounted(std::string_view sKey, const std::vector<CountedTarget>& list, SinkWriter& out)
+void WriteCounted(std::string_view sKey, const TargetList& list, SinkWriter& out)
 {
     out.Append(sKey);
     out.Append('[');

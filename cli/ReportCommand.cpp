@@ -94,12 +94,8 @@ struct PageOutput
 // About the memory a page's output takes while it waits for its turn.
 size_t BytesOf(const PageOutput& page)
 {
-    size_t n = sizeof page + page.sOut.size() + page.sErr.size() + page.findings.sFile.size();
-    for (const auto* list : { &page.findings.links, &page.findings.images, &page.findings.css })
-        for (const CountedTarget& t : *list)
-            n += sizeof t + t.sTarget.size();
-    for (const ScriptEntry& e : page.findings.scripts)
-        n += sizeof e + e.sText.size() + e.sParameters.size();
+    size_t n = sizeof page + page.sOut.size() + page.sErr.size() + page.findings.sFile.size()
+        + page.findings.ListBytes();
     for (const RemoteReference& r : page.remote)
         n += sizeof r + r.sPage.size() + r.sTarget.size() + r.sUrl.size();
     return n;

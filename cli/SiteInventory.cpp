@@ -328,8 +328,10 @@ platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats
 std::string InventoryTarget(const ScriptEntry& entry)
 {
     if (entry.kind == ScriptEntry::Kind::Source)
-        return entry.sText;
-    return "function " + entry.sText + "(" + entry.sParameters + ")";
+        return std::string(entry.sText);
+    std::string s = "function ";
+    s.append(entry.sText).append("(").append(entry.sParameters).append(")");
+    return s;
 }
 
 const char* KindName(TargetKind kind)
@@ -374,7 +376,7 @@ void SiteInventory::Add(const Findings& findings)
     auto note = [&](TargetKind kind, std::string_view sTarget, int64_t nCount) {
         items[hash(sTarget) % kShards].push_back({ kind, sTarget, nCount });
     };
-    const std::pair<TargetKind, const std::vector<CountedTarget>*> lists[] = {
+    const std::pair<TargetKind, const TargetList*> lists[] = {
         { TargetKind::Link, &findings.links },
         { TargetKind::Image, &findings.images },
         { TargetKind::Css, &findings.css },

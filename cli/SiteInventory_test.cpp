@@ -13,7 +13,7 @@
 
 namespace {
 
-Findings Page(std::vector<CountedTarget> links, std::vector<ScriptEntry> scripts)
+Findings Page(TargetList links, ScriptEntryList scripts)
 {
     Findings f;
     f.outcome = PageOutcome::Scanned;

@@ -84,8 +84,7 @@ struct ReportReader
 
 // One counted section: its title with the count, and as many entry lines, each right-aligned,
 // in ascending exact order. Returns the sum of the counts.
-int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle,
-                            const std::vector<CountedTarget>& list)
+int64_t CheckCountedSection(ReportReader& r, std::string_view sTitle, const TargetList& list)
 {
     FUZZ_CHECK(r.Next("a rule") == std::string(40, '='), "no rule of 40 '=' before %s",
                std::string(sTitle).c_str());
@@ -172,7 +171,7 @@ void CheckReport(const std::string& sReport, std::string_view content, const Fin
 
     FUZZ_CHECK(r.Next("a rule") == std::string(40, '='), "no rule before the script section");
     std::string_view title = r.Next("the script title");
-    const std::vector<ScriptEntry>& scripts = findings.scripts;
+    const ScriptEntryList& scripts = findings.scripts;
     if (title == "Java - SCRIPT: 0") {
         FUZZ_CHECK(!findings.bScriptTags && scripts.empty(), "no SCRIPT tag, but %zu entries",
                    scripts.size());
@@ -184,11 +183,12 @@ void CheckReport(const std::string& sReport, std::string_view content, const Fin
         }
         for (size_t i = 0; i < scripts.size(); ++i) {
             std::string_view line = r.Next("a script line");
-            const ScriptEntry& e = scripts[i];
+            const ScriptEntry e = scripts[i];
+            const std::string sText(e.sText), sParameters(e.sParameters);
             if (e.kind == ScriptEntry::Kind::Source)
-                FUZZ_CHECK(line == "-> " + e.sText, "script source %zu differs", i);
+                FUZZ_CHECK(line == "-> " + sText, "script source %zu differs", i);
             else
-                FUZZ_CHECK(line == "   function " + e.sText + "(" + e.sParameters + ")",
+                FUZZ_CHECK(line == "   function " + sText + "(" + sParameters + ")",
                            "function line %zu differs", i);
         }
     }

@@ -75,7 +75,7 @@ void CheckParsed(const std::string& sJson, const Findings& f)
                "a JSON page is not one line");
     const nlohmann::json j = nlohmann::json::parse(sJson);
     FUZZ_CHECK(BytesOf(j.at("file")) == f.sFile, "the file comes back otherwise");
-    const std::vector<CountedTarget>* lists[] = { &f.links, &f.images, &f.css };
+    const TargetList* lists[] = { &f.links, &f.images, &f.css };
     const char* keys[] = { "links", "images", "css" };
     for (int k = 0; k < 3; ++k) {
         const nlohmann::json& a = j.at(keys[k]);

@@ -68,7 +68,7 @@ PyObject* OutcomeName(PageOutcome outcome)
     return N().scanned;
 }
 
-py::object CountedList(const std::vector<CountedTarget>& list)
+py::object CountedList(const TargetList& list)
 {
     py::object result = Steal(PyList_New(static_cast<Py_ssize_t>(list.size())));
     for (size_t i = 0; i < list.size(); ++i) {
@@ -80,11 +80,11 @@ py::object CountedList(const std::vector<CountedTarget>& list)
     return result;
 }
 
-py::object ScriptList(const std::vector<ScriptEntry>& list)
+py::object ScriptList(const ScriptEntryList& list)
 {
     py::object result = Steal(PyList_New(static_cast<Py_ssize_t>(list.size())));
     for (size_t i = 0; i < list.size(); ++i) {
-        const ScriptEntry& e = list[i];
+        const ScriptEntry e = list[i];
         py::object entry = Steal(PyDict_New());
         if (e.kind == ScriptEntry::Kind::Source) {
             Set(entry.ptr(), N().source, DecodedText(e.sText));

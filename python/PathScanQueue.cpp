@@ -49,16 +49,7 @@ size_t PathScanQueue::WaitingBytes() const
 size_t PathScanQueue::ResultBytes(const Result& result)
 {
     const Findings& f = result.findings;
-    size_t n = sizeof(Result) + f.sFile.capacity();
-    for (const auto* list : { &f.links, &f.images, &f.css }) {
-        n += list->capacity() * sizeof(CountedTarget);
-        for (const CountedTarget& t : *list)
-            n += t.sTarget.capacity();
-    }
-    n += f.scripts.capacity() * sizeof(ScriptEntry);
-    for (const ScriptEntry& e : f.scripts)
-        n += e.sText.capacity() + e.sParameters.capacity();
-    return n;
+    return sizeof(Result) + f.sFile.capacity() + f.ListBytes();
 }
 
 void PathScanQueue::Add(std::vector<std::string>& paths)

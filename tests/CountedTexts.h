@@ -23,7 +23,7 @@ struct TestTally
     {
         std::vector<std::string> out;
         for (const CountedTarget& t : tally.TakeTargets())
-            out.push_back(t.sTarget + "=" + std::to_string(t.nCount));
+            out.push_back(std::string(t.sTarget) + "=" + std::to_string(t.nCount));
         return out;
     }
 };
