@@ -147,6 +147,13 @@ TEST(OccurrenceCounter, OrderMatchesAPlainSortWhateverTheShapes)
                   t.push_back(randomText(rng() % 25, 256));
               return t;
           } },
+        { "many texts of one start: radix buckets within radix buckets",
+          [&] {
+              std::vector<std::string> t;
+              for (int i = 0; i < 30000; ++i)
+                  t.push_back("id" + randomText(1 + rng() % 5, 26));
+              return t;
+          } },
         { "equal words, then texts apart far in",
           [&] {
               std::vector<std::string> t;
@@ -173,6 +180,36 @@ TEST(OccurrenceCounter, OrderMatchesAPlainSortWhateverTheShapes)
         for (const std::string& s : sorted)
             want.push_back({ s, counts[s] });
         EXPECT_EQ(CountAll(texts), want) << shape.sName;
+    }
+}
+
+// The texts and counts a counter holds stay where they are while it grows (its entries and its
+// copies of the texts are never moved), across the first chunks' ends and a text longer than a
+// block of texts, in both ways of holding texts.
+TEST(OccurrenceCounter, TextsStayValidWhileTheCounterGrows)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back("t" + std::to_string(i));
+    texts[1000] = std::string(3 << 20, 'L');
+    texts[1001] = std::string(700, 'M');
+    for (const auto mode : { OccurrenceCounter::Texts::Copied, OccurrenceCounter::Texts::Viewed }) {
+        OccurrenceCounter counter(mode);
+        counter.Count(texts[0]);
+        const std::string_view sFirst = counter.TextAt(0);
+        for (size_t i = 1; i < texts.size(); ++i)
+            counter.Count(texts[i], static_cast<int64_t>(i));
+        for (size_t i = 1; i < texts.size(); i += 2)
+            counter.Count(texts[i]);
+        EXPECT_EQ(sFirst, "t0");
+        EXPECT_EQ(sFirst.data(), counter.TextAt(0).data());
+        ASSERT_EQ(counter.Size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_EQ(counter.TextAt(static_cast<uint32_t>(i)), texts[i]) << i;
+            ASSERT_EQ(counter.CountAt(static_cast<uint32_t>(i)),
+                      std::max<int64_t>(1, static_cast<int64_t>(i + i % 2)))
+                << i;
+        }
     }
 }
 
