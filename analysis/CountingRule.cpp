@@ -138,18 +138,29 @@ TargetList OccurrenceCounter::TakeTargets()
     std::vector<uint32_t>().swap(mBuckets);
     TargetList list;
     list.reserve(mSize, mTextBytes);
+    // The sort reads each text where it stood while counted, not its copy in the list: texts
+    // that share their start often share their bytes there (a chain of texts each the start of
+    // the next, all views of one place in a page), and the sort reads them at the same depths
+    // together, where their copies stand apart and each read would miss the cache.
+    std::vector<const char*> where;
+    where.reserve(mSize);
     for (size_t c = 0, i = 0; i < mSize; ++c) {
         const Entry* chunk = mChunks[c].get();
         const size_t n = std::min(ChunkLength(c), mSize - i);
-        for (size_t k = 0; k < n; ++k)
+        for (size_t k = 0; k < n; ++k) {
             list.push_back({ TextOf(chunk[k]), chunk[k].nCount });
+            where.push_back(chunk[k].pText);
+        }
         mChunks[c].reset();
         i += n;
     }
-    const uint64_t nSeed = mKey.k0 ^ mKey.k1;
-    Clear();
-    list.Reorder(
-        TextOrder(list.size(), nSeed, [&list](uint32_t nIndex) { return list[nIndex].sTarget; }));
+    std::vector<uint32_t> order
+        = TextOrder(list.size(), mKey.k0 ^ mKey.k1, [&list, &where](uint32_t nIndex) {
+              return std::string_view(where[nIndex], list[nIndex].sTarget.size());
+          });
+    std::vector<const char*>().swap(where);
+    Clear(); // copied texts are let go once sorted
+    list.Reorder(std::move(order));
     return list;
 }
 

@@ -6,13 +6,13 @@
 
 namespace list_text {
 
-uint32_t Append(std::string& sBlock, std::string_view sFirst, std::string_view sSecond)
+uint32_t Append(std::vector<char>& block, std::string_view sFirst, std::string_view sSecond)
 {
-    const size_t nOffset = sBlock.size();
+    const size_t nOffset = block.size();
     if (sFirst.size() + sSecond.size() > std::numeric_limits<uint32_t>::max() - nOffset)
         throw std::length_error("a list's texts would pass 4 GiB");
-    sBlock.append(sFirst);
-    sBlock.append(sSecond);
+    block.insert(block.end(), sFirst.begin(), sFirst.end());
+    block.insert(block.end(), sSecond.begin(), sSecond.end());
     return static_cast<uint32_t>(nOffset);
 }
 

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <string>
 #include <string_view>
+#include <vector>
 
 namespace list_text {
 
-// Appends the texts to sBlock and gives the offset of the first; throws std::length_error when
+// Appends the texts to block and gives the offset of the first; throws std::length_error when
 // the block would pass 4 GiB.
-uint32_t Append(std::string& sBlock, std::string_view sFirst, std::string_view sSecond = {});
+uint32_t Append(std::vector<char>& block, std::string_view sFirst, std::string_view sSecond = {});
 
 // The text in double quotes, bytes outside printable ASCII (and the quote and backslash) as
 // \xNN.

@@ -38,7 +38,7 @@ void ScriptEntryList::push_back(const ScriptEntry& entry)
 
 void ScriptEntryList::clear()
 {
-    std::string().swap(mTexts);
+    std::vector<char>().swap(mTexts);
     std::vector<Item>().swap(mItems);
 }
 

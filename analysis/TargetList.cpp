@@ -32,7 +32,7 @@ void TargetList::reserve(size_t nEntries, size_t nTextBytes)
 
 void TargetList::clear()
 {
-    std::string().swap(mTexts);
+    std::vector<char>().swap(mTexts);
     std::vector<Item>().swap(mItems);
 }
 

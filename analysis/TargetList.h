@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +71,8 @@ private:
         int64_t nCount;
     };
 
-    std::string mTexts;
+    // A vector, not a string: a list assigned an empty one lets its block go (an empty string
+    // assigned keeps the block it had).
+    std::vector<char> mTexts;
     std::vector<Item> mItems;
 };

@@ -1,3 +1,4 @@
+#include "analysis/Findings.h"
 #include "analysis/ScriptEntryList.h"
 #include "analysis/TargetList.h"
 
@@ -86,6 +87,20 @@ TEST(TargetList, PrintsItsEntriesReadably)
 {
     const TargetList list = { { "a\"b", 2 }, { std::string("\x01\xe4", 2), 1 } };
     EXPECT_EQ(::testing::PrintToString(list), "{ \"a\\x22b\" x2, \"\\x01\\xe4\" x1 }");
+}
+
+// A page's findings are let go by assigning empty ones: their blocks must go with them, not stay
+// behind as room in lists that wait, empty, for their turn to be written.
+TEST(TargetList, AssignedEmptyListsLetTheirBlocksGo)
+{
+    Findings findings;
+    for (int i = 0; i < 100; ++i) {
+        findings.css.push_back({ std::string(1000, static_cast<char>('a' + i % 26)), 1 });
+        findings.scripts.push_back({ Kind::Function, std::string(500, 'f'), "p" });
+    }
+    ASSERT_GT(findings.ListBytes(), 150000u);
+    findings = Findings {};
+    EXPECT_EQ(findings.ListBytes(), 0u);
 }
 
 TEST(ScriptEntryList, HandsBackEachEntryAsGiven)
