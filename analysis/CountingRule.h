@@ -103,8 +103,8 @@ private:
     text::SipKey mKey;
     std::vector<std::unique_ptr<Entry[]>> mChunks;
     size_t mSize = 0; // entries
-    // Copied texts: in blocks that are never moved, each text whole in one block. A text longer
-    // than a block has a block of its own.
+    // Copied texts: in blocks that are never moved, each text whole in one block; a text longer
+    // than half the block it would start has a block of its own.
     std::vector<std::unique_ptr<char[]>> mBlocks;
     char* mBlockFree = nullptr; // the unused end of the newest block
     size_t mBlockFreeBytes = 0;
