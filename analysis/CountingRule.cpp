@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -44,18 +45,22 @@ void OccurrenceCounter::Grow()
         for (size_t k = 0; k < n; ++k, ++i) {
             uint32_t& head = mBuckets[chunk[k].nHash & nMask];
             chunk[k].nNext = head;
-            head = static_cast<uint32_t>(i + 1);
+            head = PlaceOf(c, k) + 1;
         }
     }
 }
 
-OccurrenceCounter::Entry& OccurrenceCounter::AddEntry()
+OccurrenceCounter::Entry& OccurrenceCounter::AddEntry(uint32_t& nPlace)
 {
     size_t nInChunk = 0;
     const size_t nChunk = ChunkOf(mSize, nInChunk);
-    if (nChunk == mChunks.size())
+    if (nChunk == mChunks.size()) {
+        if (nChunk == kMaxChunks)
+            throw std::length_error("a counter holds at most 2^28 texts");
         mChunks.push_back(std::make_unique_for_overwrite<Entry[]>(ChunkLength(nChunk)));
+    }
     ++mSize;
+    nPlace = PlaceOf(nChunk, nInChunk);
     return mChunks[nChunk][nInChunk];
 }
 
@@ -93,13 +98,13 @@ OccurrenceCounter::Change OccurrenceCounter::Count(std::string_view sText, int64
     const uint64_t nHash = text::SipHash13(mKey, sText);
     if (!mBuckets.empty()) {
         for (uint32_t k = mBuckets[nHash & (mBuckets.size() - 1)]; k != 0;) {
-            Entry& e = EntryAt(k - 1);
+            Entry& e = EntryAtPlace(k - 1);
             if (e.nHash == nHash && TextOf(e) == sText) {
                 const int64_t nBefore = e.nCount;
                 if (__builtin_add_overflow(e.nCount, nTimes, &e.nCount))
                     e.nCount = nTimes > 0 ? std::numeric_limits<int64_t>::max()
                                           : std::numeric_limits<int64_t>::min();
-                return { nBefore, e.nCount, k - 1 };
+                return { nBefore, e.nCount, IndexOfPlace(k - 1) };
             }
             k = e.nNext;
         }
@@ -108,8 +113,9 @@ OccurrenceCounter::Change OccurrenceCounter::Count(std::string_view sText, int64
         Grow();
     uint32_t& head = mBuckets[nHash & (mBuckets.size() - 1)];
     const char* pText = mViewed ? sText.data() : KeepText(sText);
-    AddEntry() = { nHash, pText, static_cast<uint32_t>(sText.size()), head, nTimes };
-    head = static_cast<uint32_t>(mSize);
+    uint32_t nPlace = 0;
+    AddEntry(nPlace) = { nHash, pText, static_cast<uint32_t>(sText.size()), head, nTimes };
+    head = nPlace + 1;
     mTextBytes += sText.size();
     return { 0, nTimes, static_cast<uint32_t>(mSize - 1) };
 }

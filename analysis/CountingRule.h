@@ -69,7 +69,7 @@ private:
         uint64_t nHash;
         const char* pText;
         uint32_t nLength;
-        uint32_t nNext; // 1 + the index of the next entry in the same bucket, 0 at the end
+        uint32_t nNext; // 1 + the place of the next entry in the same bucket, 0 at the end
         int64_t nCount;
     };
 
@@ -85,6 +85,25 @@ private:
         return static_cast<size_t>(nTop - kFirstChunkBits);
     }
     static size_t ChunkLength(size_t nChunk) { return size_t { 1 } << (nChunk + kFirstChunkBits); }
+    // The buckets name an entry by its place: its chunk in the high bits, where it stands in the
+    // chunk in the low ones, so that a lookup finds it with a shift and a mask. 2^28 entries at
+    // most (chunks of up to 2^27).
+    static constexpr int kPlaceBits = 27;
+    static constexpr size_t kMaxChunks = 24;
+    static uint32_t PlaceOf(size_t nChunk, size_t nInChunk)
+    {
+        return static_cast<uint32_t>(nChunk << kPlaceBits | nInChunk);
+    }
+    static uint32_t IndexOfPlace(uint32_t nPlace)
+    {
+        const size_t nChunk = nPlace >> kPlaceBits;
+        return static_cast<uint32_t>(ChunkLength(nChunk) - ChunkLength(0)
+                                     + (nPlace & ((uint32_t { 1 } << kPlaceBits) - 1)));
+    }
+    Entry& EntryAtPlace(uint32_t nPlace)
+    {
+        return mChunks[nPlace >> kPlaceBits][nPlace & ((uint32_t { 1 } << kPlaceBits) - 1)];
+    }
     const Entry& EntryAt(size_t nIndex) const
     {
         size_t nInChunk = 0;
@@ -96,7 +115,8 @@ private:
         return const_cast<Entry&>(std::as_const(*this).EntryAt(nIndex));
     }
     static std::string_view TextOf(const Entry& e) { return { e.pText, e.nLength }; }
-    Entry& AddEntry();
+    // A new entry at the end; nPlace gets its place.
+    Entry& AddEntry(uint32_t& nPlace);
     const char* KeepText(std::string_view sText);
     void Grow();
 

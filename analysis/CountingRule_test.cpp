@@ -184,8 +184,8 @@ TEST(OccurrenceCounter, OrderMatchesAPlainSortWhateverTheShapes)
 }
 
 // The texts and counts a counter holds stay where they are while it grows (its entries and its
-// copies of the texts are never moved), across the first chunks' ends and a text longer than a
-// block of texts, in both ways of holding texts.
+// copies of the texts are never moved), and a text met again gives back its index, across the
+// first chunks' ends and a text longer than a block of texts, in both ways of holding texts.
 TEST(OccurrenceCounter, TextsStayValidWhileTheCounterGrows)
 {
     std::vector<std::string> texts;
@@ -200,7 +200,7 @@ TEST(OccurrenceCounter, TextsStayValidWhileTheCounterGrows)
         for (size_t i = 1; i < texts.size(); ++i)
             counter.Count(texts[i], static_cast<int64_t>(i));
         for (size_t i = 1; i < texts.size(); i += 2)
-            counter.Count(texts[i]);
+            ASSERT_EQ(counter.Count(texts[i]).nIndex, i); // its index, wherever it stands
         EXPECT_EQ(sFirst, "t0");
         EXPECT_EQ(sFirst.data(), counter.TextAt(0).data());
         ASSERT_EQ(counter.Size(), texts.size());

@@ -72,27 +72,63 @@ private:
 // Segments shorter than this are sorted by insertion.
 constexpr size_t kSmallSegment = 12;
 
-// Segments of at least this many keys are sorted by their keys at once with a radix sort, a
-// byte at a time from the highest, passing over the bytes in which all keys agree: on many short
-// or similar texts that is a few linear passes where splits around pivots take n log n steps.
-// Digits 8 to 1 are the bytes of nWord from the highest down, digit 0 is nRest. The keys move in
-// place (each bucket's keys are swapped into it), so the sort takes no second array of keys;
-// buckets smaller than a segment go by comparisons.
+// Segments of at least this many keys are sorted by their keys at once with a radix sort,
+// passing over the bytes in which all keys agree: on many short or similar texts that is a few
+// linear passes where splits around pivots take n log n steps. Digit 0 is nRest, digits 1 to 8
+// the bytes of nWord from the lowest up.
 constexpr size_t kRadixSegment = 256;
+
+// The radix sort goes a byte at a time from the lowest through a second array of keys, for at
+// most this many keys at once (1 MiB of spare keys). More are first split in place by their
+// highest byte that differs (each bucket's keys swapped into it), and each bucket is sorted
+// alike: the spare never grows with the number of texts.
+constexpr size_t kSpareKeys = size_t { 1 } << 16;
 
 inline uint32_t DigitOf(const SortKey& k, int d)
 {
     return d == 0 ? k.nRest : static_cast<uint32_t>((k.nWord >> (8 * (d - 1))) & 0xff);
 }
 
-void RadixSortKeys(SortKey* keys, size_t n, int d = 8)
+// The keys sorted, a byte at a time from the lowest; spare gets room for n keys.
+void SortKeysFromLowest(SortKey* keys, size_t n, std::vector<SortKey>& spare,
+                        std::vector<size_t>& counts)
 {
-    uint32_t counts[256];
-    for (;; --d) {
-        std::fill(std::begin(counts), std::end(counts), 0u);
+    counts.assign(9 * 256, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (int d = 0; d < 9; ++d)
+            ++counts[256 * d + DigitOf(keys[i], d)];
+    spare.resize(n);
+    SortKey* from = keys;
+    SortKey* to = spare.data();
+    for (int d = 0; d < 9; ++d) {
+        size_t* c = &counts[256 * static_cast<size_t>(d)];
+        if (c[DigitOf(from[0], d)] == n)
+            continue; // all keys agree in this byte
+        size_t nSum = 0;
+        for (int v = 0; v < 256; ++v)
+            nSum += std::exchange(c[v], nSum);
         for (size_t i = 0; i < n; ++i)
-            ++counts[DigitOf(keys[i], d)];
-        if (counts[DigitOf(keys[0], d)] != n)
+            to[c[DigitOf(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys)
+        std::copy(from, from + n, keys);
+}
+
+// The keys sorted, all of them agreeing in the digits above d.
+void RadixSortKeys(SortKey* keys, size_t n, std::vector<SortKey>& spare,
+                   std::vector<size_t>& counts, int d = 8)
+{
+    if (n <= kSpareKeys) {
+        SortKeysFromLowest(keys, n, spare, counts);
+        return;
+    }
+    size_t bucket[256];
+    for (;; --d) {
+        std::fill(std::begin(bucket), std::end(bucket), size_t { 0 });
+        for (size_t i = 0; i < n; ++i)
+            ++bucket[DigitOf(keys[i], d)];
+        if (bucket[DigitOf(keys[0], d)] != n)
             break;
         if (d == 0)
             return; // all keys are equal
@@ -102,7 +138,7 @@ void RadixSortKeys(SortKey* keys, size_t n, int d = 8)
     size_t nSum = 0;
     for (int v = 0; v < 256; ++v) {
         next[v] = nSum;
-        nSum += counts[v];
+        nSum += bucket[v];
         end[v] = nSum;
     }
     for (uint32_t v = 0; v < 256; ++v) {
@@ -119,9 +155,9 @@ void RadixSortKeys(SortKey* keys, size_t n, int d = 8)
         return;
     size_t nBegin = 0;
     for (int v = 0; v < 256; ++v) {
-        const size_t nCount = counts[v];
+        const size_t nCount = bucket[v];
         if (nCount >= kRadixSegment)
-            RadixSortKeys(keys + nBegin, nCount, d - 1);
+            RadixSortKeys(keys + nBegin, nCount, spare, counts, d - 1);
         else if (nCount > 1)
             std::sort(keys + nBegin, keys + nBegin + nCount, KeyLess);
         nBegin += nCount;
@@ -152,6 +188,8 @@ std::vector<uint32_t> TextOrder(size_t nTexts, uint64_t nSeed, TextSource source
     for (size_t i = 0; i < keys.size(); ++i)
         keys[i].nEntry = static_cast<uint32_t>(i);
     PivotSource pivots(nSeed);
+    std::vector<SortKey> spare;
+    std::vector<size_t> counts;
     std::vector<Segment> segments;
     auto push = [&](size_t nBegin, size_t nEnd, size_t nDepth, bool bKeysRead) {
         segments.push_back({ static_cast<uint32_t>(nBegin), static_cast<uint32_t>(nEnd),
@@ -190,7 +228,7 @@ std::vector<uint32_t> TextOrder(size_t nTexts, uint64_t nSeed, TextSource source
         }
         if (n < kSmallSegment || bRadix) {
             if (bRadix) {
-                RadixSortKeys(k, n);
+                RadixSortKeys(k, n, spare, counts);
             } else {
                 for (size_t i = 1; i < n; ++i)
                     for (size_t j = i; j > 0 && KeyLess(k[j], k[j - 1]); --j)
