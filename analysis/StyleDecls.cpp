@@ -17,7 +17,8 @@ template<typename Visit> void ForEachPiece(std::string_view sText, char sep, Vis
         const char* pSep = nFrom < sText.size()
             ? text::FindByteNear(sText.data() + nFrom, sText.data() + sText.size(), sep)
             : nullptr;
-        const size_t nSep = pSep ? static_cast<size_t>(pSep - sText.data()) : std::string_view::npos;
+        const size_t nSep
+            = pSep ? static_cast<size_t>(pSep - sText.data()) : std::string_view::npos;
         const size_t nStop = nSep == std::string_view::npos ? sText.size() : nSep;
         size_t a = nFrom;
         size_t b = nStop;

@@ -6,7 +6,6 @@
 #include "text/NearByte.h"
 #include "text/Text.h"
 
-
 namespace {
 
 // The attribute texts searched for; a value's "=" is sought right after the name.

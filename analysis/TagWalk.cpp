@@ -5,7 +5,6 @@
 #include "text/NearByte.h"
 #include "text/Text.h"
 
-
 bool TagCursor::NextTag()
 {
     mTagStart = text::InChr(mTagEnd + 1, mContent, '<');

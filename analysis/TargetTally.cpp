@@ -73,9 +73,8 @@ void TargetTally::CountNow(std::string_view sText, int64_t nTimes)
         return;
     }
     // Below ten no count gains a digit: most repeated counts of a page stay there.
-    const int64_t nMoreDigits = change.nAfter < 10
-        ? 0
-        : DecimalDigits(change.nAfter) - DecimalDigits(change.nBefore);
+    const int64_t nMoreDigits
+        = change.nAfter < 10 ? 0 : DecimalDigits(change.nAfter) - DecimalDigits(change.nBefore);
     if (nMoreDigits == 0 && change.nAfter <= mList.nMaxCount)
         return;
     mList.nCountDigits += nMoreDigits;

@@ -93,7 +93,9 @@ TEST(DecimalDigits, AtEveryPowerOfTenAndTheLargestNumber)
     {
         int64_t n;
         int64_t nDigits;
-    } cases[] = { { 0, 1 },
+    } cases[] = { { INT64_MIN, 1 },
+                  { -5, 1 },
+                  { 0, 1 },
                   { 1, 1 },
                   { 7, 1 },
                   { 9, 1 },
