@@ -1,6 +1,7 @@
 #include "analysis/ForwardFind.h"
 
 #include "analysis/CaseFind.h"
+#include "text/NearByte.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -20,8 +21,15 @@ int32_t ForwardFind::Search(int32_t iStart, int32_t iLastStart) const
         sText = sText.substr(0, static_cast<size_t>(std::max<int64_t>(nReach, 0)));
     if (mAnyCase)
         return FindCase(sText, iStart, mFind);
-    if (mFind.size() == 1)
-        return text::InChr(iStart, sText, mFind[0]);
+    if (mFind.size() == 1) {
+        // A brace or a parenthesis: mostly a few dozen bytes on.
+        const size_t nFrom = iStart < 1 ? 0 : static_cast<size_t>(iStart) - 1;
+        if (nFrom >= sText.size())
+            return 0;
+        const char* hit
+            = text::FindByteNear(sText.data() + nFrom, sText.data() + sText.size(), mFind[0]);
+        return hit ? static_cast<int32_t>(hit - sText.data()) + 1 : 0;
+    }
     return text::InStr(iStart, sText, mFind);
 }
 

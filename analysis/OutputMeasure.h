@@ -33,11 +33,34 @@ public:
     virtual int64_t PageBytes(const Findings& findings) const = 0;
 };
 
-// The number of decimal digits of n >= 0.
+// The number of decimal digits of n >= 0 (1 for a negative n). Asked for every count the scan
+// raises, so without a loop: the bit length gives the digits or one more (1233 / 4096 is just
+// above log10(2)), and one comparison with a power of ten tells which.
 inline int64_t DecimalDigits(int64_t n)
 {
-    int64_t nDigits = 1;
-    for (; n >= 10; n /= 10)
-        ++nDigits;
-    return nDigits;
+    static constexpr uint64_t kPowers[] = { 1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull };
+    if (n < 10)
+        return 1; // most counts, and what the loop this replaces gave for a negative number
+    const auto u = static_cast<uint64_t>(n);
+    const auto nBits = static_cast<uint32_t>(64 - __builtin_clzll(u)); // 4 to 63
+    const uint32_t nGuess = (nBits * 1233) >> 12; // the digits minus one, or one more than that
+    return static_cast<int64_t>(nGuess) + 1 - (u < kPowers[nGuess] ? 1 : 0);
 }

@@ -1,6 +1,7 @@
 #include "analysis/StyleDecls.h"
 
 #include "analysis/TagSearch.h"
+#include "text/NearByte.h"
 #include "text/Text.h"
 
 namespace {
@@ -13,7 +14,11 @@ template<typename Visit> void ForEachPiece(std::string_view sText, char sep, Vis
     auto visible = [](char c) { return static_cast<unsigned char>(c) > 32; };
     size_t nFrom = 0;
     for (;;) {
-        const size_t nSep = sText.find(sep, nFrom);
+        const char* pSep = nFrom < sText.size()
+            ? text::FindByteNear(sText.data() + nFrom, sText.data() + sText.size(), sep)
+            : nullptr;
+        const size_t nSep
+            = pSep ? static_cast<size_t>(pSep - sText.data()) : std::string_view::npos;
         const size_t nStop = nSep == std::string_view::npos ? sText.size() : nSep;
         size_t a = nFrom;
         size_t b = nStop;

@@ -3,9 +3,8 @@
 #include "analysis/StyleDecls.h"
 #include "analysis/TagSearch.h"
 #include "text/BytePair.h"
+#include "text/NearByte.h"
 #include "text/Text.h"
-
-#include <cstring>
 
 namespace {
 
@@ -112,7 +111,7 @@ constexpr size_t kNone = std::string_view::npos;
 
 // The index of the first c in t at or after i, kNone for none. Where the byte sought mostly
 // stands a few places on ("=" right after a name, the blank after a short value), the first
-// nNear places are tested by a loop, which beats a call of memchr there; farther on memchr takes
+// nNear places are tested by a loop, which beats any call there; farther on FindByteNear takes
 // over, so that a long tag text costs no more than its length.
 inline size_t FindByte(std::string_view t, size_t i, char c, size_t nNear)
 {
@@ -122,8 +121,8 @@ inline size_t FindByte(std::string_view t, size_t i, char c, size_t nNear)
             return i;
     if (i >= n)
         return kNone;
-    const void* hit = std::memchr(t.data() + i, c, n - i);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : kNone;
+    const char* hit = text::FindByteNear(t.data() + i, t.data() + n, c);
+    return hit ? static_cast<size_t>(hit - t.data()) : kNone;
 }
 
 // The value of an attribute whose "=" stands at index q of the tag text t, as ReadAttrValue

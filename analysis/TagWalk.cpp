@@ -2,9 +2,8 @@
 
 #include "analysis/TagAttributes.h"
 #include "analysis/TagSearch.h"
+#include "text/NearByte.h"
 #include "text/Text.h"
-
-#include <cstring>
 
 bool TagCursor::NextTag()
 {
@@ -25,17 +24,17 @@ std::string_view TagCursor::TagText() const
 void WalkTags(std::string_view sContent, TargetTally& links, TargetTally& images, TargetTally& css,
               std::vector<BlockTag>& blockTags)
 {
-    // The walk of TagCursor, on pointers: it runs once for every tag of the page.
+    // The walk of TagCursor, on pointers: it runs once for every tag of the page. Both brackets
+    // mostly stand a few dozen bytes on, where the inline search beats a call of memchr.
     blockTags.clear();
     const char* const pBegin = sContent.data();
     const char* const pEnd = pBegin + sContent.size();
     const char* p = pBegin;
     while (p < pEnd) {
-        const auto* pOpen = static_cast<const char*>(std::memchr(p, '<', size_t(pEnd - p)));
+        const char* pOpen = text::FindByteNear(p, pEnd, '<');
         if (!pOpen)
             break;
-        const auto* pClose
-            = static_cast<const char*>(std::memchr(pOpen + 1, '>', size_t(pEnd - pOpen - 1)));
+        const char* pClose = text::FindByteNear(pOpen + 1, pEnd, '>');
         if (!pClose)
             break;
         p = pClose + 1;

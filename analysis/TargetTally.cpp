@@ -72,7 +72,9 @@ void TargetTally::CountNow(std::string_view sText, int64_t nTimes)
             AddEntry(sText, change.nAfter);
         return;
     }
-    const int64_t nMoreDigits = DecimalDigits(change.nAfter) - DecimalDigits(change.nBefore);
+    // Below ten no count gains a digit: most repeated counts of a page stay there.
+    const int64_t nMoreDigits
+        = change.nAfter < 10 ? 0 : DecimalDigits(change.nAfter) - DecimalDigits(change.nBefore);
     if (nMoreDigits == 0 && change.nAfter <= mList.nMaxCount)
         return;
     mList.nCountDigits += nMoreDigits;

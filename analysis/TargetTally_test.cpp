@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -58,6 +60,61 @@ TEST(TargetTally, LongTextsOfNewLengthsExceedTheBudgetBeforeTheyAreCounted)
     tally.Count(std::string_view(sPage).substr(0, 500));
     EXPECT_EQ(budget.Used(), 22 + 900 + 2 * 5);
     EXPECT_THROW(tally.Count(std::string_view(sPage).substr(0, 600)), ReportTooLarge);
+}
+
+// Charges the digits of all counts together, as the JSON form does.
+class CountDigitsMeasure final : public OutputMeasure
+{
+public:
+    int64_t FixedBytes(const Findings&) const override { return 0; }
+    int64_t EntryBytes(std::string_view) const override { return 0; }
+    int64_t ListBytes(const ListSize& list) const override { return list.nCountDigits; }
+    int64_t PageBytes(const Findings&) const override { return 0; }
+};
+
+TEST(TargetTally, ACountRaisedOneAtATimeGainsItsDigitsAtEachPowerOfTen)
+{
+    ReportBudget budget(1 << 20, 0);
+    const CountDigitsMeasure measure;
+    TargetTally tally(budget, measure);
+    tally.Count("y", 5);
+    for (int64_t n = 1; n <= 10'001; ++n) {
+        tally.Count("x");
+        ASSERT_EQ(budget.Used(), 1 + std::to_string(n).size()) << "count " << n;
+    }
+    tally.Count("y", 999'999'999'999'999'995); // to 10^18
+    EXPECT_EQ(budget.Used(), 19 + 5);
+}
+
+TEST(DecimalDigits, AtEveryPowerOfTenAndTheLargestNumber)
+{
+    const struct
+    {
+        int64_t n;
+        int64_t nDigits;
+    } cases[] = { { INT64_MIN, 1 },
+                  { -5, 1 },
+                  { 0, 1 },
+                  { 1, 1 },
+                  { 7, 1 },
+                  { 9, 1 },
+                  { 10, 2 },
+                  { 15, 2 },
+                  { 16, 2 },
+                  { 99, 2 },
+                  { 100, 3 },
+                  { 1023, 4 },
+                  { 1024, 4 },
+                  { 999'999'999'999'999'999, 18 },
+                  { 1'000'000'000'000'000'000, 19 },
+                  { INT64_MAX, 19 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecimalDigits(c.n), c.nDigits) << c.n;
+    // Each number of digits from its first number to its last.
+    for (int64_t nPower = 1, nDigits = 1; nDigits <= 18; nPower *= 10, ++nDigits) {
+        EXPECT_EQ(DecimalDigits(nPower), nDigits) << nPower;
+        EXPECT_EQ(DecimalDigits(nPower * 10 - 1), nDigits) << nPower * 10 - 1;
+    }
 }
 
 } // namespace

@@ -224,7 +224,10 @@ public:
 
     void Append(std::string_view s)
     {
-        if (mBuffer.empty() && s.size() >= kFlushBytes) {
+        // A large piece with nothing gathered before it goes on as it is: a page's writer hands
+        // its output in pieces of about kFlushBytes (SinkWriter), which a copy here would only
+        // gather into a second buffer of that size, grown by doubling, for one write.
+        if (mBuffer.empty() && s.size() >= kFlushBytes / 2) {
             Put(s);
             return;
         }

@@ -42,6 +42,38 @@ inline uint64_t LoadLittle(const unsigned char* p, size_t n)
     return w;
 }
 
+// The last nTail (0 to 7) bytes of a text of n bytes ending at pEnd, as LoadLittle gives them.
+// Most texts hashed are short URLs, whose tail a loop of unknown length took a mispredicted
+// branch or two to read; here a few loads that stay inside the text, shifted into place, do it.
+inline uint64_t LoadTail(const unsigned char* pEnd, size_t n, size_t nTail)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (nTail == 0)
+        return 0;
+    if (n >= 8) {
+        // The eight bytes that end the text: the tail is their top nTail bytes.
+        uint64_t w;
+        std::memcpy(&w, pEnd - 8, 8);
+        return w >> (64 - 8 * nTail);
+    }
+    const unsigned char* p = pEnd - nTail; // the whole text is the tail
+    if (nTail >= 4) {
+        // Two loads of four bytes, which overlap when the tail is shorter than eight.
+        uint32_t nLow;
+        uint32_t nHigh;
+        std::memcpy(&nLow, p, 4);
+        std::memcpy(&nHigh, pEnd - 4, 4);
+        return uint64_t { nLow } | (uint64_t { nHigh } << (8 * (nTail - 4)));
+    }
+    // One to three bytes: the first, the middle and the last, some of them the same.
+    return uint64_t { p[0] } | (uint64_t { p[nTail / 2] } << (8 * (nTail / 2)))
+        | (uint64_t { p[nTail - 1] } << (8 * (nTail - 1)));
+#else
+    (void)n;
+    return LoadLittle(pEnd - nTail, nTail);
+#endif
+}
+
 template<int C, int D> uint64_t SipHash(const SipKey& key, std::string_view sText)
 {
     SipState s { key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
@@ -61,7 +93,7 @@ template<int C, int D> uint64_t SipHash(const SipKey& key, std::string_view sTex
         s.v0 ^= m;
     }
     // The last word holds the remaining bytes and, in its top byte, the length modulo 256.
-    const uint64_t m = LoadLittle(p, n % 8) | (static_cast<uint64_t>(n & 0xff) << 56);
+    const uint64_t m = LoadTail(p + n % 8, n, n % 8) | (static_cast<uint64_t>(n & 0xff) << 56);
     s.v3 ^= m;
     for (int r = 0; r < C; ++r)
         s.Round();
