@@ -325,28 +325,6 @@ platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats
 
 } // namespace
 
-std::string InventoryTarget(const ScriptEntry& entry)
-{
-    if (entry.kind == ScriptEntry::Kind::Source)
-        return entry.sText;
-    return "function " + entry.sText + "(" + entry.sParameters + ")";
-}
-
-const char* KindName(TargetKind kind)
-{
-    switch (kind) {
-    case TargetKind::Link:
-        return "link";
-    case TargetKind::Image:
-        return "image";
-    case TargetKind::Css:
-        return "css";
-    case TargetKind::Script:
-        break;
-    }
-    return "script";
-}
-
 SiteInventory::SiteInventory(size_t nMemoryBudget) : mSpillBytes(nMemoryBudget / 4 / kShards) { }
 
 size_t SiteInventory::Runs() const

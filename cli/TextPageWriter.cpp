@@ -2,6 +2,8 @@
 
 #include "analysis/ReportWriter.h"
 #include "analysis/SinkWriter.h"
+#include "cli/CountingSink.h"
+#include "cli/PageSummary.h"
 #include "text/ControlEscape.h"
 
 #include <algorithm>
@@ -86,9 +88,58 @@ private:
     size_t mPagesWidth = 0;
 };
 
+// One page's entries alone in the summary: each kind's title with its number of entries; for a
+// kind with entries its column head and per entry the count right-aligned to the widest (at
+// least the head's), the page count 1 in its column, the target and the line end.
+class InventoryTextMeasure final : public OutputMeasure
+{
+public:
+    int64_t FixedBytes(const Findings&) const override
+    {
+        static const int64_t nEmpty = PageBytes(Findings {});
+        return nEmpty;
+    }
+    int64_t EntryBytes(std::string_view sText) const override
+    {
+        return static_cast<int64_t>(sText.size() + kGap.size() + kHead.size() + kGap.size() + 1);
+    }
+    int64_t ListBytes(const ListSize& list) const override
+    {
+        if (list.nEntries == 0)
+            return 0;
+        const int64_t nCountWidth
+            = std::max(static_cast<int64_t>(kHead.size()), DecimalDigits(list.nMaxCount));
+        const auto nHeadLine = static_cast<int64_t>(
+            kGap.size() + kHead.size() + std::string_view("  Ziel\n").size());
+        return DecimalDigits(list.nEntries) - 1 + nCountWidth + nHeadLine + list.nEntryBytes
+            + list.nEntries * nCountWidth;
+    }
+    int64_t PageBytes(const Findings& findings) const override
+    {
+        CountingSink counter;
+        PageSummary summary(findings);
+        SinkWriter out(counter);
+        InventoryText text(out);
+        (void)summary.Visit(text); // one page's summary never fails
+        out.Finish();
+        return counter.Bytes();
+    }
+
+private:
+    // The column heads "Anzahl" and "Seiten" are as wide as each other; "  " between columns.
+    static constexpr std::string_view kHead = "Seiten";
+    static constexpr std::string_view kGap = "  ";
+};
+
 } // namespace
 
-platform::Status TextPageWriter::WriteInventory(SiteInventory& inventory,
+const OutputMeasure& TextPageWriter::InventoryMeasure() const
+{
+    static const InventoryTextMeasure measure;
+    return measure;
+}
+
+platform::Status TextPageWriter::WriteInventory(InventorySource& inventory,
                                                 platform::ByteSink& sink) const
 {
     SinkWriter out(sink);

@@ -1,0 +1,20 @@
+#pragma once
+// The summary of one page, straight from its findings: what an inventory holding this page alone
+// would hand on, byte for byte, without copying the page's lists into one. Links, images and
+// style sheets are already distinct and in order, each named by one page; a script's entry is
+// its inventory text, and two script entries with one text (a source written like a function)
+// stand as one entry counted, and named by pages, twice, as the inventory counts them.
+
+#include "cli/InventorySource.h"
+
+class PageSummary final : public InventorySource
+{
+public:
+    // findings must outlive the summary; a page not scanned names nothing.
+    explicit PageSummary(const Findings& findings) : mFindings(findings) { }
+
+    platform::Status Visit(InventoryVisitor& visitor) override;
+
+private:
+    const Findings& mFindings;
+};
