@@ -7,6 +7,8 @@
 
 #include "cli/InventorySource.h"
 
+#include <vector>
+
 class PageSummary final : public InventorySource
 {
 public:
@@ -18,3 +20,10 @@ public:
 private:
     const Findings& mFindings;
 };
+
+// The script section of a summary from one page's script entries: sorted in place by their
+// inventory texts without copying them, or, when their sources are longer together than
+// nSortedSourceBytes, through a counter of the texts copied, whose sort stays linear whatever
+// their shapes. PageSummary passes a page's length; both ways write the same.
+void VisitScripts(const std::vector<ScriptEntry>& scripts, InventoryVisitor& visitor,
+                  size_t nSortedSourceBytes);

@@ -31,6 +31,23 @@ ScriptEntry Function(std::string sName, std::string sParameters)
     return { ScriptEntry::Kind::Function, std::move(sName), std::move(sParameters) };
 }
 
+// What a visitor is handed, one line per call.
+class Recorder final : public InventoryVisitor
+{
+public:
+    void Section(TargetKind kind, int64_t nEntries, int64_t nMaxCount, int64_t nMaxPages) override
+    {
+        mCalls += "section " + std::string(KindName(kind)) + " " + std::to_string(nEntries) + " "
+            + std::to_string(nMaxCount) + " " + std::to_string(nMaxPages) + "\n";
+    }
+    void Entry(TargetKind, std::string_view sTarget, int64_t nCount, int64_t nPages) override
+    {
+        mCalls += std::string(sTarget) + " " + std::to_string(nCount) + " "
+            + std::to_string(nPages) + "\n";
+    }
+    std::string mCalls;
+};
+
 // The page's summary written both ways, through each writer: straight from its findings, and
 // through an inventory holding this page alone.
 void ExpectSameAsInventory(const Findings& f, const std::string& sCase)
@@ -53,6 +70,11 @@ void ExpectSameAsInventory(const Findings& f, const std::string& sCase)
                   static_cast<int64_t>(direct.Text().size()))
             << sCase << " " << writer->FileSuffix();
     }
+    // The scripts sorted where they stand and through a counter of their copies alike.
+    Recorder sorted, counted;
+    VisitScripts(f.scripts, sorted, SIZE_MAX);
+    VisitScripts(f.scripts, counted, 0);
+    EXPECT_EQ(sorted.mCalls, counted.mCalls) << sCase;
 }
 
 } // namespace

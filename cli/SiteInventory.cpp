@@ -339,40 +339,93 @@ void SiteInventory::Add(const Findings& findings)
 {
     if (findings.outcome != PageOutcome::Scanned)
         return;
+    // The page's targets by one index, the lists one after another and then the scripts, whose
+    // inventory texts stand one after another in one block.
+    const std::pair<TargetKind, const std::vector<CountedTarget>*> lists[] = {
+        { TargetKind::Link, &findings.links },
+        { TargetKind::Image, &findings.images },
+        { TargetKind::Css, &findings.css },
+    };
+    size_t nScriptBytes = 0;
+    for (const ScriptEntry& e : findings.scripts)
+        nScriptBytes += InventoryTargetBytes(e);
+    std::string sScripts;
+    sScripts.reserve(nScriptBytes);
+    std::vector<size_t> scriptEnds;
+    scriptEnds.reserve(findings.scripts.size());
+    for (const ScriptEntry& e : findings.scripts) {
+        AppendInventoryTarget(e, sScripts);
+        scriptEnds.push_back(sScripts.size());
+    }
     struct Item
     {
         TargetKind kind;
         std::string_view sTarget;
         int64_t nCount;
     };
-    std::array<std::vector<Item>, kShards> items;
-    std::vector<std::string> scripts;
-    scripts.reserve(findings.scripts.size());
+    auto item = [&](size_t i) -> Item {
+        for (const auto& [kind, list] : lists) {
+            if (i < list->size())
+                return { kind, (*list)[i].sTarget, (*list)[i].nCount };
+            i -= list->size();
+        }
+        const size_t nStart = i == 0 ? 0 : scriptEnds[i - 1];
+        return { TargetKind::Script,
+                 std::string_view(sScripts).substr(nStart, scriptEnds[i] - nStart), 1 };
+    };
+    const size_t nItems = findings.links.size() + findings.images.size() + findings.css.size()
+        + findings.scripts.size();
+    // The indices grouped by shard (a counting sort by a hash of the text): 4 bytes a target
+    // while the page waits for the shards' locks, beside the findings it reads.
+    std::vector<uint8_t> shardOf(nItems);
+    std::array<size_t, kShards + 1> starts {};
     const std::hash<std::string_view> hash;
-    auto note = [&](TargetKind kind, std::string_view sTarget, int64_t nCount) {
-        items[hash(sTarget) % kShards].push_back({ kind, sTarget, nCount });
-    };
-    const std::pair<TargetKind, const std::vector<CountedTarget>*> lists[] = {
-        { TargetKind::Link, &findings.links },
-        { TargetKind::Image, &findings.images },
-        { TargetKind::Css, &findings.css },
-    };
-    for (const auto& [kind, list] : lists)
-        for (const CountedTarget& t : *list)
-            note(kind, t.sTarget, t.nCount);
-    for (const ScriptEntry& e : findings.scripts) {
-        scripts.push_back(InventoryTarget(e));
-        note(TargetKind::Script, scripts.back(), 1);
+    for (size_t i = 0; i < nItems; ++i) {
+        shardOf[i] = static_cast<uint8_t>(hash(item(i).sTarget) % kShards);
+        ++starts[shardOf[i] + 1];
     }
-    for (size_t k = 0; k < kShards; ++k) {
-        if (items[k].empty())
-            continue;
+    for (size_t k = 0; k < kShards; ++k)
+        starts[k + 1] += starts[k];
+    std::vector<uint32_t> order(nItems);
+    {
+        std::array<size_t, kShards> at;
+        std::copy(starts.begin(), starts.end() - 1, at.begin());
+        for (size_t i = 0; i < nItems; ++i)
+            order[at[shardOf[i]]++] = static_cast<uint32_t>(i);
+    }
+    std::vector<uint8_t>().swap(shardOf);
+    auto addShard = [&](size_t k) {
         Shard& shard = mShards[k];
-        std::lock_guard lock(shard.mutex);
-        for (const Item& item : items[k])
-            AddTo(shard, item.kind, item.sTarget, item.nCount);
+        for (size_t j = starts[k]; j < starts[k + 1]; ++j) {
+            const Item it = item(order[j]);
+            AddTo(shard, it.kind, it.sTarget, it.nCount);
+        }
         if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
             Spill(shard);
+    };
+    // A shard another worker holds is passed over for one that is free, and waited for only
+    // when every shard left is held: the workers do not queue one behind the other.
+    std::array<uint8_t, kShards> pending;
+    size_t nPending = 0;
+    for (size_t k = 0; k < kShards; ++k)
+        if (starts[k] != starts[k + 1])
+            pending[nPending++] = static_cast<uint8_t>(k);
+    while (nPending > 0) {
+        size_t nLeft = 0;
+        for (size_t i = 0; i < nPending; ++i) {
+            const size_t k = pending[i];
+            std::unique_lock lock(mShards[k].mutex, std::try_to_lock);
+            if (lock.owns_lock())
+                addShard(k);
+            else
+                pending[nLeft++] = static_cast<uint8_t>(k);
+        }
+        if (nLeft == nPending) {
+            const size_t k = pending[--nLeft];
+            std::lock_guard lock(mShards[k].mutex);
+            addShard(k);
+        }
+        nPending = nLeft;
     }
 }
 
