@@ -53,20 +53,24 @@ public:
     std::string_view mTarget;
     int64_t mCount = 0;
     int64_t mPages = 0;
-    // The kind and the target's first bytes as one number in their order: most comparisons of
-    // the merge end here.
+    // The kind and the target's first 15 bytes as two numbers in their order, a byte past the
+    // target's end as 0: most comparisons of the merge end here, even among targets that share
+    // a start (all pages' targets below one folder).
     uint64_t mKey = 0;
+    uint64_t mKey2 = 0;
 
 protected:
     void SetKey()
     {
-        unsigned char b[8] = {};
+        unsigned char b[16] = {};
         b[0] = static_cast<unsigned char>(mKind);
-        std::memcpy(b + 1, mTarget.data(), std::min<size_t>(mTarget.size(), 7));
-        uint64_t n = 0;
-        for (unsigned char c : b)
-            n = (n << 8) | c;
-        mKey = n;
+        std::memcpy(b + 1, mTarget.data(), std::min<size_t>(mTarget.size(), 15));
+        uint64_t n, n2;
+        std::memcpy(&n, b, 8);
+        std::memcpy(&n2, b + 8, 8);
+        // The first byte the highest.
+        mKey = __builtin_bswap64(n);
+        mKey2 = __builtin_bswap64(n2);
     }
 };
 
@@ -86,10 +90,16 @@ public:
         std::memcpy(&mPages, head + 9, 8);
         uint32_t nLength;
         std::memcpy(&nLength, head + 17, 4);
-        mText.resize(nLength);
-        mTarget = mText;
-        if (!Take(mText.data(), nLength))
-            return false;
+        if (mBuffer.size() - mAt >= nLength) {
+            // Whole in the block read: the target is taken where it stands.
+            mTarget = std::string_view(mBuffer).substr(mAt, nLength);
+            mAt += nLength;
+        } else {
+            mText.resize(nLength);
+            mTarget = mText;
+            if (!Take(mText.data(), nLength))
+                return false;
+        }
         SetKey();
         return true;
     }
@@ -180,18 +190,36 @@ public:
         EntrySource* top = mHeap[0];
         kind = top->mKind;
         sTarget.assign(top->mTarget);
-        const uint64_t nKey = top->mKey;
+        const uint64_t nKey = top->mKey, nKey2 = top->mKey2;
         nCount = top->mCount;
         nPages = top->mPages;
         AdvanceTop();
         while (!mHeap.empty()) {
             EntrySource* r = mHeap[0];
-            if (r->mKey != nKey || r->mTarget != sTarget)
+            if (r->mKey != nKey || r->mKey2 != nKey2 || r->mTarget != sTarget)
                 break;
             nCount = SaturatedSum(nCount, r->mCount);
             nPages = SaturatedSum(nPages, r->mPages);
             AdvanceTop();
         }
+        return true;
+    }
+
+    // The next entry of sources that never hold one target both (the shards): handed on where
+    // it stands, valid until the next call, with nothing to sum; false at the end.
+    bool NextDistinct(TargetKind& kind, std::string_view& sTarget, int64_t& nCount,
+                      int64_t& nPages)
+    {
+        if (mAdvance && !mHeap.empty())
+            AdvanceTop();
+        mAdvance = true;
+        if (mHeap.empty())
+            return false;
+        const EntrySource* top = mHeap[0];
+        kind = top->mKind;
+        sTarget = top->mTarget;
+        nCount = top->mCount;
+        nPages = top->mPages;
         return true;
     }
 
@@ -208,6 +236,8 @@ private:
     {
         if (x->mKey != y->mKey)
             return x->mKey < y->mKey;
+        if (x->mKey2 != y->mKey2)
+            return x->mKey2 < y->mKey2;
         if (x->mKind != y->mKind)
             return x->mKind < y->mKind;
         return x->mTarget < y->mTarget;
@@ -244,6 +274,7 @@ private:
 
     std::vector<std::unique_ptr<EntrySource>> mSources;
     std::vector<EntrySource*> mHeap;
+    bool mAdvance = false; // NextDistinct: the top entry was handed on
 };
 
 size_t MemoryBytes(const SiteInventory::Shard& shard)
@@ -300,7 +331,8 @@ void Spill(SiteInventory::Shard& shard)
     shard.runs.push_back(std::move(run));
 }
 
-// Hands the merged entries to visitor, each kind's section before its entries.
+// Hands the merged entries to visitor, each kind's section before its entries. The sources are
+// the shards' (their tables or their one run each), which hold different targets.
 platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats, kKinds>& stats,
                       InventoryVisitor& visitor)
 {
@@ -313,9 +345,9 @@ platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats
         }
     };
     TargetKind kind;
-    std::string sTarget;
+    std::string_view sTarget;
     int64_t nCount, nPages;
-    while (merge.Next(kind, sTarget, nCount, nPages)) {
+    while (merge.NextDistinct(kind, sTarget, nCount, nPages)) {
         sectionsUpTo(static_cast<size_t>(kind));
         visitor.Entry(kind, sTarget, nCount, nPages);
     }

@@ -7,6 +7,8 @@
 #include "text/ControlEscape.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 const OutputMeasure& TextPageWriter::Measure() const
@@ -65,21 +67,33 @@ public:
 
     void Entry(TargetKind, std::string_view sTarget, int64_t nCount, int64_t nPages) override
     {
-        Right(nCount, mCountWidth);
-        mOut.Append("  ");
-        Right(nPages, mPagesWidth);
-        mOut.Append("  ");
+        // The columns before the target gathered at once: a column is as wide as the widest of
+        // its numbers (at most 20 characters) or its head.
+        char columns[kColumns];
+        size_t n = Right(nCount, mCountWidth, columns);
+        columns[n++] = ' ';
+        columns[n++] = ' ';
+        n += Right(nPages, mPagesWidth, columns + n);
+        columns[n++] = ' ';
+        columns[n++] = ' ';
+        mOut.Append(std::string_view(columns, n));
         mOut.Append(sTarget);
         mOut.Append('\n');
     }
 
 private:
-    void Right(int64_t n, size_t nWidth)
+    static constexpr size_t kColumns = 64;
+
+    // n right-aligned to nWidth at p (room for both); the bytes written.
+    static size_t Right(int64_t n, size_t nWidth, char* p)
     {
-        const std::string s = std::to_string(n);
-        if (s.size() < nWidth)
-            mOut.Fill(nWidth - s.size(), ' ');
-        mOut.Append(s);
+        char digits[24];
+        const size_t nDigits = static_cast<size_t>(
+            std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+        const size_t nFill = nDigits < nWidth ? nWidth - nDigits : 0;
+        std::memset(p, ' ', nFill);
+        std::memcpy(p + nFill, digits, nDigits);
+        return nFill + nDigits;
     }
 
     SinkWriter& mOut;
