@@ -19,14 +19,6 @@ void AppendInventoryTarget(const ScriptEntry& entry, std::string& sOut)
     sOut += ')';
 }
 
-std::string InventoryTarget(const ScriptEntry& entry)
-{
-    std::string s;
-    s.reserve(InventoryTargetBytes(entry));
-    AppendInventoryTarget(entry, s);
-    return s;
-}
-
 size_t InventoryTargetBytes(const ScriptEntry& entry)
 {
     if (entry.kind == ScriptEntry::Kind::Source)

@@ -35,12 +35,10 @@ public:
     virtual platform::Status Visit(InventoryVisitor& visitor) = 0;
 };
 
-// The text by which a script entry appears in a summary: a source as it is, a function as
-// "function NAME(PARAMETERS)".
-std::string InventoryTarget(const ScriptEntry& entry);
-// The same text appended to sOut.
+// Appends the text by which a script entry appears in a summary to sOut: a source as it is, a
+// function as "function NAME(PARAMETERS)".
 void AppendInventoryTarget(const ScriptEntry& entry, std::string& sOut);
-// Its length.
+// The length of that text.
 size_t InventoryTargetBytes(const ScriptEntry& entry);
 
 // "link", "image", "css" or "script".

@@ -7,33 +7,19 @@
 
 namespace {
 
-const std::vector<CountedTarget>& ListOf(const Findings& findings, TargetKind kind)
-{
-    switch (kind) {
-    case TargetKind::Link:
-        return findings.links;
-    case TargetKind::Image:
-        return findings.images;
-    case TargetKind::Css:
-    case TargetKind::Script:
-        break;
-    }
-    return findings.css;
-}
-
-void VisitList(const std::vector<CountedTarget>& list, TargetKind kind, InventoryVisitor& visitor)
+template<class List> void VisitList(const List& list, TargetKind kind, InventoryVisitor& visitor)
 {
     int64_t nEntries = 0, nMaxCount = 0;
     for (const auto& t : list) {
-        if (t.sTarget.empty())
+        if (std::string_view(t.sTarget).empty())
             continue;
         ++nEntries;
-        nMaxCount = std::max(nMaxCount, t.nCount);
+        nMaxCount = std::max(nMaxCount, int64_t(t.nCount));
     }
     visitor.Section(kind, nEntries, nMaxCount, nEntries > 0 ? 1 : 0);
     for (const auto& t : list)
-        if (!t.sTarget.empty())
-            visitor.Entry(kind, t.sTarget, t.nCount, 1);
+        if (const std::string_view sTarget(t.sTarget); !sTarget.empty())
+            visitor.Entry(kind, sTarget, t.nCount, 1);
 }
 
 // A script's inventory text without a copy: the source, or "function ", the name, "(", the
@@ -49,9 +35,9 @@ struct ScriptText
             parts[nParts++] = e.sText;
             return;
         }
-        for (std::string_view s : { std::string_view("function "), std::string_view(e.sText),
-                                    std::string_view("("), std::string_view(e.sParameters),
-                                    std::string_view(")") })
+        for (std::string_view s :
+             { std::string_view("function "), std::string_view(e.sText), std::string_view("("),
+               std::string_view(e.sParameters), std::string_view(")") })
             parts[nParts++] = s;
     }
 };
@@ -173,8 +159,9 @@ platform::Status PageSummary::Visit(InventoryVisitor& visitor)
 {
     static const Findings kNothing;
     const Findings& findings = mFindings.outcome == PageOutcome::Scanned ? mFindings : kNothing;
-    for (const TargetKind kind : { TargetKind::Link, TargetKind::Image, TargetKind::Css })
-        VisitList(ListOf(findings, kind), kind, visitor);
+    VisitList(findings.links, TargetKind::Link, visitor);
+    VisitList(findings.images, TargetKind::Image, visitor);
+    VisitList(findings.css, TargetKind::Css, visitor);
     VisitScripts(findings.scripts, visitor, kMaxScannedBytes);
     return platform::Status::Ok();
 }

@@ -42,8 +42,8 @@ public:
     }
     void Entry(TargetKind, std::string_view sTarget, int64_t nCount, int64_t nPages) override
     {
-        mCalls += std::string(sTarget) + " " + std::to_string(nCount) + " "
-            + std::to_string(nPages) + "\n";
+        mCalls += std::string(sTarget) + " " + std::to_string(nCount) + " " + std::to_string(nPages)
+            + "\n";
     }
     std::string mCalls;
 };
@@ -109,8 +109,9 @@ TEST(PageSummary, WritesWhatAnInventoryOfThePageAloneWrites)
         Findings f = Scanned();
         // A source written like a function, and one named twice: one entry each, counted and
         // named by pages twice; an empty source names nothing.
-        f.scripts = { Function("f", ""), Source("z.js"), Source("function f()"), Source("z.js"),
-                      Source(""), Function("g", "a, b"), Function("f", "...") };
+        f.scripts
+            = { Function("f", ""), Source("z.js"),        Source("function f()"), Source("z.js"),
+                Source(""),        Function("g", "a, b"), Function("f", "...") };
         f.bScriptTags = true;
         cases.push_back({ "scripts", f });
     }

@@ -7,8 +7,8 @@
 
 #include "analysis/Findings.h"
 #include "analysis/OutputMeasure.h"
-#include "cli/ReportOptions.h"
 #include "cli/InventorySource.h"
+#include "cli/ReportOptions.h"
 #include "platform/ByteSink.h"
 #include "platform/Status.h"
 

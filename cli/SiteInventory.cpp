@@ -207,8 +207,7 @@ public:
 
     // The next entry of sources that never hold one target both (the shards): handed on where
     // it stands, valid until the next call, with nothing to sum; false at the end.
-    bool NextDistinct(TargetKind& kind, std::string_view& sTarget, int64_t& nCount,
-                      int64_t& nPages)
+    bool NextDistinct(TargetKind& kind, std::string_view& sTarget, int64_t& nCount, int64_t& nPages)
     {
         if (mAdvance && !mHeap.empty())
             AdvanceTop();
@@ -367,71 +366,85 @@ size_t SiteInventory::Runs() const
     return n;
 }
 
+// Groups n items by key (below nKeys) with a counting sort: sets starts (nKeys + 1 long) and
+// calls place(item, position) for each item; each(fn) calls fn(item, key) for every item in
+// one order, both times alike.
+template<size_t nKeys, class Each, class Place>
+void GroupByKey(std::array<size_t, nKeys + 1>& starts, Each&& each, Place&& place)
+{
+    starts = {};
+    each([&](const auto&, size_t nKey) { ++starts[nKey + 1]; });
+    for (size_t g = 0; g < nKeys; ++g)
+        starts[g + 1] += starts[g];
+    std::array<size_t, nKeys> at;
+    std::copy(starts.begin(), starts.end() - 1, at.begin());
+    each([&](const auto& item, size_t nKey) { place(item, at[nKey]++); });
+}
+
 void SiteInventory::Add(const Findings& findings)
 {
     if (findings.outcome != PageOutcome::Scanned)
         return;
-    // The page's targets by one index, the lists one after another and then the scripts, whose
-    // inventory texts stand one after another in one block.
-    const std::pair<TargetKind, const std::vector<CountedTarget>*> lists[] = {
-        { TargetKind::Link, &findings.links },
-        { TargetKind::Image, &findings.images },
-        { TargetKind::Css, &findings.css },
-    };
+    const std::hash<std::string_view> hash;
+    // The page's list entries grouped by shard and kind, each by its place in its list: 8 bytes
+    // a target while the page waits for the shards' locks beside its findings.
+    using Place = decltype(std::cbegin(findings.links)); // the three lists are of one type
+    constexpr size_t kLists = 3;
+    const size_t nEntries = findings.links.size() + findings.images.size() + findings.css.size();
+    std::vector<uint8_t> groups; // each entry's, hashed once
+    groups.reserve(nEntries);
+    for (const auto* list : { &findings.links, &findings.images, &findings.css })
+        for (const auto& t : *list)
+            groups.push_back(
+                static_cast<uint8_t>(hash(std::string_view(t.sTarget)) % kShards * kLists));
+    std::array<size_t, kShards * kLists + 1> listStarts;
+    std::vector<Place> places(nEntries);
+    GroupByKey<kShards * kLists>(
+        listStarts,
+        [&](auto&& fn) {
+            size_t i = 0, nKind = 0;
+            for (const auto* list : { &findings.links, &findings.images, &findings.css }) {
+                for (auto it = std::cbegin(*list); it != std::cend(*list); ++it)
+                    fn(it, groups[i++] + nKind);
+                ++nKind;
+            }
+        },
+        [&](Place it, size_t nAt) { places[nAt] = it; });
+    std::vector<uint8_t>().swap(groups);
+    // The scripts by their inventory texts, one after another in one block, grouped by shard.
     size_t nScriptBytes = 0;
     for (const ScriptEntry& e : findings.scripts)
         nScriptBytes += InventoryTargetBytes(e);
     std::string sScripts;
     sScripts.reserve(nScriptBytes);
-    std::vector<size_t> scriptEnds;
-    scriptEnds.reserve(findings.scripts.size());
+    std::vector<std::pair<size_t, size_t>> scriptTexts; // offset and length in sScripts
+    scriptTexts.reserve(findings.scripts.size());
     for (const ScriptEntry& e : findings.scripts) {
+        const size_t nStart = sScripts.size();
         AppendInventoryTarget(e, sScripts);
-        scriptEnds.push_back(sScripts.size());
+        scriptTexts.emplace_back(nStart, sScripts.size() - nStart);
     }
-    struct Item
-    {
-        TargetKind kind;
-        std::string_view sTarget;
-        int64_t nCount;
+    auto scriptText = [&](const std::pair<size_t, size_t>& text) {
+        return std::string_view(sScripts).substr(text.first, text.second);
     };
-    auto item = [&](size_t i) -> Item {
-        for (const auto& [kind, list] : lists) {
-            if (i < list->size())
-                return { kind, (*list)[i].sTarget, (*list)[i].nCount };
-            i -= list->size();
-        }
-        const size_t nStart = i == 0 ? 0 : scriptEnds[i - 1];
-        return { TargetKind::Script,
-                 std::string_view(sScripts).substr(nStart, scriptEnds[i] - nStart), 1 };
-    };
-    const size_t nItems = findings.links.size() + findings.images.size() + findings.css.size()
-        + findings.scripts.size();
-    // The indices grouped by shard (a counting sort by a hash of the text): 4 bytes a target
-    // while the page waits for the shards' locks, beside the findings it reads.
-    std::vector<uint8_t> shardOf(nItems);
-    std::array<size_t, kShards + 1> starts {};
-    const std::hash<std::string_view> hash;
-    for (size_t i = 0; i < nItems; ++i) {
-        shardOf[i] = static_cast<uint8_t>(hash(item(i).sTarget) % kShards);
-        ++starts[shardOf[i] + 1];
-    }
-    for (size_t k = 0; k < kShards; ++k)
-        starts[k + 1] += starts[k];
-    std::vector<uint32_t> order(nItems);
-    {
-        std::array<size_t, kShards> at;
-        std::copy(starts.begin(), starts.end() - 1, at.begin());
-        for (size_t i = 0; i < nItems; ++i)
-            order[at[shardOf[i]]++] = static_cast<uint32_t>(i);
-    }
-    std::vector<uint8_t>().swap(shardOf);
+    std::array<size_t, kShards + 1> scriptStarts;
+    std::vector<std::pair<size_t, size_t>> scripts(scriptTexts.size());
+    GroupByKey<kShards>(
+        scriptStarts,
+        [&](auto&& fn) {
+            for (const auto& text : scriptTexts)
+                fn(text, hash(scriptText(text)) % kShards);
+        },
+        [&](const std::pair<size_t, size_t>& text, size_t nAt) { scripts[nAt] = text; });
     auto addShard = [&](size_t k) {
         Shard& shard = mShards[k];
-        for (size_t j = starts[k]; j < starts[k + 1]; ++j) {
-            const Item it = item(order[j]);
-            AddTo(shard, it.kind, it.sTarget, it.nCount);
+        for (size_t nKind = 0; nKind < kLists; ++nKind) {
+            const size_t g = k * kLists + nKind;
+            for (size_t j = listStarts[g]; j < listStarts[g + 1]; ++j)
+                AddTo(shard, static_cast<TargetKind>(nKind), places[j]->sTarget, places[j]->nCount);
         }
+        for (size_t j = scriptStarts[k]; j < scriptStarts[k + 1]; ++j)
+            AddTo(shard, TargetKind::Script, scriptText(scripts[j]), 1);
         if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
             Spill(shard);
     };
@@ -440,7 +453,8 @@ void SiteInventory::Add(const Findings& findings)
     std::array<uint8_t, kShards> pending;
     size_t nPending = 0;
     for (size_t k = 0; k < kShards; ++k)
-        if (starts[k] != starts[k + 1])
+        if (listStarts[k * kLists] != listStarts[(k + 1) * kLists]
+            || scriptStarts[k] != scriptStarts[k + 1])
             pending[nPending++] = static_cast<uint8_t>(k);
     while (nPending > 0) {
         size_t nLeft = 0;

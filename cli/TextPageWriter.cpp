@@ -88,8 +88,8 @@ private:
     static size_t Right(int64_t n, size_t nWidth, char* p)
     {
         char digits[24];
-        const size_t nDigits = static_cast<size_t>(
-            std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+        const size_t nDigits
+            = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
         const size_t nFill = nDigits < nWidth ? nWidth - nDigits : 0;
         std::memset(p, ' ', nFill);
         std::memcpy(p + nFill, digits, nDigits);
@@ -123,8 +123,8 @@ public:
             return 0;
         const int64_t nCountWidth
             = std::max(static_cast<int64_t>(kHead.size()), DecimalDigits(list.nMaxCount));
-        const auto nHeadLine = static_cast<int64_t>(
-            kGap.size() + kHead.size() + std::string_view("  Ziel\n").size());
+        const auto nHeadLine = static_cast<int64_t>(kGap.size() + kHead.size()
+                                                    + std::string_view("  Ziel\n").size());
         return DecimalDigits(list.nEntries) - 1 + nCountWidth + nHeadLine + list.nEntryBytes
             + list.nEntries * nCountWidth;
     }

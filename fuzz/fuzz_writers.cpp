@@ -117,7 +117,8 @@ void CheckSummary(const PageWriter& writer, const std::string& sPage)
     PieceSink direct(LongestText(f) + 200), through(LongestText(f) + 200);
     FUZZ_CHECK(writer.WriteInventory(page, direct).ok(), "the summary failed");
     FUZZ_CHECK(writer.WriteInventory(inventory, through).ok(), "the inventory failed");
-    FUZZ_CHECK(direct.Text() == through.Text(), "a page's summary differs from its inventory's (%s)",
+    FUZZ_CHECK(direct.Text() == through.Text(),
+               "a page's summary differs from its inventory's (%s)",
                std::string(writer.FileSuffix()).c_str());
     const auto nBytes = static_cast<int64_t>(direct.Text().size());
     FUZZ_CHECK(measure.PageBytes(f) == nBytes, "the summary's measure is not its length");
