@@ -65,6 +65,40 @@ int Compare(const ScriptText& a, const ScriptText& b)
     }
 }
 
+// How x and y compare where each is followed by cEnd: decided (true, c set) unless one is the
+// start of the other and the longer goes on with cEnd too, or they are equal (c 0, false).
+bool CompareFollowed(std::string_view x, std::string_view y, unsigned char cEnd, int& c)
+{
+    const size_t n = std::min(x.size(), y.size());
+    c = x.substr(0, n).compare(y.substr(0, n));
+    if (c != 0)
+        return true;
+    if (x.size() == y.size())
+        return false;
+    const unsigned char cx = x.size() == n ? cEnd : static_cast<unsigned char>(x[n]);
+    const unsigned char cy = y.size() == n ? cEnd : static_cast<unsigned char>(y[n]);
+    c = cx < cy ? -1 : cx > cy ? 1 : 0;
+    return c != 0;
+}
+
+// Two entries by their inventory texts. Two functions share "function ": their names decide,
+// then their parameters, unless a name is the start of the other followed by "(".
+int CompareEntries(const ScriptEntry& a, const ScriptEntry& b)
+{
+    if (a.kind == ScriptEntry::Kind::Function && b.kind == ScriptEntry::Kind::Function) {
+        int c;
+        if (CompareFollowed(a.sText, b.sText, '(', c))
+            return c;
+        if (a.sText.size() == b.sText.size()) {
+            if (CompareFollowed(a.sParameters, b.sParameters, ')', c))
+                return c;
+            if (a.sParameters.size() == b.sParameters.size())
+                return 0;
+        }
+    }
+    return Compare(ScriptText(a), ScriptText(b));
+}
+
 // The entries' inventory order by their places, sorted without copying their texts. Function
 // texts are short (a name and parameters of at most 80 bytes each), so a comparison costs
 // little; sources are parts of the page, whose bytes bound what comparing them can cost.
@@ -75,9 +109,8 @@ std::vector<uint32_t> ScriptOrder(const std::vector<ScriptEntry>& scripts)
     for (size_t i = 0; i < scripts.size(); ++i)
         if (scripts[i].kind == ScriptEntry::Kind::Function || !scripts[i].sText.empty())
             order.push_back(static_cast<uint32_t>(i));
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return Compare(ScriptText(scripts[a]), ScriptText(scripts[b])) < 0;
-    });
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return CompareEntries(scripts[a], scripts[b]) < 0; });
     return order;
 }
 
@@ -125,9 +158,8 @@ void VisitScripts(const std::vector<ScriptEntry>& scripts, InventoryVisitor& vis
     // and named by pages as often as it stands.
     const std::vector<uint32_t> order = ScriptOrder(scripts);
     auto runEnd = [&](size_t i) {
-        const ScriptText first(scripts[order[i]]);
         size_t j = i + 1;
-        while (j < order.size() && Compare(first, ScriptText(scripts[order[j]])) == 0)
+        while (j < order.size() && CompareEntries(scripts[order[i]], scripts[order[j]]) == 0)
             ++j;
         return j;
     };
