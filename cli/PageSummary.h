@@ -21,9 +21,10 @@ private:
     const Findings& mFindings;
 };
 
-// The script section of a summary from one page's script entries: sorted in place by their
-// inventory texts without copying them, or, when their sources are longer together than
-// nSortedSourceBytes, through a counter of the texts copied, whose sort stays linear whatever
-// their shapes. PageSummary passes a page's length; both ways write the same.
+// The script section of a summary from one page's script entries: their indices sorted by a
+// comparison of their inventory texts in parts, without copying them, or, when their sources
+// are longer together than nSortedSourceBytes, through a counter of the texts copied, whose sort
+// stays linear whatever their shapes. PageSummary passes the length of the largest page scanned;
+// both ways write the same.
 void VisitScripts(const std::vector<ScriptEntry>& scripts, InventoryVisitor& visitor,
                   size_t nSortedSourceBytes);
