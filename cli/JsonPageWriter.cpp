@@ -1,8 +1,10 @@
 #include "cli/JsonPageWriter.h"
 
 #include "analysis/SinkWriter.h"
+#include "cli/CountingSink.h"
 #include "cli/JsonOutput.h"
 #include "cli/JsonText.h"
+#include "cli/PageSummary.h"
 #include "text/Text.h"
 
 namespace {
@@ -77,22 +79,6 @@ void WriteLine(const Findings& findings, std::string_view sOutcome, SinkWriter& 
     }
     out.Append("]}\n");
 }
-
-// Counts the bytes written, and keeps none.
-class CountingSink final : public platform::ByteSink
-{
-public:
-    bool Write(std::string_view sBytes) override
-    {
-        mBytes += static_cast<int64_t>(sBytes.size());
-        return true;
-    }
-    bool Flush() override { return true; }
-    int64_t Bytes() const { return mBytes; }
-
-private:
-    int64_t mBytes = 0;
-};
 
 class JsonMeasure final : public OutputMeasure
 {
@@ -182,9 +168,44 @@ private:
     SinkWriter& mOut;
 };
 
+// One page's entries alone in the summary. The kind's name is charged at its shortest
+// ("css") while the page is scanned, where a list does not say its kind; the whole summary of
+// the page is measured exactly once the scan is done.
+class InventoryJsonMeasure final : public OutputMeasure
+{
+public:
+    int64_t FixedBytes(const Findings&) const override { return 0; }
+    int64_t EntryBytes(std::string_view sText) const override
+    {
+        constexpr std::string_view kFixed = "{\"kind\":\"\",\"target\":,\"count\":,\"pages\":1}\n";
+        return static_cast<int64_t>(kFixed.size()) + JsonTextBytes(sText);
+    }
+    int64_t ListBytes(const ListSize& list) const override
+    {
+        constexpr int64_t kShortestKind = 3;
+        return list.nEntryBytes + list.nCountDigits + list.nEntries * kShortestKind;
+    }
+    int64_t PageBytes(const Findings& findings) const override
+    {
+        CountingSink counter;
+        PageSummary summary(findings);
+        SinkWriter out(counter);
+        InventoryJson json(out);
+        (void)summary.Visit(json); // one page's summary never fails
+        out.Finish();
+        return counter.Bytes();
+    }
+};
+
 } // namespace
 
-platform::Status JsonPageWriter::WriteInventory(SiteInventory& inventory,
+const OutputMeasure& JsonPageWriter::InventoryMeasure() const
+{
+    static const InventoryJsonMeasure measure;
+    return measure;
+}
+
+platform::Status JsonPageWriter::WriteInventory(InventorySource& inventory,
                                                 platform::ByteSink& sink) const
 {
     SinkWriter out(sink);

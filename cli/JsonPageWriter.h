@@ -12,7 +12,8 @@ public:
     const OutputMeasure& Measure() const override;
     bool WritePage(const Findings& findings, bool bFramed, platform::ByteSink& sink) const override;
     bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override;
-    platform::Status WriteInventory(SiteInventory& inventory,
+    const OutputMeasure& InventoryMeasure() const override;
+    platform::Status WriteInventory(InventorySource& inventory,
                                     platform::ByteSink& sink) const override;
     std::string_view FileSuffix() const override { return ".json"; }
 };

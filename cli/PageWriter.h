@@ -7,8 +7,8 @@
 
 #include "analysis/Findings.h"
 #include "analysis/OutputMeasure.h"
+#include "cli/InventorySource.h"
 #include "cli/ReportOptions.h"
-#include "cli/SiteInventory.h"
 #include "platform/ByteSink.h"
 #include "platform/Status.h"
 
@@ -30,8 +30,12 @@ public:
     // What stands for a page whose output would pass its limit (findings: its path and length);
     // possibly nothing.
     virtual bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const = 0;
-    // The inventory of all pages run; fails when it cannot be read back.
-    virtual platform::Status WriteInventory(SiteInventory& inventory,
+    // The layout of WriteInventory for what one page's entries alone take in it, for the page
+    // scan's budget under --summary.
+    virtual const OutputMeasure& InventoryMeasure() const = 0;
+    // A summary: the inventory of all pages run, or one page's; fails when it cannot be read
+    // back.
+    virtual platform::Status WriteInventory(InventorySource& inventory,
                                             platform::ByteSink& sink) const = 0;
     // The ending of a page's file below --output-dir.
     virtual std::string_view FileSuffix() const = 0;

@@ -1,9 +1,9 @@
 #include "cli/ReportCommand.h"
 
 #include "analysis/PageScan.h"
-#include "analysis/ReportWriter.h"
 #include "cli/OrderedPool.h"
 #include "cli/PageList.h"
+#include "cli/PageSummary.h"
 #include "cli/PageWriter.h"
 #include "cli/PathListInput.h"
 #include "cli/RemoteLinks.h"
@@ -104,10 +104,11 @@ size_t BytesOf(const PageOutput& page)
 class SiteRun
 {
 public:
+    // bOnePage: the run has one page, whose summary needs no inventory.
     SiteRun(platform::FileSystem& disk, const ReportOptions& options, const PageWriter& writer,
-            const platform::OutputTree* tree, SiteCheck* check)
+            const platform::OutputTree* tree, SiteCheck* check, bool bOnePage)
         : mDisk(disk), mOptions(options), mWriter(writer), mTree(tree), mCheck(check),
-          mGate(kLargePageBytes, kLargePagePlaces)
+          mOnePage(bOnePage), mGate(kLargePageBytes, kLargePagePlaces)
     { }
 
     PageOutput Run(const PageJob& job)
@@ -119,8 +120,8 @@ public:
         }
         Findings& findings = result.findings;
         const bool bWrite = mTree || (!mOptions.bSummary && !mOptions.bCheck);
-        // Pages not written are held to the report's limit, in every form alike.
-        const OutputMeasure& measure = bWrite ? mWriter.Measure() : report::Measure();
+        // A page not written is held to what its entries alone take in the summary.
+        const OutputMeasure& measure = bWrite ? mWriter.Measure() : mWriter.InventoryMeasure();
         // Held until this page's findings are added to the inventory or written to its file,
         // or handed on to wait for their turn, where the waiting bytes are bounded.
         LargePageGate::Ticket ticket(mGate);
@@ -148,7 +149,9 @@ public:
         }
         if (mCheck)
             Check(job, result);
-        if (mOptions.bSummary)
+        if (mOptions.bSummary && mOnePage && !bWrite)
+            mSolePage = std::move(findings); // its summary is written from its findings
+        else if (mOptions.bSummary)
             mInventory.Add(findings);
         if (bWrite)
             Write(job, PageOutput::Write::Page, result);
@@ -160,8 +163,15 @@ public:
         return result;
     }
 
-    // The inventory of all pages run, once all have run.
-    SiteInventory& Inventory() { return mInventory; }
+    // The summary of all pages run, once all have run.
+    platform::Status WriteSummary(platform::ByteSink& sink)
+    {
+        if (mSolePage) {
+            PageSummary page(*mSolePage);
+            return mWriter.WriteInventory(page, sink);
+        }
+        return mWriter.WriteInventory(mInventory, sink);
+    }
 
 private:
     // Standard output gets the findings, written when the page's turn comes; a page's file
@@ -202,7 +212,9 @@ private:
     const PageWriter& mWriter;
     const platform::OutputTree* mTree;
     SiteCheck* mCheck; // nullptr without --check
+    const bool mOnePage;
     SiteInventory mInventory; // one for all workers
+    std::optional<Findings> mSolePage; // the findings of the one page, for its summary
     LargePageGate mGate;
 };
 
@@ -402,7 +414,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     // On a terminal, the names that frame the reports show their control bytes escaped.
     const std::unique_ptr<PageWriter> writer
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
-    SiteRun run(disk, options, *writer, options.sOutputDir.empty() ? nullptr : &tree, check.get());
+    SiteRun run(disk, options, *writer, options.sOutputDir.empty() ? nullptr : &tree, check.get(),
+                pages.size() == 1);
     OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;
@@ -443,7 +456,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         sink.Append(rest.sOut);
     }
     if (options.bSummary) {
-        if (platform::Status status = writer->WriteInventory(run.Inventory(), sink); !status.ok()) {
+        if (platform::Status status = run.WriteSummary(sink); !status.ok()) {
             Say(err, { "Übersicht nicht erstellt: ", status.ToString() });
             nWorst = Worse(nWorst, kExitFailed);
         }

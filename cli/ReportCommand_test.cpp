@@ -228,3 +228,37 @@ TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
     EXPECT_EQ(CountOf(text.out, "==> "), 2);
     EXPECT_EQ(text.out.find("b.html"), std::string::npos);
 }
+
+// Under --summary a page is held to what its own entries take in the summary: one whose report
+// stays just under 64 MiB but whose summary lines would pass it is refused like an unreadable
+// page (a message, exit 3, nothing of it in the summary); the other pages still count.
+TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
+{
+    TempDir dir;
+    dir.Write("a.html", PageWithLinks(2));
+    std::string sHuge = "<STYLE>";
+    for (int i = 0; i < 3344; ++i)
+        sHuge += "@import url(";
+    dir.Write("b.html", sHuge + ")</STYLE>");
+    ASSERT_EQ(RunCommand({ dir.File("b.html") }).rc, 0); // its report passes
+
+    const Result many = RunCommand({ "--summary", dir.Path() });
+    EXPECT_EQ(many.rc, 3);
+    EXPECT_EQ(CountOf(many.err, "Bericht zu groß (über 64 MiB), nicht erstellt"), 1) << many.err;
+    EXPECT_EQ(many.out.substr(0, many.out.find("\n\nBilder")),
+              "Links - HREF: 2\n"
+              "Anzahl  Seiten  Ziel\n"
+              "     1       1  p0.html\n"
+              "     1       1  p1.html");
+    EXPECT_NE(many.out.find("CSS - URL: 0\n"), std::string::npos) << many.out;
+
+    for (const char* sFormat : { "text", "json" }) {
+        const Result one = RunCommand({ "--summary", "--format", sFormat, dir.File("b.html") });
+        EXPECT_EQ(one.rc, 3) << sFormat;
+        EXPECT_EQ(CountOf(one.err, "Bericht zu groß"), 1) << one.err;
+        EXPECT_EQ(one.out,
+                  sFormat == std::string("json") ? ""
+                                                 : "Links - HREF: 0\n\nBilder - IMG: 0\n\nCSS - "
+                                                   "URL: 0\n\nJava - SCRIPT: 0\n");
+    }
+}

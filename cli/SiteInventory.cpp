@@ -53,20 +53,24 @@ public:
     std::string_view mTarget;
     int64_t mCount = 0;
     int64_t mPages = 0;
-    // The kind and the target's first bytes as one number in their order: most comparisons of
-    // the merge end here.
+    // The kind and the target's first 15 bytes as two numbers in their order, a byte past the
+    // target's end as 0: most comparisons of the merge end here, even among targets that share
+    // a start (all pages' targets below one folder).
     uint64_t mKey = 0;
+    uint64_t mKey2 = 0;
 
 protected:
     void SetKey()
     {
-        unsigned char b[8] = {};
+        unsigned char b[16] = {};
         b[0] = static_cast<unsigned char>(mKind);
-        std::memcpy(b + 1, mTarget.data(), std::min<size_t>(mTarget.size(), 7));
-        uint64_t n = 0;
-        for (unsigned char c : b)
-            n = (n << 8) | c;
-        mKey = n;
+        std::memcpy(b + 1, mTarget.data(), std::min<size_t>(mTarget.size(), 15));
+        uint64_t n, n2;
+        std::memcpy(&n, b, 8);
+        std::memcpy(&n2, b + 8, 8);
+        // The first byte the highest.
+        mKey = __builtin_bswap64(n);
+        mKey2 = __builtin_bswap64(n2);
     }
 };
 
@@ -86,10 +90,16 @@ public:
         std::memcpy(&mPages, head + 9, 8);
         uint32_t nLength;
         std::memcpy(&nLength, head + 17, 4);
-        mText.resize(nLength);
-        mTarget = mText;
-        if (!Take(mText.data(), nLength))
-            return false;
+        if (mBuffer.size() - mAt >= nLength) {
+            // Whole in the block read: the target is taken where it stands.
+            mTarget = std::string_view(mBuffer).substr(mAt, nLength);
+            mAt += nLength;
+        } else {
+            mText.resize(nLength);
+            mTarget = mText;
+            if (!Take(mText.data(), nLength))
+                return false;
+        }
         SetKey();
         return true;
     }
@@ -180,18 +190,35 @@ public:
         EntrySource* top = mHeap[0];
         kind = top->mKind;
         sTarget.assign(top->mTarget);
-        const uint64_t nKey = top->mKey;
+        const uint64_t nKey = top->mKey, nKey2 = top->mKey2;
         nCount = top->mCount;
         nPages = top->mPages;
         AdvanceTop();
         while (!mHeap.empty()) {
             EntrySource* r = mHeap[0];
-            if (r->mKey != nKey || r->mTarget != sTarget)
+            if (r->mKey != nKey || r->mKey2 != nKey2 || r->mTarget != sTarget)
                 break;
             nCount = SaturatedSum(nCount, r->mCount);
             nPages = SaturatedSum(nPages, r->mPages);
             AdvanceTop();
         }
+        return true;
+    }
+
+    // The next entry of sources that never hold one target both (the shards): handed on where
+    // it stands, valid until the next call, with nothing to sum; false at the end.
+    bool NextDistinct(TargetKind& kind, std::string_view& sTarget, int64_t& nCount, int64_t& nPages)
+    {
+        if (mAdvance && !mHeap.empty())
+            AdvanceTop();
+        mAdvance = true;
+        if (mHeap.empty())
+            return false;
+        const EntrySource* top = mHeap[0];
+        kind = top->mKind;
+        sTarget = top->mTarget;
+        nCount = top->mCount;
+        nPages = top->mPages;
         return true;
     }
 
@@ -208,6 +235,8 @@ private:
     {
         if (x->mKey != y->mKey)
             return x->mKey < y->mKey;
+        if (x->mKey2 != y->mKey2)
+            return x->mKey2 < y->mKey2;
         if (x->mKind != y->mKind)
             return x->mKind < y->mKind;
         return x->mTarget < y->mTarget;
@@ -244,6 +273,7 @@ private:
 
     std::vector<std::unique_ptr<EntrySource>> mSources;
     std::vector<EntrySource*> mHeap;
+    bool mAdvance = false; // NextDistinct: the top entry was handed on
 };
 
 size_t MemoryBytes(const SiteInventory::Shard& shard)
@@ -300,7 +330,8 @@ void Spill(SiteInventory::Shard& shard)
     shard.runs.push_back(std::move(run));
 }
 
-// Hands the merged entries to visitor, each kind's section before its entries.
+// Hands the merged entries to visitor, each kind's section before its entries. The sources are
+// the shards' (their tables or their one run each), which hold different targets.
 platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats, kKinds>& stats,
                       InventoryVisitor& visitor)
 {
@@ -313,9 +344,9 @@ platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats
         }
     };
     TargetKind kind;
-    std::string sTarget;
+    std::string_view sTarget;
     int64_t nCount, nPages;
-    while (merge.Next(kind, sTarget, nCount, nPages)) {
+    while (merge.NextDistinct(kind, sTarget, nCount, nPages)) {
         sectionsUpTo(static_cast<size_t>(kind));
         visitor.Entry(kind, sTarget, nCount, nPages);
     }
@@ -324,30 +355,6 @@ platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats
 }
 
 } // namespace
-
-std::string InventoryTarget(const ScriptEntry& entry)
-{
-    if (entry.kind == ScriptEntry::Kind::Source)
-        return std::string(entry.sText);
-    std::string s = "function ";
-    s.append(entry.sText).append("(").append(entry.sParameters).append(")");
-    return s;
-}
-
-const char* KindName(TargetKind kind)
-{
-    switch (kind) {
-    case TargetKind::Link:
-        return "link";
-    case TargetKind::Image:
-        return "image";
-    case TargetKind::Css:
-        return "css";
-    case TargetKind::Script:
-        break;
-    }
-    return "script";
-}
 
 SiteInventory::SiteInventory(size_t nMemoryBudget) : mSpillBytes(nMemoryBudget / 4 / kShards) { }
 
@@ -359,44 +366,113 @@ size_t SiteInventory::Runs() const
     return n;
 }
 
+// Groups n items by key (below nKeys) with a counting sort: sets starts (nKeys + 1 long) and
+// calls place(item, position) for each item; each(fn) calls fn(item, key) for every item in
+// one order, both times alike.
+template<size_t nKeys, class Each, class Place>
+void GroupByKey(std::array<size_t, nKeys + 1>& starts, Each&& each, Place&& place)
+{
+    starts = {};
+    each([&](const auto&, size_t nKey) { ++starts[nKey + 1]; });
+    for (size_t g = 0; g < nKeys; ++g)
+        starts[g + 1] += starts[g];
+    std::array<size_t, nKeys> at;
+    std::copy(starts.begin(), starts.end() - 1, at.begin());
+    each([&](const auto& item, size_t nKey) { place(item, at[nKey]++); });
+}
+
 void SiteInventory::Add(const Findings& findings)
 {
     if (findings.outcome != PageOutcome::Scanned)
         return;
-    struct Item
-    {
-        TargetKind kind;
-        std::string_view sTarget;
-        int64_t nCount;
-    };
-    std::array<std::vector<Item>, kShards> items;
-    std::vector<std::string> scripts;
-    scripts.reserve(findings.scripts.size());
     const std::hash<std::string_view> hash;
-    auto note = [&](TargetKind kind, std::string_view sTarget, int64_t nCount) {
-        items[hash(sTarget) % kShards].push_back({ kind, sTarget, nCount });
-    };
-    const std::pair<TargetKind, const TargetList*> lists[] = {
-        { TargetKind::Link, &findings.links },
-        { TargetKind::Image, &findings.images },
-        { TargetKind::Css, &findings.css },
-    };
-    for (const auto& [kind, list] : lists)
-        for (const CountedTarget& t : *list)
-            note(kind, t.sTarget, t.nCount);
+    // The page's list entries grouped by shard and kind, each by its place in its list: 5 bytes
+    // a target while the page waits for the shards' locks beside its findings.
+    using Place = uint32_t; // an entry's index in its list
+    const TargetList* const lists[] = { &findings.links, &findings.images, &findings.css };
+    constexpr size_t kLists = 3;
+    const size_t nEntries = findings.links.size() + findings.images.size() + findings.css.size();
+    std::vector<uint8_t> groups; // each entry's, hashed once
+    groups.reserve(nEntries);
+    for (const TargetList* list : lists)
+        for (const auto& t : *list)
+            groups.push_back(
+                static_cast<uint8_t>(hash(std::string_view(t.sTarget)) % kShards * kLists));
+    std::array<size_t, kShards * kLists + 1> listStarts;
+    std::vector<Place> places(nEntries);
+    GroupByKey<kShards * kLists>(
+        listStarts,
+        [&](auto&& fn) {
+            size_t i = 0;
+            for (size_t nKind = 0; nKind < kLists; ++nKind)
+                for (size_t j = 0; j < lists[nKind]->size(); ++j)
+                    fn(static_cast<Place>(j), groups[i++] + nKind);
+        },
+        [&](Place j, size_t nAt) { places[nAt] = j; });
+    std::vector<uint8_t>().swap(groups);
+    // The scripts by their inventory texts, one after another in one block, grouped by shard.
+    size_t nScriptBytes = 0;
+    for (const ScriptEntry& e : findings.scripts)
+        nScriptBytes += InventoryTargetBytes(e);
+    std::string sScripts;
+    sScripts.reserve(nScriptBytes);
+    std::vector<std::pair<size_t, size_t>> scriptTexts; // offset and length in sScripts
+    scriptTexts.reserve(findings.scripts.size());
     for (const ScriptEntry& e : findings.scripts) {
-        scripts.push_back(InventoryTarget(e));
-        note(TargetKind::Script, scripts.back(), 1);
+        const size_t nStart = sScripts.size();
+        AppendInventoryTarget(e, sScripts);
+        scriptTexts.emplace_back(nStart, sScripts.size() - nStart);
     }
-    for (size_t k = 0; k < kShards; ++k) {
-        if (items[k].empty())
-            continue;
+    auto scriptText = [&](const std::pair<size_t, size_t>& text) {
+        return std::string_view(sScripts).substr(text.first, text.second);
+    };
+    std::array<size_t, kShards + 1> scriptStarts;
+    std::vector<std::pair<size_t, size_t>> scripts(scriptTexts.size());
+    GroupByKey<kShards>(
+        scriptStarts,
+        [&](auto&& fn) {
+            for (const auto& text : scriptTexts)
+                fn(text, hash(scriptText(text)) % kShards);
+        },
+        [&](const std::pair<size_t, size_t>& text, size_t nAt) { scripts[nAt] = text; });
+    auto addShard = [&](size_t k) {
         Shard& shard = mShards[k];
-        std::lock_guard lock(shard.mutex);
-        for (const Item& item : items[k])
-            AddTo(shard, item.kind, item.sTarget, item.nCount);
+        for (size_t nKind = 0; nKind < kLists; ++nKind) {
+            const size_t g = k * kLists + nKind;
+            for (size_t j = listStarts[g]; j < listStarts[g + 1]; ++j) {
+                const auto t = (*lists[nKind])[places[j]];
+                AddTo(shard, static_cast<TargetKind>(nKind), t.sTarget, t.nCount);
+            }
+        }
+        for (size_t j = scriptStarts[k]; j < scriptStarts[k + 1]; ++j)
+            AddTo(shard, TargetKind::Script, scriptText(scripts[j]), 1);
         if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
             Spill(shard);
+    };
+    // A shard another worker holds is passed over for one that is free, and waited for only
+    // when every shard left is held: the workers do not queue one behind the other.
+    std::array<uint8_t, kShards> pending;
+    size_t nPending = 0;
+    for (size_t k = 0; k < kShards; ++k)
+        if (listStarts[k * kLists] != listStarts[(k + 1) * kLists]
+            || scriptStarts[k] != scriptStarts[k + 1])
+            pending[nPending++] = static_cast<uint8_t>(k);
+    while (nPending > 0) {
+        size_t nLeft = 0;
+        for (size_t i = 0; i < nPending; ++i) {
+            const size_t k = pending[i];
+            std::unique_lock lock(mShards[k].mutex, std::try_to_lock);
+            if (lock.owns_lock())
+                addShard(k);
+            else
+                pending[nLeft++] = static_cast<uint8_t>(k);
+        }
+        if (nLeft == nPending) {
+            const size_t k = pending[--nLeft];
+            std::lock_guard lock(mShards[k].mutex);
+            addShard(k);
+        }
+        nPending = nLeft;
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "analysis/CountingRule.h"
 #include "analysis/Findings.h"
+#include "cli/InventorySource.h"
 #include "platform/ScratchFile.h"
 #include "platform/Status.h"
 
@@ -26,25 +27,10 @@
 #include <string_view>
 #include <vector>
 
-enum class TargetKind { Link, Image, Css, Script };
-
 // The memory an inventory may take by default.
 inline constexpr size_t kInventoryBytes = size_t(512) << 20;
 
-// Receives an inventory: for each kind in the order Link, Image, Css, Script its Section, then
-// its entries in exact byte order of the targets.
-class InventoryVisitor
-{
-public:
-    virtual ~InventoryVisitor() = default;
-    // nMaxCount, nMaxPages: the largest count and number of pages of the kind's entries.
-    virtual void Section(TargetKind kind, int64_t nEntries, int64_t nMaxCount, int64_t nMaxPages)
-        = 0;
-    virtual void Entry(TargetKind kind, std::string_view sTarget, int64_t nCount, int64_t nPages)
-        = 0;
-};
-
-class SiteInventory
+class SiteInventory final : public InventorySource
 {
 public:
     explicit SiteInventory(size_t nMemoryBudget = kInventoryBytes);
@@ -55,7 +41,7 @@ public:
 
     // Hands the whole inventory to visitor, once all pages are added. Fails only when a sorted
     // run cannot be read back.
-    platform::Status Visit(InventoryVisitor& visitor);
+    platform::Status Visit(InventoryVisitor& visitor) override;
 
     // The number of sorted runs written out so far.
     size_t Runs() const;
@@ -87,9 +73,3 @@ private:
     std::array<Shard, kShards> mShards;
     std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
 };
-
-// The text by which a script entry appears in the inventory.
-std::string InventoryTarget(const ScriptEntry& entry);
-
-// "link", "image", "css" or "script".
-const char* KindName(TargetKind kind);

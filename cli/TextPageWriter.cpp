@@ -2,9 +2,13 @@
 
 #include "analysis/ReportWriter.h"
 #include "analysis/SinkWriter.h"
+#include "cli/CountingSink.h"
+#include "cli/PageSummary.h"
 #include "text/ControlEscape.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 const OutputMeasure& TextPageWriter::Measure() const
@@ -63,21 +67,33 @@ public:
 
     void Entry(TargetKind, std::string_view sTarget, int64_t nCount, int64_t nPages) override
     {
-        Right(nCount, mCountWidth);
-        mOut.Append("  ");
-        Right(nPages, mPagesWidth);
-        mOut.Append("  ");
+        // The columns before the target gathered at once: a column is as wide as the widest of
+        // its numbers (at most 20 characters) or its head.
+        char columns[kColumns];
+        size_t n = Right(nCount, mCountWidth, columns);
+        columns[n++] = ' ';
+        columns[n++] = ' ';
+        n += Right(nPages, mPagesWidth, columns + n);
+        columns[n++] = ' ';
+        columns[n++] = ' ';
+        mOut.Append(std::string_view(columns, n));
         mOut.Append(sTarget);
         mOut.Append('\n');
     }
 
 private:
-    void Right(int64_t n, size_t nWidth)
+    static constexpr size_t kColumns = 64;
+
+    // n right-aligned to nWidth at p (room for both); the bytes written.
+    static size_t Right(int64_t n, size_t nWidth, char* p)
     {
-        const std::string s = std::to_string(n);
-        if (s.size() < nWidth)
-            mOut.Fill(nWidth - s.size(), ' ');
-        mOut.Append(s);
+        char digits[24];
+        const size_t nDigits
+            = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+        const size_t nFill = nDigits < nWidth ? nWidth - nDigits : 0;
+        std::memset(p, ' ', nFill);
+        std::memcpy(p + nFill, digits, nDigits);
+        return nFill + nDigits;
     }
 
     SinkWriter& mOut;
@@ -86,9 +102,58 @@ private:
     size_t mPagesWidth = 0;
 };
 
+// One page's entries alone in the summary: each kind's title with its number of entries; for a
+// kind with entries its column head and per entry the count right-aligned to the widest (at
+// least the head's), the page count 1 in its column, the target and the line end.
+class InventoryTextMeasure final : public OutputMeasure
+{
+public:
+    int64_t FixedBytes(const Findings&) const override
+    {
+        static const int64_t nEmpty = PageBytes(Findings {});
+        return nEmpty;
+    }
+    int64_t EntryBytes(std::string_view sText) const override
+    {
+        return static_cast<int64_t>(sText.size() + kGap.size() + kHead.size() + kGap.size() + 1);
+    }
+    int64_t ListBytes(const ListSize& list) const override
+    {
+        if (list.nEntries == 0)
+            return 0;
+        const int64_t nCountWidth
+            = std::max(static_cast<int64_t>(kHead.size()), DecimalDigits(list.nMaxCount));
+        const auto nHeadLine = static_cast<int64_t>(kGap.size() + kHead.size()
+                                                    + std::string_view("  Ziel\n").size());
+        return DecimalDigits(list.nEntries) - 1 + nCountWidth + nHeadLine + list.nEntryBytes
+            + list.nEntries * nCountWidth;
+    }
+    int64_t PageBytes(const Findings& findings) const override
+    {
+        CountingSink counter;
+        PageSummary summary(findings);
+        SinkWriter out(counter);
+        InventoryText text(out);
+        (void)summary.Visit(text); // one page's summary never fails
+        out.Finish();
+        return counter.Bytes();
+    }
+
+private:
+    // The column heads "Anzahl" and "Seiten" are as wide as each other; "  " between columns.
+    static constexpr std::string_view kHead = "Seiten";
+    static constexpr std::string_view kGap = "  ";
+};
+
 } // namespace
 
-platform::Status TextPageWriter::WriteInventory(SiteInventory& inventory,
+const OutputMeasure& TextPageWriter::InventoryMeasure() const
+{
+    static const InventoryTextMeasure measure;
+    return measure;
+}
+
+platform::Status TextPageWriter::WriteInventory(InventorySource& inventory,
                                                 platform::ByteSink& sink) const
 {
     SinkWriter out(sink);

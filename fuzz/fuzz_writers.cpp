@@ -3,13 +3,17 @@
 // takes them in pieces, compared byte for byte with the whole-text forms (the report built in
 // one string, JSON built as a document tree by the JSON library), the JSON read back by a
 // parser; each form's measure is the length written, and the scan under that measure refuses
-// the page one byte below it.
+// the page one byte below it. The page's summary in each form, written straight from its
+// findings, is compared with that of an inventory holding the page alone, and its measure
+// likewise.
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
 #include "analysis/SinkWriter.h"
 #include "cli/JsonOutput.h"
 #include "cli/JsonPageWriter.h"
+#include "cli/PageSummary.h"
+#include "cli/SiteInventory.h"
 #include "cli/TextPageWriter.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -97,6 +101,36 @@ void CheckForm(const PageWriter& writer, const Findings& f, const std::string& s
                std::string(writer.FileSuffix()).c_str(), bFramed ? ", framed" : "");
 }
 
+// The page's summary: straight from its findings as an inventory of it alone writes it, no
+// longer than the measure says, and refused one byte below that.
+void CheckSummary(const PageWriter& writer, const std::string& sPage)
+{
+    const OutputMeasure& measure = writer.InventoryMeasure();
+    Findings f;
+    f.sFile = "page.html";
+    std::string sContent = sPage;
+    if (!ScanContent(sContent, f, measure).ok())
+        return;
+    PageSummary page(f);
+    SiteInventory inventory;
+    inventory.Add(f);
+    PieceSink direct(LongestText(f) + 200), through(LongestText(f) + 200);
+    FUZZ_CHECK(writer.WriteInventory(page, direct).ok(), "the summary failed");
+    FUZZ_CHECK(writer.WriteInventory(inventory, through).ok(), "the inventory failed");
+    FUZZ_CHECK(direct.Text() == through.Text(),
+               "a page's summary differs from its inventory's (%s)",
+               std::string(writer.FileSuffix()).c_str());
+    const auto nBytes = static_cast<int64_t>(direct.Text().size());
+    FUZZ_CHECK(measure.PageBytes(f) == nBytes, "the summary's measure is not its length");
+    const Findings want = f;
+    sContent = sPage;
+    FUZZ_CHECK(ScanContent(sContent, f, measure, nBytes).ok() && f == want,
+               "the summary refused at its own length");
+    sContent = sPage;
+    FUZZ_CHECK(IsReportTooLarge(ScanContent(sContent, f, measure, nBytes - 1)),
+               "the summary not refused one byte below its length");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -108,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const JsonPageWriter json;
     for (const PageWriter* writer :
          { static_cast<const PageWriter*>(&text), static_cast<const PageWriter*>(&json) }) {
+        CheckSummary(*writer, sPage);
         Findings f;
         f.sFile = "site/\xe4\x01\"page.html";
         std::string sContent = sPage;

@@ -1,0 +1,45 @@
+#pragma once
+// What a summary (--summary) is written from: for each kind of target its distinct targets in
+// exact byte order, each with its count and the number of pages naming it. The inventory of many
+// pages (SiteInventory) and one page's own findings (PageSummary) both hand their entries to the
+// same visitor, so that one writer per output form writes either.
+
+#include "analysis/Findings.h"
+#include "platform/Status.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TargetKind { Link, Image, Css, Script };
+
+// Receives a summary: for each kind in the order Link, Image, Css, Script its Section, then
+// its entries in exact byte order of the targets.
+class InventoryVisitor
+{
+public:
+    virtual ~InventoryVisitor() = default;
+    // nMaxCount, nMaxPages: the largest count and number of pages of the kind's entries.
+    virtual void Section(TargetKind kind, int64_t nEntries, int64_t nMaxCount, int64_t nMaxPages)
+        = 0;
+    virtual void Entry(TargetKind kind, std::string_view sTarget, int64_t nCount, int64_t nPages)
+        = 0;
+};
+
+class InventorySource
+{
+public:
+    virtual ~InventorySource() = default;
+    // Hands every section and entry to visitor, once; fails only when stored entries cannot be
+    // read back.
+    virtual platform::Status Visit(InventoryVisitor& visitor) = 0;
+};
+
+// Appends the text by which a script entry appears in a summary to sOut: a source as it is, a
+// function as "function NAME(PARAMETERS)".
+void AppendInventoryTarget(const ScriptEntry& entry, std::string& sOut);
+// The length of that text.
+size_t InventoryTargetBytes(const ScriptEntry& entry);
+
+// "link", "image", "css" or "script".
+const char* KindName(TargetKind kind);
