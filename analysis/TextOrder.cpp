@@ -14,16 +14,17 @@ inline uint64_t WordAt(std::string_view s, size_t nFrom)
     uint64_t n = 0;
     if (nFrom + 8 <= s.size()) {
         std::memcpy(&n, s.data() + nFrom, 8);
-    } else {
-        unsigned char b[8] = {};
-        for (size_t i = 0; nFrom + i < s.size(); ++i)
-            b[i] = static_cast<unsigned char>(s[nFrom + i]);
-        std::memcpy(&n, b, 8);
-    }
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    n = __builtin_bswap64(n);
+        n = __builtin_bswap64(n);
 #endif
-    return n;
+        return n;
+    }
+    // The last bytes, highest first, gathered in a register: bytes stored one by one and read
+    // back as one word would wait for the stores to drain.
+    size_t i = nFrom;
+    for (; i < s.size(); ++i)
+        n = n << 8 | static_cast<unsigned char>(s[i]);
+    return i == nFrom ? 0 : n << (8 * (8 - (i - nFrom)));
 }
 
 // A text's place in the sort at one depth: the eight bytes from there, and how many bytes the
