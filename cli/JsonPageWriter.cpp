@@ -4,7 +4,7 @@
 #include "cli/CountingSink.h"
 #include "cli/JsonOutput.h"
 #include "cli/JsonText.h"
-#include "cli/PageSummary.h"
+#include "cli/SummaryWriting.h"
 #include "text/Text.h"
 
 namespace {
@@ -187,13 +187,7 @@ public:
     }
     int64_t PageBytes(const Findings& findings) const override
     {
-        CountingSink counter;
-        PageSummary summary(findings);
-        SinkWriter out(counter);
-        InventoryJson json(out);
-        (void)summary.Visit(json); // one page's summary never fails
-        out.Finish();
-        return counter.Bytes();
+        return PageSummaryBytes<InventoryJson>(findings);
     }
 };
 
@@ -208,9 +202,5 @@ const OutputMeasure& JsonPageWriter::InventoryMeasure() const
 platform::Status JsonPageWriter::WriteInventory(InventorySource& inventory,
                                                 platform::ByteSink& sink) const
 {
-    SinkWriter out(sink);
-    InventoryJson json(out);
-    const platform::Status status = inventory.Visit(json);
-    out.Finish();
-    return status;
+    return WriteSummary<InventoryJson>(inventory, sink);
 }

@@ -2,8 +2,7 @@
 
 #include "analysis/ReportWriter.h"
 #include "analysis/SinkWriter.h"
-#include "cli/CountingSink.h"
-#include "cli/PageSummary.h"
+#include "cli/SummaryWriting.h"
 #include "text/ControlEscape.h"
 
 #include <algorithm>
@@ -130,13 +129,7 @@ public:
     }
     int64_t PageBytes(const Findings& findings) const override
     {
-        CountingSink counter;
-        PageSummary summary(findings);
-        SinkWriter out(counter);
-        InventoryText text(out);
-        (void)summary.Visit(text); // one page's summary never fails
-        out.Finish();
-        return counter.Bytes();
+        return PageSummaryBytes<InventoryText>(findings);
     }
 
 private:
@@ -156,9 +149,5 @@ const OutputMeasure& TextPageWriter::InventoryMeasure() const
 platform::Status TextPageWriter::WriteInventory(InventorySource& inventory,
                                                 platform::ByteSink& sink) const
 {
-    SinkWriter out(sink);
-    InventoryText text(out);
-    const platform::Status status = inventory.Visit(text);
-    out.Finish();
-    return status;
+    return WriteSummary<InventoryText>(inventory, sink);
 }

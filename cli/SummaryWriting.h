@@ -1,0 +1,31 @@
+#pragma once
+// A summary written in one output form: Writer is that form's InventoryVisitor, built on a
+// SinkWriter. The same writing serves the summary of many pages and, into a counting sink, the
+// exact length of one page's summary alone.
+
+#include "analysis/SinkWriter.h"
+#include "cli/CountingSink.h"
+#include "cli/InventorySource.h"
+#include "cli/PageSummary.h"
+#include "platform/ByteSink.h"
+
+#include <cstdint>
+
+template<class Writer>
+platform::Status WriteSummary(InventorySource& source, platform::ByteSink& sink)
+{
+    SinkWriter out(sink);
+    Writer writer(out);
+    const platform::Status status = source.Visit(writer);
+    out.Finish();
+    return status;
+}
+
+// What the summary of the page of findings alone takes in Writer's form.
+template<class Writer> int64_t PageSummaryBytes(const Findings& findings)
+{
+    CountingSink counter;
+    PageSummary summary(findings);
+    (void)WriteSummary<Writer>(summary, counter); // one page's summary never fails
+    return counter.Bytes();
+}
