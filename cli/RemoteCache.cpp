@@ -126,9 +126,12 @@ void RemoteCache::ReadText(std::string_view sText, int64_t nNow, int64_t nMaxAge
             continue;
         Entry entry;
         std::string sUrl;
-        // An entry from the future (a clock set back) is as doubtful as an old one.
+        // An entry from the future (a clock set back) is as doubtful as an old one; so is a
+        // time so far back that its age is past any number.
+        int64_t nAge = 0;
         if (!ReadNumber(fields[0], entry.nTime) || entry.nTime > nNow
-            || nNow - entry.nTime > nMaxAge || !Unescape(fields[1], sUrl) || sUrl.empty())
+            || __builtin_sub_overflow(nNow, entry.nTime, &nAge) || nAge > nMaxAge
+            || !Unescape(fields[1], sUrl) || sUrl.empty())
             continue;
         RemoteOutcome& o = entry.outcome;
         if (fields[2] == "fine" || fields[2] == "broken") {

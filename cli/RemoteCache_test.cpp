@@ -68,6 +68,7 @@ TEST(RemoteCache, OldFutureAndUnreadableEntriesCountForNothing)
                               "1000\thttp://h/fresh\tfine\t200\n"
                               "100\thttp://h/old\tfine\t200\n"
                               "5000\thttp://h/future\tfine\t200\n"
+                              "-9223372036854775807\thttp://h/far-back\tfine\t200\n"
                               "x\thttp://h/no-time\tfine\t200\n"
                               "1000\thttp://h/no-status\tfine\n"
                               "1000\thttp://h/odd-result\tgone\t200\n"
@@ -79,9 +80,9 @@ TEST(RemoteCache, OldFutureAndUnreadableEntriesCountForNothing)
     RemoteCache cache;
     cache.ReadText(sText, 1500, 600);
     EXPECT_TRUE(cache.Find("http://h/fresh"));
-    for (const char* s :
-         { "http://h/old", "http://h/future", "http://h/no-time", "http://h/no-status",
-           "http://h/odd-result", "http://h/bad-escape\\q", "http://h/bad-fragment", "" })
+    for (const char* s : { "http://h/old", "http://h/future", "http://h/far-back",
+                           "http://h/no-time", "http://h/no-status", "http://h/odd-result",
+                           "http://h/bad-escape\\q", "http://h/bad-fragment", "" })
         EXPECT_FALSE(cache.Find(s)) << s;
 
     RemoteCache other;
