@@ -316,6 +316,13 @@ private:
                 env.insert(it.key(), it.value());
         }
         p->setProcessEnvironment(env);
+        // Each program in a process group of its own. The window that the test stops must not
+        // sit stopped in the test's group: when that group loses its last member whose parent
+        // is outside it (the shell that started the test run ends while the run goes on), the
+        // kernel sends SIGHUP to the group's stopped members, and the window died of it, its
+        // lock gone, although nothing was wrong with it. Its own group stays tied to the
+        // session through this test, its parent, for as long as the test runs.
+        p->setChildProcessModifier([] { ::setpgid(0, 0); });
         if (!sWorkingFolder.isEmpty())
             p->setWorkingDirectory(sWorkingFolder);
         p->start(sExe, args);
