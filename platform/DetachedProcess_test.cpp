@@ -1,8 +1,11 @@
 #include "platform/DetachedProcess.h"
 
+#include "tests/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <unistd.h>
 
@@ -82,11 +85,22 @@ TEST(DetachedProcess, ProgramHasNothingOfOurs)
     ::close(fd);
 }
 
+// The program runs until the test lets it end (a file appears), so it is still running when
+// Start returns however slowly the machine runs; it gives up by itself after half a minute.
 TEST(DetachedProcess, StartDoesNotWaitForTheProgram)
 {
+    testing_support::TempDir dir;
+    const std::string sGo = dir.File("go");
     DetachedProcess p;
-    ASSERT_TRUE(DetachedProcess::Start("/bin/sh", { "-c", "sleep 0.5" }, p).ok());
+    ASSERT_TRUE(DetachedProcess::Start("/bin/sh",
+                                       { "-c",
+                                         "i=0; while [ ! -e \"$1\" ] && [ $i -lt 600 ]; do "
+                                         "sleep 0.05; i=$((i + 1)); done; [ -e \"$1\" ]",
+                                         "sh", sGo },
+                                       p)
+                    .ok());
     EXPECT_FALSE(Ended(p, 0));
+    std::ofstream(sGo).put('1');
     ASSERT_TRUE(Ended(p, 10000));
     EXPECT_EQ(p.ReadEnd(), 0);
 }
