@@ -132,15 +132,11 @@ output-others)
     expect_one_line_error
     [[ $(cat "$work/private/secret") == secret ]] || fail "written through another user's link"
     runuser -u nobody -- mkfifo "$work/shared/pipe"
-    "$program" -o "$work/shared/pipe" "$page" >"$work/out" 2>"$work/err" &
-    writer=$!
-    sleep 0.5
-    if kill -0 "$writer" 2>/dev/null; then
-        kill "$writer"
-        fail "waits for a reader of another user's pipe"
-    fi
-    wait "$writer"
+    # Refused at once; a program that waited for a reader would block in the open until timeout
+    # ends it (status 124), however long a loaded machine takes to start it.
+    timeout 20 "$program" -o "$work/shared/pipe" "$page" >"$work/out" 2>"$work/err"
     rc=$?
+    [[ $rc -ne 124 ]] || fail "waits for a reader of another user's pipe"
     expect_rc 3
     runuser -u nobody -- ln -s "$work/private" "$work/shared/out"
     run --output-dir "$work/shared/out" "$page"
