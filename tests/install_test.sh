@@ -66,6 +66,7 @@ run_program() {
         fail "$name: no report anywhere"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    forget_pid "$pid"
 }
 
 # The report lies in the per-user folder, whole, and nothing beside the program.

@@ -12,6 +12,16 @@ wait_for() {
     return 1
 }
 
+# Takes the process $1, ended and waited for, out of pids: the cleanup must not signal its
+# number again, which by then may belong to any other process on the machine.
+forget_pid() {
+    local p kept=()
+    for p in "${pids[@]}"; do
+        [[ $p == "$1" ]] || kept+=("$p")
+    done
+    pids=("${kept[@]}")
+}
+
 # Starts an X server of our own, with a cookie of our own, on the first free display from :90
 # on, and exports DISPLAY and XAUTHORITY for it; its process joins pids. Fails the script (with
 # its fail function) when none can be started.

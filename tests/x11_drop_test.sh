@@ -61,12 +61,14 @@ cp "$program" "$prog/linzor"
 printf '[common]\r\nwp_main=6000,3000\r\n' >"$prog/Linzor.ini"
 cat >"$work/bin/xdg-open" <<OPENER
 #!/bin/sh
-echo \$\$ >>"$work/viewer.pids"
 echo "\$1" >>"$work/opened.txt"
 [ -e "$work/opener-fails" ] && exit 1
 echo "VIEWER-OUTPUT on stdout"
 echo "VIEWER-OUTPUT on stderr" >&2
-exec sleep 60
+# Listed for the cleanup only once it is the viewer that stays, and it stays longer than the test
+# may run: the number the cleanup signals is still its own, never one handed on to another process.
+echo \$\$ >>"$work/viewer.pids"
+exec sleep 150
 OPENER
 chmod +x "$work/bin/xdg-open"
 page1="$pages/first page.html"
@@ -255,6 +257,7 @@ kill -0 "$linzor_pid" 2>/dev/null || fail "the program ended"
 # within the screen, and a file dropped on it is analysed as if dropped on the main window.
 kill "$linzor_pid"
 wait "$linzor_pid" 2>/dev/null || true
+forget_pid "$linzor_pid"
 mkdir -p "$work/empty-bin" "$work/run2"
 chmod 700 "$work/run2"
 rm -f "$report"
