@@ -185,8 +185,11 @@ def many_pages(old, new, work, pages, quick):
              measure([old] + cmd, 1), measure([new] + cmd, 1), ["linzor-report"] + cmd)
 
 
-def ordinary_page(old, new, work, pages):
-    """The ordinary page beside the memchr floor, with hyperfine."""
+def ordinary_page(old, new, work, pages, rounds=5):
+    """The ordinary page beside the memchr floor, with hyperfine. The machine's load drifts over
+    the seconds one hyperfine run of all five commands takes, and each command's runs come one
+    after the other there; so the commands are timed in several short rounds, and each figure is
+    the median of all its runs of all rounds, beside the spread of the rounds' own ratios."""
     floor = os.path.join(work, "memchr_scan")
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "memchr_scan.cpp")
     subprocess.run(["c++", "-O2", "-o", floor, source], check=True)
@@ -195,17 +198,27 @@ def ordinary_page(old, new, work, pages):
             ("old-text", "%s %s" % (old, page)), ("new-text", "%s %s" % (new, page)),
             ("old-json", "%s --format json %s" % (old, page)),
             ("new-json", "%s --format json %s" % (new, page))]
-    export = os.path.join(work, "ordinary.json")
-    argv = ["hyperfine", "-N", "--warmup", "20", "--runs", "200", "--export-json", export]
-    for name, cmd in cmds:
-        argv += ["-n", name, cmd]
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
     import json
-    median = {r["command"]: r["median"] for r in json.load(open(export))["results"]}
+    times = {name: [] for name, _ in cmds}
+    round_ratios = []
+    for k in range(rounds):
+        export = os.path.join(work, "ordinary-%d.json" % k)
+        argv = ["hyperfine", "-N", "--warmup", "10", "--runs", "60", "--export-json", export]
+        for name, cmd in cmds:
+            argv += ["-n", name, cmd]
+        subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
+        results = {r["command"]: r for r in json.load(open(export))["results"]}
+        for name, _ in cmds:
+            times[name] += results[name]["times"]
+        round_ratios.append(results["new-text"]["median"] / results["memchr-scan"]["median"])
+    median = {name: statistics.median(t) for name, t in times.items()}
     for name, _ in cmds:
-        print("ordinary page %-12s median %.3f ms" % (name, median[name] * 1e3))
+        print("ordinary page %-12s median %.3f ms (%d runs in %d rounds)"
+              % (name, median[name] * 1e3, len(times[name]), rounds))
     print("new-text / memchr-scan = %.2f (goal: at most 1.5); old-text / memchr-scan = %.2f"
           % (median["new-text"] / median["memchr-scan"], median["old-text"] / median["memchr-scan"]))
+    print("new-text / memchr-scan by round: %s"
+          % " ".join("%.2f" % r for r in round_ratios))
     print("new-json / new-text = %.2f (goal: at most 1.3)" % (median["new-json"] / median["new-text"]))
 
 
