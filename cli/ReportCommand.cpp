@@ -139,6 +139,9 @@ public:
                 + status.ToString() + "\n";
             result.nExit = kExitFailed;
             result.bFailed = true;
+            // The check reads the page itself: a page too rich to report is checked all the same.
+            if (bTooLarge && mCheck)
+                Check(job, result);
             if (bTooLarge && bWrite)
                 Write(job, PageOutput::Write::Refused, result);
             else

@@ -229,6 +229,42 @@ TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
     EXPECT_EQ(text.out.find("b.html"), std::string::npos);
 }
 
+// The check reads each page itself, whatever becomes of its report or its part of the summary: a
+// page too rich to report is checked as under --check alone, its problems named, its references
+// counted.
+TEST(ReportCommand, APageTooRichToReportIsCheckedAllTheSame)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("site"));
+    dir.Write("site/a.html", "<a href=\"b.html\">x</a>");
+    std::string sHuge = "<a href=\"missing.html\">x</a><STYLE>";
+    for (int i = 0; i < 3400; ++i)
+        sHuge += "@import url(";
+    dir.Write("site/b.html", sHuge + ")</STYLE>");
+    std::string sClosing; // the last message line of --check alone
+    for (const bool bSummary : { false, true })
+        for (const bool bOutputDir : { false, true }) {
+            // The style sheets that the page names in its chain are left unchecked.
+            std::vector<std::string> args = { "--check", "--exclude", "^@import" };
+            if (bSummary)
+                args.push_back("--summary");
+            if (bOutputDir)
+                args.insert(args.end(), { "--output-dir", dir.File("out") });
+            args.push_back(dir.File("site"));
+            SCOPED_TRACE(std::string(bSummary ? "--summary " : "")
+                         + (bOutputDir ? "--output-dir" : ""));
+            const Result r = RunCommand(args);
+            const bool bAlone = !bSummary && !bOutputDir;
+            EXPECT_EQ(r.rc, bAlone ? kExitMissing : kExitFailed);
+            EXPECT_EQ(CountOf(r.out, "Ziel fehlt: missing.html"), 1) << r.out;
+            const std::string sLast = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+            if (bAlone)
+                sClosing = sLast;
+            EXPECT_EQ(sLast, sClosing);
+        }
+    EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
+}
+
 // Under --summary a page is held to what its own entries take in the summary, with or without
 // --output-dir: one whose own output (report or JSON line) stays just under 64 MiB but whose
 // summary lines would pass it is refused like a page whose own output passes (a message, exit 3,
