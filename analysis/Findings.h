@@ -32,6 +32,17 @@ struct Findings
     bool bScriptTags = false; // the page has at least one SCRIPT opening tag
     ScriptEntryList scripts; // in the order found, each entry once
 
+    // The page with its path, outcome and length alone: every list empty, no SCRIPT tag. What
+    // an output holds whatever the page names, and what stands for a page refused.
+    Findings Head() const
+    {
+        Findings head;
+        head.sFile = sFile;
+        head.outcome = outcome;
+        head.nLength = nLength;
+        return head;
+    }
+
     // The bytes the lists take in memory.
     size_t ListBytes() const
     {

@@ -104,6 +104,11 @@ platform::Status ScanContent(std::span<char> content, Findings& findings,
     }
     findings.bScriptTags = ScanScripts(sContent, blockTags, findings.scripts);
     // The budget knew the lists exactly; the scripts come on top.
+    return RefuseIfTooLarge(findings, measure, nLimit);
+}
+
+platform::Status RefuseIfTooLarge(Findings& findings, const OutputMeasure& measure, int64_t nLimit)
+{
     if (measure.PageBytes(findings) > nLimit)
         return ReportTooLargeError(findings);
     return platform::Status::Ok();

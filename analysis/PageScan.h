@@ -48,5 +48,12 @@ bool IsReportTooLarge(const platform::Status& status);
                                            int64_t nLimit = kMaxReportBytes,
                                            LargePageGate::Ticket* ticket = nullptr);
 
+// The exact check that ends ScanContent, for an output of the page other than the one it was
+// scanned for: fails as ScanContent does when the page's output, as measure lays it out, would
+// be larger than nLimit bytes; the lists of findings are then empty. The cost is that of
+// writing the output once.
+[[nodiscard]] platform::Status RefuseIfTooLarge(Findings& findings, const OutputMeasure& measure,
+                                                int64_t nLimit = kMaxReportBytes);
+
 // Turns every CR, LF and TAB of sText into a blank, in place; the length stays.
 void BlankControlChars(std::span<char> sText);

@@ -191,11 +191,7 @@ class GermanReportMeasure final : public OutputMeasure
 public:
     int64_t FixedBytes(const Findings& findings) const override
     {
-        Findings head;
-        head.sFile = findings.sFile;
-        head.outcome = findings.outcome;
-        head.nLength = findings.nLength;
-        return static_cast<int64_t>(ReportSize(head));
+        return static_cast<int64_t>(ReportSize(findings.Head()));
     }
     int64_t EntryBytes(std::string_view sText) const override
     {

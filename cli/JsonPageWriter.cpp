@@ -86,10 +86,7 @@ public:
     int64_t FixedBytes(const Findings& findings) const override
     {
         // script_tags true, the shorter of the two.
-        Findings head;
-        head.sFile = findings.sFile;
-        head.outcome = findings.outcome;
-        head.nLength = findings.nLength;
+        Findings head = findings.Head();
         head.bScriptTags = true;
         return PageBytes(head);
     }
@@ -132,12 +129,8 @@ bool JsonPageWriter::WritePage(const Findings& findings, bool, platform::ByteSin
 
 bool JsonPageWriter::WriteRefused(const Findings& findings, platform::ByteSink& sink) const
 {
-    Findings head;
-    head.sFile = findings.sFile;
-    head.outcome = findings.outcome;
-    head.nLength = findings.nLength;
     SinkWriter out(sink);
-    WriteLine(head, "report_too_large", out);
+    WriteLine(findings.Head(), "report_too_large", out);
     return out.Finish();
 }
 

@@ -125,9 +125,13 @@ public:
         // Held until this page's findings are added to the inventory or written to its file,
         // or handed on to wait for their turn, where the waiting bytes are bounded.
         LargePageGate::Ticket ticket(mGate);
-        if (platform::Status status
+        platform::Status status
             = ScanPage(mDisk, job.sPath, findings, measure, kMaxReportBytes, &ticket);
-            !status.ok()) {
+        // A page written and summed up is scanned to its file's limit; its part of the summary is
+        // held to the same limit once its findings are known, before anything of it is written.
+        if (status.ok() && bWrite && mOptions.bSummary)
+            status = RefuseIfTooLarge(findings, mWriter.InventoryMeasure(), kMaxReportBytes);
+        if (!status.ok()) {
             const bool bTooLarge = IsReportTooLarge(status);
             result.sErr = std::string(kName)
                 + (bTooLarge ? ": Bericht zu groß (über 64 MiB), nicht erstellt: "
@@ -135,6 +139,9 @@ public:
                 + status.ToString() + "\n";
             result.nExit = kExitFailed;
             result.bFailed = true;
+            // The check reads the page itself: a page too rich to report is checked all the same.
+            if (bTooLarge && mCheck)
+                Check(job, result);
             if (bTooLarge && bWrite)
                 Write(job, PageOutput::Write::Refused, result);
             else

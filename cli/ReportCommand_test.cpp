@@ -229,36 +229,113 @@ TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
     EXPECT_EQ(text.out.find("b.html"), std::string::npos);
 }
 
-// Under --summary a page is held to what its own entries take in the summary: one whose report
-// stays just under 64 MiB but whose summary lines would pass it is refused like an unreadable
-// page (a message, exit 3, nothing of it in the summary); the other pages still count.
-TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
+// The check reads each page itself, whatever becomes of its report or its part of the summary: a
+// page too rich to report is checked as under --check alone, its problems named, its references
+// counted.
+TEST(ReportCommand, APageTooRichToReportIsCheckedAllTheSame)
 {
     TempDir dir;
-    dir.Write("a.html", PageWithLinks(2));
-    std::string sHuge = "<STYLE>";
-    for (int i = 0; i < 3344; ++i)
+    std::filesystem::create_directory(dir.File("site"));
+    dir.Write("site/a.html", "<a href=\"b.html\">x</a>");
+    std::string sHuge = "<a href=\"missing.html\">x</a><STYLE>";
+    for (int i = 0; i < 3400; ++i)
         sHuge += "@import url(";
-    dir.Write("b.html", sHuge + ")</STYLE>");
-    ASSERT_EQ(RunCommand({ dir.File("b.html") }).rc, 0); // its report passes
+    dir.Write("site/b.html", sHuge + ")</STYLE>");
+    std::string sClosing; // the last message line of --check alone
+    for (const bool bSummary : { false, true })
+        for (const bool bOutputDir : { false, true }) {
+            // The style sheets that the page names in its chain are left unchecked.
+            std::vector<std::string> args = { "--check", "--exclude", "^@import" };
+            if (bSummary)
+                args.push_back("--summary");
+            if (bOutputDir)
+                args.insert(args.end(), { "--output-dir", dir.File("out") });
+            args.push_back(dir.File("site"));
+            SCOPED_TRACE(std::string(bSummary ? "--summary " : "")
+                         + (bOutputDir ? "--output-dir" : ""));
+            const Result r = RunCommand(args);
+            const bool bAlone = !bSummary && !bOutputDir;
+            EXPECT_EQ(r.rc, bAlone ? kExitMissing : kExitFailed);
+            EXPECT_EQ(CountOf(r.out, "Ziel fehlt: missing.html"), 1) << r.out;
+            const std::string sLast = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+            if (bAlone)
+                sClosing = sLast;
+            EXPECT_EQ(sLast, sClosing);
+        }
+    EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
+}
 
-    const Result many = RunCommand({ "--summary", dir.Path() });
-    EXPECT_EQ(many.rc, 3);
-    EXPECT_EQ(CountOf(many.err, "Bericht zu groß (über 64 MiB), nicht erstellt"), 1) << many.err;
-    EXPECT_EQ(many.out.substr(0, many.out.find("\n\nBilder")),
-              "Links - HREF: 2\n"
-              "Anzahl  Seiten  Ziel\n"
-              "     1       1  p0.html\n"
-              "     1       1  p1.html");
-    EXPECT_NE(many.out.find("CSS - URL: 0\n"), std::string::npos) << many.out;
+// Under --summary a page is held to what its own entries take in the summary, with or without
+// --output-dir: one whose own output (report or JSON line) stays just under 64 MiB but whose
+// summary lines would pass it is refused like a page whose own output passes (a message, exit 3,
+// nothing of it in the summary; below --output-dir no report of it, in JSON the line of a page
+// refused); the other pages still count, and are still written.
+TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
+{
+    struct Case
+    {
+        const char* sFormat;
+        int nUnits; // of "@import url(", closed by one far ")"
+        bool bOwnOutputPasses; // the page's own output is refused too
+    } cases[] = {
+        { "text", 3344, false },
+        { "json", 3342, false },
+        { "json", 3344, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sFormat) + " " + std::to_string(c.nUnits));
+        const bool bJson = c.sFormat == std::string("json");
+        const std::string sSuffix = bJson ? ".json" : ".txt";
+        TempDir dir;
+        std::filesystem::create_directory(dir.File("site"));
+        const std::string a = dir.Write("site/a.html", PageWithLinks(2));
+        std::string sHuge = "<STYLE>";
+        for (int i = 0; i < c.nUnits; ++i)
+            sHuge += "@import url(";
+        const std::string b = dir.Write("site/b.html", sHuge + ")</STYLE>");
+        const Result own = RunCommand({ "--format", c.sFormat, b });
+        ASSERT_EQ(own.rc, c.bOwnOutputPasses ? 3 : 0);
+        const std::string sRefused = "{\"file\":\"" + b
+            + "\",\"outcome\":\"report_too_large\",\"length\":" + std::to_string(sHuge.size() + 9)
+            + ",\"links\":[],\"images\":[],\"css\":[],\"script_tags\":false,\"scripts\":[]}\n";
+        // The summary of the other page alone, and of no page.
+        const std::string sOfA = RunCommand({ "--summary", "--format", c.sFormat, a }).out;
+        const std::string sOfNone = bJson
+            ? ""
+            : "Links - HREF: 0\n\nBilder - IMG: 0\n\nCSS - URL: 0\n\nJava - SCRIPT: 0\n";
 
-    for (const char* sFormat : { "text", "json" }) {
-        const Result one = RunCommand({ "--summary", "--format", sFormat, dir.File("b.html") });
-        EXPECT_EQ(one.rc, 3) << sFormat;
-        EXPECT_EQ(CountOf(one.err, "Bericht zu groß"), 1) << one.err;
-        EXPECT_EQ(one.out,
-                  sFormat == std::string("json") ? ""
-                                                 : "Links - HREF: 0\n\nBilder - IMG: 0\n\nCSS - "
-                                                   "URL: 0\n\nJava - SCRIPT: 0\n");
+        for (bool bOutputDir : { false, true }) {
+            SCOPED_TRACE(bOutputDir ? "--output-dir" : "no --output-dir");
+            const std::string out = dir.File(bOutputDir ? "out" : "none");
+            std::vector<std::string> args = { "--summary", "--format", c.sFormat };
+            if (bOutputDir)
+                args.insert(args.end(), { "--output-dir", out });
+            std::vector<std::string> many = args, one = args;
+            many.push_back(dir.File("site"));
+            one.push_back(b);
+
+            const Result site = RunCommand(many);
+            EXPECT_EQ(site.rc, 3);
+            EXPECT_EQ(CountOf(site.err, "Bericht zu groß (über 64 MiB), nicht erstellt"), 1)
+                << site.err;
+            // Compared whole, shown by its length: a summary holding the page passes 64 MiB.
+            EXPECT_TRUE(site.out == sOfA) << site.out.size() << " bytes";
+            if (bOutputDir) {
+                EXPECT_EQ(ReadAll(out + "/a.html" + sSuffix),
+                          RunCommand({ "--format", c.sFormat, a }).out);
+                if (bJson)
+                    EXPECT_EQ(ReadAll(out + "/b.html.json"), sRefused);
+                else
+                    EXPECT_FALSE(std::filesystem::exists(out + "/b.html.txt"));
+                std::filesystem::remove_all(out);
+            }
+
+            const Result lone = RunCommand(one);
+            EXPECT_EQ(lone.rc, 3);
+            EXPECT_EQ(CountOf(lone.err, "Bericht zu groß"), 1) << lone.err;
+            EXPECT_TRUE(lone.out == sOfNone) << lone.out.size() << " bytes";
+            if (bOutputDir && !bJson)
+                EXPECT_FALSE(std::filesystem::exists(out + "/b.html.txt"));
+        }
     }
 }

@@ -7,7 +7,9 @@
 namespace platform {
 
 // From now on blocks of 256 KiB and more are mapped on their own and given back when freed,
-// and the threads share two pools of small blocks. For runs with several worker threads.
+// however large the blocks freed before were: the size no longer rises. Smaller blocks stay in
+// the threads' own pools, as by default (GiveBackFreedMemory hands back what those hold free).
+// For runs with several worker threads.
 void ReturnFreedMemory();
 
 // Gives the memory freed so far back to the system, in every thread's pool: after a page whose
