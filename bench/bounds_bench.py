@@ -185,6 +185,34 @@ def many_pages(old, new, work, pages, quick):
              measure([old] + cmd, 1), measure([new] + cmd, 1), ["linzor-report"] + cmd)
 
 
+def folder_bytes(folder):
+    return sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(folder) for f in fs)
+
+
+def output_dir_pages(old, new, work, pages):
+    """Pages near the limit written below --output-dir, held to the single-page goals with the
+    files' bytes as the output."""
+    t_ordinary, kb_ordinary, _ = measure([new, os.path.join(pages, "realistic.html")], 9)
+    for name in ("imports_chain_near_limit", "links_random"):
+        page = os.path.join(pages, name + ".html")
+        for flags in ([], ["--format", "json"]):
+            row = []
+            for binary in (old, new):
+                out = os.path.join(work, "outdir")
+                shutil.rmtree(out, ignore_errors=True)
+                row.append(measure([binary] + flags + ["--output-dir", out, page], 3))
+            written = folder_bytes(out)
+            charged = LIMIT if row[1][2] == 3 else written
+            t_goal = 10 * t_ordinary + charged / 500e6
+            kb_goal = kb_ordinary + 4 * 1024 + 1.25 * charged / 1024
+            line("%s --output-dir %s(%d bytes written)" % (name, " ".join(flags) + " " if flags else "",
+                                                          written), row[0], row[1],
+                 ["linzor-report"] + flags + ["--output-dir", "DIR", page])
+            print("    goals (new): time %s (<= %.3f s), memory %s (<= %.0f KB)" % (
+                "met" if row[1][0] <= t_goal else "MISSED", t_goal,
+                "met" if row[1][1] <= kb_goal else "MISSED", kb_goal))
+
+
 def ordinary_page(old, new, work, pages, rounds=5):
     """The ordinary page beside the memchr floor, with hyperfine. The machine's load drifts over
     the seconds one hyperfine run of all five commands takes, and each command's runs come one
@@ -230,6 +258,7 @@ def main():
         print("load before: %s" % open("/proc/loadavg").read().strip())
         pages = single_pages(old, new, work, quick)
         ordinary_page(old, new, work, pages)
+        output_dir_pages(old, new, work, pages)
         many_pages(old, new, work, pages, quick)
         print("load after: %s" % open("/proc/loadavg").read().strip())
     finally:

@@ -189,16 +189,24 @@ private:
             result.write = write;
             return;
         }
-        platform::StringSink page;
-        if (write == PageOutput::Write::Page)
-            mWriter.WritePage(result.findings, false, page);
-        else
-            mWriter.WriteRefused(result.findings, page);
-        result.findings = Findings {};
-        if (write == PageOutput::Write::Refused && page.Text().empty())
-            return;
         const std::string sName = job.sRelative + std::string(mWriter.FileSuffix());
-        if (platform::Status status = mTree->Write(sName, page.Text()); !status.ok()) {
+        platform::Status status;
+        if (write == PageOutput::Write::Page) {
+            // Straight from the findings into the file: a report of up to 64 MiB is never
+            // held whole beside them.
+            status = mTree->WriteFrom(sName, [&](platform::ByteSink& sink) {
+                return mWriter.WritePage(result.findings, false, sink);
+            });
+            result.findings = Findings {};
+        } else {
+            platform::StringSink page;
+            mWriter.WriteRefused(result.findings, page);
+            result.findings = Findings {};
+            if (page.Text().empty())
+                return;
+            status = mTree->Write(sName, page.Text());
+        }
+        if (!status.ok()) {
             result.sErr
                 += std::string(kName) + ": Bericht nicht geschrieben: " + status.ToString() + "\n";
             result.nExit = kExitFailed;

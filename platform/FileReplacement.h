@@ -32,6 +32,8 @@ public:
     // Appends to the temporary; false once a write failed (Commit then says why).
     bool Write(std::string_view sBytes) override;
     bool Flush() override { return mProblem.ok(); }
+    // Why a write failed; Ok while none did.
+    const Status& Problem() const { return mProblem; }
 
     // Flushes the temporary to the disk and renames it over the old name. On failure the
     // temporary is removed and the old file stays; the error names the file and the cause.

@@ -4,9 +4,11 @@
 // found below the root is followed, so that a link planted there cannot send a file elsewhere.
 // Thread-safe once opened: files may be written from several threads at once.
 
+#include "platform/ByteSink.h"
 #include "platform/FileWrites.h"
 #include "platform/Status.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,17 @@ public:
     // user's.
     Status Write(const std::string& sRelative, std::string_view sContent) const;
 
+    // Writes the file at sRelative as Write does, its content written by write piece by piece
+    // straight into a temporary beside it (FileReplacement), so that it never stands whole in
+    // memory; the old file is replaced only when write succeeded (false: the sink failed).
+    Status WriteFrom(const std::string& sRelative,
+                     const std::function<bool(ByteSink& sink)>& write) const;
+
 private:
+    // Opens the folders of sRelative below the root, creating the missing ones, as Write says:
+    // nFolder gets a descriptor of the last (the caller closes it), sName the file's name.
+    Status OpenFolderOf(const std::string& sRelative, int& nFolder, std::string& sName) const;
+
     FileWrites& mFiles;
     std::string mRoot;
     int mFd = -1;

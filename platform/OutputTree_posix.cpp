@@ -5,6 +5,7 @@
 
 #include "platform/OutputTree.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/FileSystem.h"
 #include "platform/TrustedPath.h"
 
@@ -64,7 +65,8 @@ Status OutputTree::Open(const std::string& sRoot)
     return Status::Ok();
 }
 
-Status OutputTree::Write(const std::string& sRelative, std::string_view sContent) const
+Status OutputTree::OpenFolderOf(const std::string& sRelative, int& nFolder,
+                                std::string& sName) const
 {
     const std::string sTarget = mRoot + sRelative;
     if (mFd < 0)
@@ -83,9 +85,9 @@ Status OutputTree::Write(const std::string& sRelative, std::string_view sContent
             break;
         }
         if (slash == std::string::npos) {
-            const std::string sPinned = "/proc/self/fd/" + std::to_string(fd) + "/" + sPart;
-            result = ReplaceFile(mFiles, sPinned, sContent).WithPath(sTarget);
-            break;
+            nFolder = fd;
+            sName = sPart;
+            return Status::Ok();
         }
         const std::string sFolder = mRoot + sRelative.substr(0, slash);
         if (::mkdirat(fd, sPart.c_str(), kFolderMode) != 0 && errno != EEXIST) {
@@ -106,6 +108,41 @@ Status OutputTree::Write(const std::string& sRelative, std::string_view sContent
     }
     ::close(fd);
     return result;
+}
+
+Status OutputTree::Write(const std::string& sRelative, std::string_view sContent) const
+{
+    int fd = -1;
+    std::string sName;
+    if (Status st = OpenFolderOf(sRelative, fd, sName); !st.ok())
+        return st;
+    const std::string sPinned = "/proc/self/fd/" + std::to_string(fd) + "/" + sName;
+    Status result = ReplaceFile(mFiles, sPinned, sContent).WithPath(mRoot + sRelative);
+    ::close(fd);
+    return result;
+}
+
+Status OutputTree::WriteFrom(const std::string& sRelative,
+                             const std::function<bool(ByteSink& sink)>& write) const
+{
+    int fd = -1;
+    std::string sName;
+    if (Status st = OpenFolderOf(sRelative, fd, sName); !st.ok())
+        return st;
+    const std::string sTarget = mRoot + sRelative;
+    FileReplacement file;
+    Status result = file.Begin(fd, sName, sTarget);
+    ::close(fd); // the replacement keeps a descriptor of its own
+    if (!result.ok())
+        return result;
+    if (!write(file)) {
+        result = file.Problem().ok()
+            ? Status::Error("write", sTarget, "the content could not be written")
+            : file.Problem();
+        file.Abandon();
+        return result;
+    }
+    return file.Commit();
 }
 
 } // namespace platform

@@ -104,3 +104,37 @@ TEST(OutputTree, AReplacedReportKeepsItsBits)
     ASSERT_EQ(::stat(dir.File("page.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
+
+// A file written piece by piece goes through the same folders and links rules as Write (both
+// open the folders the same way), and replaces the old file only once it is whole.
+TEST(OutputTree, AFileWrittenPieceByPieceReplacesTheOldOnlyWhenWhole)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("out"));
+    std::string keep = dir.Write("victim-file.txt", "keep");
+    ASSERT_EQ(::symlink(keep.c_str(), dir.File("out/linked.txt").c_str()), 0);
+    OutputTree tree(RealFileSystem());
+    ASSERT_TRUE(tree.Open(dir.File("out")).ok());
+    auto pieces = [](bool bFail) {
+        return [bFail](ByteSink& sink) {
+            return sink.Write("one ") && sink.Write(std::string(100000, 'x')) && !bFail
+                && sink.Write(" two");
+        };
+    };
+    const std::string sWhole = "one " + std::string(100000, 'x') + " two";
+
+    ASSERT_TRUE(tree.WriteFrom("a/page.txt", pieces(false)).ok());
+    EXPECT_EQ(ReadAll(dir.File("out/a/page.txt")), sWhole);
+    ASSERT_TRUE(tree.Write("a/page.txt", "old").ok());
+    const Status failed = tree.WriteFrom("a/page.txt", pieces(true));
+    EXPECT_FALSE(failed.ok());
+    EXPECT_NE(failed.ToString().find("out/a/page.txt"), std::string::npos) << failed.ToString();
+    EXPECT_EQ(ReadAll(dir.File("out/a/page.txt")), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out/a")), {}), 1)
+        << "no temporary file may stay behind";
+
+    ASSERT_TRUE(tree.WriteFrom("linked.txt", pieces(false)).ok());
+    EXPECT_EQ(ReadAll(keep), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("out/linked.txt")));
+    EXPECT_FALSE(tree.WriteFrom("../x.txt", pieces(false)).ok());
+}
