@@ -12,6 +12,7 @@
 #include "platform/ByteSink.h"
 #include "platform/Status.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ private:
     std::string mTemp;
     std::string mShown;
     Status mProblem;
+    int64_t mWritten = 0; // bytes written to the temporary
+    int64_t mWrittenOut = 0; // of which the disk was asked to write out
+
 };
 
 } // namespace platform

@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kAttempts = 100;
 
+// Every this many bytes written, the disk is asked to start writing them out, so that the flush
+// before the rename waits for the last stretch only instead of for the whole file.
+constexpr int64_t kWriteOutEvery = int64_t { 8 } << 20;
+
 } // namespace
 
 FileReplacement::~FileReplacement()
@@ -30,6 +34,8 @@ Status FileReplacement::Begin(int nFolder, const std::string& sName, const std::
     mShown = sShown;
     mName = sName;
     mProblem = Status::Ok();
+    mWritten = 0;
+    mWrittenOut = 0;
     mFolder = ::fcntl(nFolder, F_DUPFD_CLOEXEC, 0);
     if (mFolder < 0)
         return mProblem = Status::FromErrno(errno, "open folder", sShown);
@@ -99,7 +105,17 @@ bool FileReplacement::Write(std::string_view sBytes)
         return false;
     }
     mProblem = WriteAllTo(mFd, sBytes, mShown);
-    return mProblem.ok();
+    if (!mProblem.ok())
+        return false;
+    mWritten += static_cast<int64_t>(sBytes.size());
+#if defined(__linux__)
+    if (mWritten - mWrittenOut >= kWriteOutEvery) {
+        // Only a start: it waits for nothing, and a failure shows at the flush.
+        (void)::sync_file_range(mFd, mWrittenOut, mWritten - mWrittenOut, SYNC_FILE_RANGE_WRITE);
+        mWrittenOut = mWritten;
+    }
+#endif
+    return true;
 }
 
 Status FileReplacement::Commit()
