@@ -91,11 +91,9 @@ const char* OccurrenceCounter::KeepText(std::string_view sText)
     return p;
 }
 
-OccurrenceCounter::Change OccurrenceCounter::Count(std::string_view sText, int64_t nTimes)
+OccurrenceCounter::Change OccurrenceCounter::CountHashed(std::string_view sText, uint64_t nHash,
+                                                         int64_t nTimes)
 {
-    if (sText.empty())
-        return {};
-    const uint64_t nHash = text::SipHash13(mKey, sText);
     if (!mBuckets.empty()) {
         for (uint32_t k = mBuckets[nHash & (mBuckets.size() - 1)]; k != 0;) {
             Entry& e = EntryAtPlace(k - 1);

@@ -39,8 +39,31 @@ public:
 
     // Counts nTimes occurrences of sText at once, as nTimes calls of the rule would. A new text
     // starts at nTimes; a count that would pass the largest 64-bit number stays there.
-    Change Count(std::string_view sText, int64_t nTimes = 1);
+    Change Count(std::string_view sText, int64_t nTimes = 1)
+    {
+        return sText.empty() ? Change {} : CountHashed(sText, HashOf(sText), nTimes);
+    }
     void Clear();
+
+    // Count in two steps, for a caller with other work to do meanwhile: the hash a text is
+    // looked up by, a hint to fetch the memory of its lookup, and the count with that hash
+    // (nHash must be HashOf(sText), sText not empty). The hint can be given any time before;
+    // it changes nothing but the speed.
+    uint64_t HashOf(std::string_view sText) const { return text::SipHash13(mKey, sText); }
+    void Prefetch(uint64_t nHash) const
+    {
+        if (!mBuckets.empty())
+            __builtin_prefetch(&mBuckets[nHash & (mBuckets.size() - 1)]);
+    }
+    // The second hint, once the first has had time: the first entry of the text's bucket.
+    void PrefetchEntry(uint64_t nHash)
+    {
+        if (mBuckets.empty())
+            return;
+        if (const uint32_t k = mBuckets[nHash & (mBuckets.size() - 1)]; k != 0)
+            __builtin_prefetch(&EntryAtPlace(k - 1));
+    }
+    Change CountHashed(std::string_view sText, uint64_t nHash, int64_t nTimes = 1);
 
     // The texts counted so far with their counts, in the report's order (ascending by exact
     // byte comparison; a text that is the start of another comes first), after which the counter

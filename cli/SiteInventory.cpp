@@ -284,15 +284,40 @@ size_t MemoryBytes(const SiteInventory::Shard& shard)
     return n;
 }
 
-void AddTo(SiteInventory::Shard& shard, TargetKind kind, std::string_view sTarget, int64_t nCount)
+void AddTo(SiteInventory::Table& table, std::string_view sTarget, uint64_t nHash, int64_t nCount)
 {
-    SiteInventory::Table& table = shard.tables[static_cast<size_t>(kind)];
-    const OccurrenceCounter::Change change = table.counts.Count(sTarget, nCount);
     if (sTarget.empty())
         return;
+    const OccurrenceCounter::Change change = table.counts.CountHashed(sTarget, nHash, nCount);
     if (change.nIndex >= table.pages.size())
         table.pages.push_back(0);
     table.pages[change.nIndex] = SaturatedSum(table.pages[change.nIndex], 1);
+}
+
+// Adds the n targets target(0) .. target(n - 1) (each a pair of text and count) to table. A
+// table of many texts is mostly out of the cache: each lookup would wait for its bucket and
+// then for its entry. So the lookups run ahead of the counts: a target's hash is taken and its
+// bucket fetched kAhead targets before it is counted, its entry fetched kAhead / 2 before.
+template<typename TargetAt>
+void AddAllTo(SiteInventory::Table& table, size_t n, const TargetAt& target)
+{
+    constexpr size_t kAhead = 16;
+    uint64_t hashes[kAhead]; // target j's hash at j % kAhead, from kAhead before it is counted
+    auto start = [&](size_t j) {
+        if (j >= n)
+            return;
+        hashes[j % kAhead] = table.counts.HashOf(target(j).first);
+        table.counts.Prefetch(hashes[j % kAhead]);
+    };
+    for (size_t j = 0; j < kAhead; ++j)
+        start(j);
+    for (size_t j = 0; j < n; ++j) {
+        if (j + kAhead / 2 < n)
+            table.counts.PrefetchEntry(hashes[(j + kAhead / 2) % kAhead]);
+        const auto [sTarget, nCount] = target(j);
+        AddTo(table, sTarget, hashes[j % kAhead], nCount);
+        start(j + kAhead);
+    }
 }
 
 // Writes the shard's tables out as one more sorted run and empties them; nothing changes when
@@ -439,13 +464,17 @@ void SiteInventory::Add(const Findings& findings)
         Shard& shard = mShards[k];
         for (size_t nKind = 0; nKind < kLists; ++nKind) {
             const size_t g = k * kLists + nKind;
-            for (size_t j = listStarts[g]; j < listStarts[g + 1]; ++j) {
-                const auto t = (*lists[nKind])[places[j]];
-                AddTo(shard, static_cast<TargetKind>(nKind), t.sTarget, t.nCount);
-            }
+            const TargetList& list = *lists[nKind];
+            AddAllTo(shard.tables[nKind], listStarts[g + 1] - listStarts[g], [&](size_t j) {
+                const auto t = list[places[listStarts[g] + j]];
+                return std::pair<std::string_view, int64_t>(t.sTarget, t.nCount);
+            });
         }
-        for (size_t j = scriptStarts[k]; j < scriptStarts[k + 1]; ++j)
-            AddTo(shard, TargetKind::Script, scriptText(scripts[j]), 1);
+        AddAllTo(shard.tables[static_cast<size_t>(TargetKind::Script)],
+                 scriptStarts[k + 1] - scriptStarts[k], [&](size_t j) {
+                     return std::pair<std::string_view, int64_t>(
+                         scriptText(scripts[scriptStarts[k] + j]), 1);
+                 });
         if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
             Spill(shard);
     };
