@@ -52,7 +52,6 @@ private:
     Status mProblem;
     int64_t mWritten = 0; // bytes written to the temporary
     int64_t mWrittenOut = 0; // of which the disk was asked to write out
-
 };
 
 } // namespace platform
