@@ -54,7 +54,7 @@ OccurrenceCounter::Entry& OccurrenceCounter::AddEntry(uint32_t& nPlace)
 {
     size_t nInChunk = 0;
     const size_t nChunk = ChunkOf(mSize, nInChunk);
-    if (nChunk == mChunks.size()) {
+    if (nChunk == mChunks.size()) { // else a chunk kept by Reset
         if (nChunk == kMaxChunks)
             throw std::length_error("a counter holds at most 2^28 texts");
         mChunks.push_back(std::make_unique_for_overwrite<Entry[]>(ChunkLength(nChunk)));
@@ -77,13 +77,19 @@ const char* OccurrenceCounter::KeepText(std::string_view sText)
         const size_t nNext = std::clamp(2 * mBlockBytes, kFirstBlock, kLargestBlock);
         if (n > nNext / 2) {
             // A block of its own: the room left in the newest block stays for the next texts.
-            mBlocks.push_back(std::make_unique_for_overwrite<char[]>(n));
-            p = mBlocks.back().get();
+            mBlocks.push_back({ std::make_unique_for_overwrite<char[]>(n), n, true });
+            p = mBlocks.back().p.get();
         } else {
-            mBlocks.push_back(std::make_unique_for_overwrite<char[]>(nNext));
-            p = mBlocks.back().get();
+            // A spare block too small for this text is let go.
+            while (mNextSpare < mSpare.size() && mSpare[mNextSpare].nBytes < n)
+                mSpare[mNextSpare++].p.reset();
+            if (mNextSpare < mSpare.size())
+                mBlocks.push_back(std::move(mSpare[mNextSpare++]));
+            else
+                mBlocks.push_back({ std::make_unique_for_overwrite<char[]>(nNext), nNext, false });
+            p = mBlocks.back().p.get();
             mBlockFree = p + n;
-            mBlockFreeBytes = nNext - n;
+            mBlockFreeBytes = mBlocks.back().nBytes - n;
         }
     }
     std::memcpy(p, sText.data(), n);
@@ -122,12 +128,33 @@ void OccurrenceCounter::Clear()
 {
     std::vector<std::unique_ptr<Entry[]>>().swap(mChunks);
     mSize = 0;
-    std::vector<std::unique_ptr<char[]>>().swap(mBlocks);
+    std::vector<Block>().swap(mBlocks);
+    std::vector<Block>().swap(mSpare);
+    mNextSpare = 0;
     mBlockFree = nullptr;
     mBlockFreeBytes = 0;
     mBlockBytes = 0;
     mTextBytes = 0;
     std::vector<uint32_t>().swap(mBuckets);
+}
+
+void OccurrenceCounter::Reset()
+{
+    mSize = 0;
+    std::vector<Block> spare;
+    for (Block& block : mBlocks)
+        if (!block.bOwn)
+            spare.push_back(std::move(block));
+    for (size_t i = mNextSpare; i < mSpare.size(); ++i)
+        spare.push_back(std::move(mSpare[i]));
+    mSpare = std::move(spare);
+    mNextSpare = 0;
+    std::vector<Block>().swap(mBlocks);
+    mBlockFree = nullptr;
+    mBlockFreeBytes = 0;
+    mBlockBytes = 0;
+    mTextBytes = 0;
+    std::fill(mBuckets.begin(), mBuckets.end(), 0);
 }
 
 std::vector<uint32_t> OccurrenceCounter::Order() const

@@ -44,6 +44,10 @@ public:
         return sText.empty() ? Change {} : CountHashed(sText, HashOf(sText), nTimes);
     }
     void Clear();
+    // Empties the counter as Clear does, but keeps its memory (its chunks of entries, blocks of
+    // texts and buckets) for the texts counted next: a counter filled and emptied again and
+    // again allocates and touches its memory once, not once each time.
+    void Reset();
 
     // Count in two steps, for a caller with other work to do meanwhile: the hash a text is
     // looked up by, a hint to fetch the memory of its lookup, and the count with that hash
@@ -79,7 +83,8 @@ public:
     // The number of distinct texts counted.
     size_t Size() const { return mSize; }
     // What the counter takes in memory, about: the bytes it wrote (the unused end of its newest
-    // chunk of entries or block of texts is address space only).
+    // chunk of entries or block of texts is address space only). The memory kept by Reset for
+    // the texts to come is not counted; it is at most what was counted before the Reset.
     size_t MemoryBytes() const;
     // The length of the distinct texts together.
     size_t TextBytes() const { return mTextBytes; }
@@ -147,8 +152,17 @@ private:
     std::vector<std::unique_ptr<Entry[]>> mChunks;
     size_t mSize = 0; // entries
     // Copied texts: in blocks that are never moved, each text whole in one block; a text longer
-    // than half the block it would start has a block of its own.
-    std::vector<std::unique_ptr<char[]>> mBlocks;
+    // than half the block it would start has a block of its own. Reset keeps the blocks that
+    // are not a text's own as spare ones, taken again in their order.
+    struct Block
+    {
+        std::unique_ptr<char[]> p;
+        size_t nBytes;
+        bool bOwn; // a single text's
+    };
+    std::vector<Block> mBlocks;
+    std::vector<Block> mSpare;
+    size_t mNextSpare = 0;
     char* mBlockFree = nullptr; // the unused end of the newest block
     size_t mBlockFreeBytes = 0;
     size_t mBlockBytes = 0; // the bytes written to blocks

@@ -213,16 +213,44 @@ TEST(OccurrenceCounter, TextsStayValidWhileTheCounterGrows)
     }
 }
 
-TEST(OccurrenceCounter, ClearStartsAfresh)
+// Emptied by Clear or by Reset (which keeps the memory for what comes next), a counter counts
+// afresh, again and again, texts of any length among them: those in blocks of texts and those
+// with a block of their own.
+TEST(OccurrenceCounter, ClearAndResetStartAfresh)
 {
-    OccurrenceCounter counter;
-    counter.Count("a");
-    counter.Count("b");
-    counter.Clear();
-    EXPECT_TRUE(counter.TakeTargets().empty());
-    EXPECT_EQ(counter.TextBytes(), 0u);
-    counter.Count("b");
-    EXPECT_EQ(counter.TakeTargets(), (TargetList { { "b", 1 } }));
+    std::mt19937 rng(3);
+    for (const bool bReset : { false, true }) {
+        OccurrenceCounter counter;
+        for (int nRound = 0; nRound < 4; ++nRound) {
+            std::map<std::string, int64_t> want;
+            for (int i = 0; i < 3000; ++i) {
+                const size_t nLength = rng() % 8 == 0 ? 1 + rng() % 5000 : 1 + rng() % 40;
+                std::string s(nLength, static_cast<char>('a' + rng() % 3));
+                s.insert(s.begin(), static_cast<char>('0' + nRound));
+                counter.Count(s);
+                ++want[s];
+            }
+            const std::vector<uint32_t> order = counter.Order();
+            ASSERT_EQ(order.size(), want.size());
+            auto it = want.begin();
+            for (const uint32_t i : order) {
+                ASSERT_EQ(counter.TextAt(i), it->first) << nRound;
+                ASSERT_EQ(counter.CountAt(i), it->second) << nRound;
+                ++it;
+            }
+            if (bReset)
+                counter.Reset();
+            else
+                counter.Clear();
+            EXPECT_EQ(counter.Size(), 0u);
+            EXPECT_EQ(counter.TextBytes(), 0u);
+            if (!bReset) {
+                EXPECT_EQ(counter.MemoryBytes(), 0u);
+            }
+        }
+        counter.Count("b");
+        EXPECT_EQ(counter.TakeTargets(), (TargetList { { "b", 1 } }));
+    }
 }
 
 } // namespace

@@ -40,3 +40,12 @@ const char* KindName(TargetKind kind)
     }
     return "script";
 }
+
+platform::Status InventorySource::Write(const InventoryForm& form, platform::ByteSink& sink)
+{
+    SinkWriter out(sink);
+    const std::unique_ptr<InventoryVisitor> visitor = form.Make(out);
+    const platform::Status status = Visit(*visitor);
+    out.Finish(); // a failed write is the sink's to tell
+    return status;
+}

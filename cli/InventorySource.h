@@ -5,9 +5,12 @@
 // same visitor, so that one writer per output form writes either.
 
 #include "analysis/Findings.h"
+#include "analysis/SinkWriter.h"
+#include "platform/ByteSink.h"
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,17 @@ public:
         = 0;
 };
 
+// An output form of the summary: makes the form's visitor, writing to out. A visitor's state
+// between two entries is only what its Section calls made it, so that a summary may be written
+// in stretches at once, each by a visitor of its own that is first handed the sections before
+// its stretch with its output thrown away.
+class InventoryForm
+{
+public:
+    virtual ~InventoryForm() = default;
+    virtual std::unique_ptr<InventoryVisitor> Make(SinkWriter& out) const = 0;
+};
+
 class InventorySource
 {
 public:
@@ -33,6 +47,8 @@ public:
     // Hands every section and entry to visitor, once; fails only when stored entries cannot be
     // read back.
     virtual platform::Status Visit(InventoryVisitor& visitor) = 0;
+    // Writes the summary in form to sink, once: by default one visitor visits it all.
+    virtual platform::Status Write(const InventoryForm& form, platform::ByteSink& sink);
 };
 
 // Appends the text by which a script entry appears in a summary to sOut: a source as it is, a

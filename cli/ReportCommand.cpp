@@ -104,11 +104,13 @@ size_t BytesOf(const PageOutput& page)
 class SiteRun
 {
 public:
-    // bOnePage: the run has one page, whose summary needs no inventory.
+    // bOnePage: the run has one page, whose summary needs no inventory. nWorkers: the threads
+    // that run the pages, and so may write the summary.
     SiteRun(platform::FileSystem& disk, const ReportOptions& options, const PageWriter& writer,
-            const platform::OutputTree* tree, SiteCheck* check, bool bOnePage)
+            const platform::OutputTree* tree, SiteCheck* check, bool bOnePage, unsigned nWorkers)
         : mDisk(disk), mOptions(options), mWriter(writer), mTree(tree), mCheck(check),
-          mOnePage(bOnePage), mGate(kLargePageBytes, kLargePagePlaces)
+          mOnePage(bOnePage), mInventory(kInventoryBytes, nWorkers),
+          mGate(kLargePageBytes, kLargePagePlaces)
     { }
 
     PageOutput Run(const PageJob& job)
@@ -430,7 +432,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     const std::unique_ptr<PageWriter> writer
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
     SiteRun run(disk, options, *writer, options.sOutputDir.empty() ? nullptr : &tree, check.get(),
-                pages.size() == 1);
+                pages.size() == 1, nWorkers);
     OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
     size_t nFailed = 0;
     size_t nProduced = 0;

@@ -1,140 +1,17 @@
 #include "cli/SiteInventory.h"
 
+#include "cli/InventoryRuns.h"
+#include "cli/OrderedWriting.h"
+
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <queue>
 #include <system_error>
 #include <thread>
 
 namespace {
 
 constexpr size_t kKinds = 4;
-
-int64_t SaturatedSum(int64_t a, int64_t b)
-{
-    int64_t n;
-    if (__builtin_add_overflow(a, b, &n))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return n;
-}
-
-// A run is a sequence of records in the order of the inventory (kind, then exact byte order of
-// the target): the kind (1 byte), count and pages (8 bytes each), the target's length (4 bytes)
-// and its bytes.
-constexpr size_t kRecordHead = 1 + 8 + 8 + 4;
-
-void AppendRecord(std::string& sOut, TargetKind kind, std::string_view sTarget, int64_t nCount,
-                  int64_t nPages)
-{
-    char head[kRecordHead];
-    head[0] = static_cast<char>(kind);
-    std::memcpy(head + 1, &nCount, 8);
-    std::memcpy(head + 9, &nPages, 8);
-    const auto nLength = static_cast<uint32_t>(sTarget.size());
-    std::memcpy(head + 17, &nLength, 4);
-    sOut.append(head, kRecordHead);
-    sOut += sTarget;
-}
-
-// Entries in the inventory's order, one at a time: a sorted run, or a shard's tables.
-class EntrySource
-{
-public:
-    virtual ~EntrySource() = default;
-    // The next entry into the members below (mTarget valid until the next call); false at the
-    // end or on an error.
-    virtual bool Next() = 0;
-    virtual platform::Status status() const { return platform::Status::Ok(); }
-
-    TargetKind mKind = TargetKind::Link;
-    std::string_view mTarget;
-    int64_t mCount = 0;
-    int64_t mPages = 0;
-    // The kind and the target's first 15 bytes as two numbers in their order, a byte past the
-    // target's end as 0: most comparisons of the merge end here, even among targets that share
-    // a start (all pages' targets below one folder).
-    uint64_t mKey = 0;
-    uint64_t mKey2 = 0;
-
-protected:
-    void SetKey()
-    {
-        unsigned char b[16] = {};
-        b[0] = static_cast<unsigned char>(mKind);
-        std::memcpy(b + 1, mTarget.data(), std::min<size_t>(mTarget.size(), 15));
-        uint64_t n, n2;
-        std::memcpy(&n, b, 8);
-        std::memcpy(&n2, b + 8, 8);
-        // The first byte the highest.
-        mKey = __builtin_bswap64(n);
-        mKey2 = __builtin_bswap64(n2);
-    }
-};
-
-// Reads the records of one run in order, a block at a time.
-class RunReader final : public EntrySource
-{
-public:
-    explicit RunReader(const platform::ScratchFile& file) : mFile(file) { }
-
-    bool Next() override
-    {
-        char head[kRecordHead];
-        if (!Take(head, kRecordHead))
-            return false;
-        mKind = static_cast<TargetKind>(head[0]);
-        std::memcpy(&mCount, head + 1, 8);
-        std::memcpy(&mPages, head + 9, 8);
-        uint32_t nLength;
-        std::memcpy(&nLength, head + 17, 4);
-        if (mBuffer.size() - mAt >= nLength) {
-            // Whole in the block read: the target is taken where it stands.
-            mTarget = std::string_view(mBuffer).substr(mAt, nLength);
-            mAt += nLength;
-        } else {
-            mText.resize(nLength);
-            mTarget = mText;
-            if (!Take(mText.data(), nLength))
-                return false;
-        }
-        SetKey();
-        return true;
-    }
-    platform::Status status() const override { return mStatus; }
-
-private:
-    bool Take(char* p, size_t n)
-    {
-        while (n > 0) {
-            if (mAt == mBuffer.size()) {
-                mBuffer.resize(size_t(1) << 16);
-                size_t nRead = 0;
-                mStatus = mFile.ReadAt(mOffset, mBuffer.data(), mBuffer.size(), nRead);
-                mBuffer.resize(nRead);
-                mOffset += static_cast<int64_t>(nRead);
-                mAt = 0;
-                if (!mStatus.ok() || nRead == 0)
-                    return false;
-            }
-            const size_t nNow = std::min(n, mBuffer.size() - mAt);
-            std::memcpy(p, mBuffer.data() + mAt, nNow);
-            mAt += nNow;
-            p += nNow;
-            n -= nNow;
-        }
-        return true;
-    }
-
-    const platform::ScratchFile& mFile;
-    std::string mText;
-    std::string mBuffer;
-    size_t mAt = 0;
-    int64_t mOffset = 0;
-    platform::Status mStatus;
-};
 
 // The tables of one shard in order.
 class ShardReader final : public EntrySource
@@ -167,120 +44,13 @@ private:
     size_t mAt = 0;
 };
 
-// Merges sources into one sequence in the inventory's order, the entries of one target summed.
-// The sources not at their end stand in a binary heap by their current entry.
-class SourceMerge
-{
-public:
-    explicit SourceMerge(std::vector<std::unique_ptr<EntrySource>> sources)
-        : mSources(std::move(sources))
-    {
-        for (auto& source : mSources)
-            if (source->Next())
-                mHeap.push_back(source.get());
-        for (size_t i = mHeap.size() / 2; i-- > 0;)
-            SiftDown(i);
-    }
-
-    // The next merged entry; false at the end.
-    bool Next(TargetKind& kind, std::string& sTarget, int64_t& nCount, int64_t& nPages)
-    {
-        if (mHeap.empty())
-            return false;
-        EntrySource* top = mHeap[0];
-        kind = top->mKind;
-        sTarget.assign(top->mTarget);
-        const uint64_t nKey = top->mKey, nKey2 = top->mKey2;
-        nCount = top->mCount;
-        nPages = top->mPages;
-        AdvanceTop();
-        while (!mHeap.empty()) {
-            EntrySource* r = mHeap[0];
-            if (r->mKey != nKey || r->mKey2 != nKey2 || r->mTarget != sTarget)
-                break;
-            nCount = SaturatedSum(nCount, r->mCount);
-            nPages = SaturatedSum(nPages, r->mPages);
-            AdvanceTop();
-        }
-        return true;
-    }
-
-    // The next entry of sources that never hold one target both (the shards): handed on where
-    // it stands, valid until the next call, with nothing to sum; false at the end.
-    bool NextDistinct(TargetKind& kind, std::string_view& sTarget, int64_t& nCount, int64_t& nPages)
-    {
-        if (mAdvance && !mHeap.empty())
-            AdvanceTop();
-        mAdvance = true;
-        if (mHeap.empty())
-            return false;
-        const EntrySource* top = mHeap[0];
-        kind = top->mKind;
-        sTarget = top->mTarget;
-        nCount = top->mCount;
-        nPages = top->mPages;
-        return true;
-    }
-
-    platform::Status status() const
-    {
-        for (const auto& source : mSources)
-            if (platform::Status s = source->status(); !s.ok())
-                return s;
-        return platform::Status::Ok();
-    }
-
-private:
-    static bool Before(const EntrySource* x, const EntrySource* y)
-    {
-        if (x->mKey != y->mKey)
-            return x->mKey < y->mKey;
-        if (x->mKey2 != y->mKey2)
-            return x->mKey2 < y->mKey2;
-        if (x->mKind != y->mKind)
-            return x->mKind < y->mKind;
-        return x->mTarget < y->mTarget;
-    }
-
-    // The top source moves on to its next entry, or leaves the heap at its end.
-    void AdvanceTop()
-    {
-        if (!mHeap[0]->Next()) {
-            mHeap[0] = mHeap.back();
-            mHeap.pop_back();
-        }
-        if (!mHeap.empty())
-            SiftDown(0);
-    }
-
-    void SiftDown(size_t i)
-    {
-        const size_t n = mHeap.size();
-        EntrySource* item = mHeap[i];
-        for (;;) {
-            size_t child = 2 * i + 1;
-            if (child >= n)
-                break;
-            if (child + 1 < n && Before(mHeap[child + 1], mHeap[child]))
-                ++child;
-            if (!Before(mHeap[child], item))
-                break;
-            mHeap[i] = mHeap[child];
-            i = child;
-        }
-        mHeap[i] = item;
-    }
-
-    std::vector<std::unique_ptr<EntrySource>> mSources;
-    std::vector<EntrySource*> mHeap;
-    bool mAdvance = false; // NextDistinct: the top entry was handed on
-};
-
+// What a shard's tables hold in use; the memory they keep from before their last run was
+// written out is at most what they held then.
 size_t MemoryBytes(const SiteInventory::Shard& shard)
 {
     size_t n = 0;
     for (const SiteInventory::Table& table : shard.tables)
-        n += table.counts.MemoryBytes() + table.pages.capacity() * sizeof(int64_t);
+        n += table.counts.MemoryBytes() + table.pages.size() * sizeof(int64_t);
     return n;
 }
 
@@ -348,9 +118,11 @@ void Spill(SiteInventory::Shard& shard)
         shard.bSpillFailed = true;
         return;
     }
+    // The tables keep their memory for the targets to come: filled again to about the same
+    // size, they would otherwise map and touch it afresh each time.
     for (SiteInventory::Table& table : shard.tables) {
-        table.counts.Clear();
-        std::vector<int64_t>().swap(table.pages);
+        table.counts.Reset();
+        table.pages.clear();
     }
     shard.runs.push_back(std::move(run));
 }
@@ -381,7 +153,10 @@ platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats
 
 } // namespace
 
-SiteInventory::SiteInventory(size_t nMemoryBudget) : mSpillBytes(nMemoryBudget / 4 / kShards) { }
+SiteInventory::SiteInventory(size_t nMemoryBudget, unsigned nThreads, size_t nIndexStep)
+    : mMemoryBudget(nMemoryBudget), mSpillBytes(nMemoryBudget / 4 / kShards), mThreads(nThreads),
+      mIndexStep(std::max<size_t>(nIndexStep, 1))
+{ }
 
 size_t SiteInventory::Runs() const
 {
@@ -511,15 +286,13 @@ platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
     for (size_t k = 0; k < kShards; ++k)
         locks[k] = std::unique_lock(mShards[k].mutex);
     if (Runs() > 0) {
-        // The rest goes out as runs too, so that all can be merged.
-        for (Shard& shard : mShards) {
-            const size_t nRuns = shard.runs.size();
-            Spill(shard);
-            if (shard.runs.size() == nRuns)
-                return platform::Status::Error("inventory", "",
-                                               "a sorted run could not be written");
-        }
-        return VisitRuns(visitor);
+        if (platform::Status status = MergeRuns(); !status.ok())
+            return status;
+        std::vector<std::unique_ptr<EntrySource>> sources;
+        for (const Shard& shard : mShards)
+            for (const platform::ScratchFile& run : shard.runs)
+                sources.push_back(std::make_unique<RunReader>(run));
+        return Emit(SourceMerge(std::move(sources)), mStats, visitor);
     }
     // The shards hold different targets: their sums are the inventory's.
     for (size_t k = 0; k < kKinds; ++k) {
@@ -542,9 +315,9 @@ platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
 
 namespace {
 
-// Merges the runs of one shard into one, counting what its sections need. Nothing changes when
-// the merged run cannot be written.
-platform::Status MergeShardRuns(SiteInventory::Shard& shard,
+// Merges the runs of one shard into one, counting what its sections need and noting the index
+// of the merged run. Nothing changes when the merged run cannot be written.
+platform::Status MergeShardRuns(SiteInventory::Shard& shard, size_t nIndexStep,
                                 std::array<SiteInventory::Stats, kKinds>& stats)
 {
     std::vector<std::unique_ptr<EntrySource>> sources;
@@ -559,11 +332,19 @@ platform::Status MergeShardRuns(SiteInventory::Shard& shard,
     TargetKind kind;
     std::string sTarget, sBlock;
     int64_t nCount, nPages;
+    RunIndex index;
+    // Where each record stands in the merged run (the one run itself when there is one).
+    int64_t nAt = 0, nNextNote = 0;
     while (merge.Next(kind, sTarget, nCount, nPages)) {
         SiteInventory::Stats& s = stats[static_cast<size_t>(kind)];
         ++s.nEntries;
         s.nMaxCount = std::max(s.nMaxCount, nCount);
         s.nMaxPages = std::max(s.nMaxPages, nPages);
+        if (nAt >= nNextNote) {
+            index.Note(nAt, kind, sTarget);
+            nNextNote = nAt + static_cast<int64_t>(nIndexStep);
+        }
+        nAt += static_cast<int64_t>(kRecordHead + sTarget.size());
         if (!bRewrite)
             continue;
         AppendRecord(sBlock, kind, sTarget, nCount, nPages);
@@ -575,6 +356,7 @@ platform::Status MergeShardRuns(SiteInventory::Shard& shard,
     }
     if (platform::Status status = merge.status(); !status.ok())
         return status;
+    shard.index = std::move(index);
     if (!bRewrite)
         return platform::Status::Ok();
     if (platform::Status status = merged.Append(sBlock); !status.ok())
@@ -584,18 +366,40 @@ platform::Status MergeShardRuns(SiteInventory::Shard& shard,
     return platform::Status::Ok();
 }
 
+// Hands on what it is given once opened; throws it away before.
+class GatedSink final : public platform::ByteSink
+{
+public:
+    explicit GatedSink(platform::ByteSink& sink) : mSink(sink) { }
+    void Open() { mOpen = true; }
+    bool Write(std::string_view sBytes) override { return !mOpen || mSink.Write(sBytes); }
+    bool Flush() override { return !mOpen || mSink.Flush(); }
+
+private:
+    platform::ByteSink& mSink;
+    bool mOpen = false;
+};
+
 } // namespace
 
-platform::Status SiteInventory::VisitRuns(InventoryVisitor& visitor)
+platform::Status SiteInventory::MergeRuns()
 {
-    // First each shard's runs are merged into one, the shards at once: they hold different
-    // targets, so their counts add up to what the sections need before their entries.
+    // What the shards still hold goes out as one more run each, and then each shard's runs
+    // are merged into one, the shards at once: they hold different targets, so their counts
+    // add up to what the sections need before their entries.
     std::array<std::array<Stats, kKinds>, kShards> shardStats {};
     std::array<platform::Status, kShards> statuses;
     {
         std::vector<std::thread> threads;
         for (size_t k = 0; k < kShards; ++k) {
-            auto merge = [&, k] { statuses[k] = MergeShardRuns(mShards[k], shardStats[k]); };
+            auto merge = [&, k] {
+                Shard& shard = mShards[k];
+                const size_t nRuns = shard.runs.size();
+                Spill(shard);
+                statuses[k] = shard.runs.size() == nRuns
+                    ? platform::Status::Error("inventory", "", "a sorted run could not be written")
+                    : MergeShardRuns(shard, mIndexStep, shardStats[k]);
+            };
             try {
                 threads.emplace_back(merge);
             } catch (const std::system_error&) {
@@ -617,9 +421,83 @@ platform::Status SiteInventory::VisitRuns(InventoryVisitor& visitor)
                 = std::max(mStats[kind].nMaxPages, shardStats[k][kind].nMaxPages);
         }
     }
+    return platform::Status::Ok();
+}
+
+platform::Status SiteInventory::Write(const InventoryForm& form, platform::ByteSink& sink)
+{
+    if (mThreads <= 1 || Runs() == 0)
+        return InventorySource::Write(form, sink);
+    std::array<std::unique_lock<std::mutex>, kShards> locks;
+    for (size_t k = 0; k < kShards; ++k)
+        locks[k] = std::unique_lock(mShards[k].mutex);
+    if (platform::Status status = MergeRuns(); !status.ok())
+        return status;
+    // The stretches end at every so many keys of all the indexes, in order: about as many
+    // bytes of entries each, however the entries are spread over the shards.
+    constexpr size_t kNotesPerStretch = 64;
+    std::vector<std::string_view> keys;
+    for (const Shard& shard : mShards)
+        keys.insert(keys.end(), shard.index.Keys().begin(), shard.index.Keys().end());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<std::string_view> ends; // of every stretch but the last
+    for (size_t i = kNotesPerStretch; i < keys.size(); i += kNotesPerStretch)
+        ends.push_back(keys[i]);
+    return WriteInOrder(
+        ends.size() + 1, mThreads, mMemoryBudget / 16,
+        [&](size_t i, platform::ByteSink& out) {
+            return WriteStretch(form, i == 0 ? std::string_view() : ends[i - 1],
+                                i == ends.size() ? std::string_view() : ends[i], out);
+        },
+        sink);
+}
+
+platform::Status SiteInventory::WriteStretch(const InventoryForm& form, std::string_view sLow,
+                                             std::string_view sHigh, platform::ByteSink& out) const
+{
     std::vector<std::unique_ptr<EntrySource>> sources;
     for (const Shard& shard : mShards)
         for (const platform::ScratchFile& run : shard.runs)
-            sources.push_back(std::make_unique<RunReader>(run));
-    return Emit(SourceMerge(std::move(sources)), mStats, visitor);
+            sources.push_back(std::make_unique<RunReader>(
+                run, sLow.empty() || shard.runs.size() > 1 ? 0 : shard.index.StartFor(sLow)));
+    SourceMerge merge(std::move(sources));
+    GatedSink gate(out);
+    SinkWriter writer(gate);
+    const std::unique_ptr<InventoryVisitor> visitor = form.Make(writer);
+    // A kind's section starts before its first target, so with the stretch that holds the
+    // place of its empty target: the sections of kinds up to sLow's are earlier stretches'
+    // (their keys hold at least a byte of a target), and are handed to the visitor here only
+    // for the state they leave it in.
+    size_t nNextSection = 0;
+    auto sectionsUpTo = [&](size_t k) {
+        for (; nNextSection <= k && nNextSection < kKinds; ++nNextSection) {
+            const Stats& s = mStats[nNextSection];
+            visitor->Section(static_cast<TargetKind>(nNextSection), s.nEntries, s.nMaxCount,
+                             s.nMaxPages);
+        }
+    };
+    if (!sLow.empty()) {
+        sectionsUpTo(static_cast<unsigned char>(sLow.front()));
+        writer.Finish();
+    }
+    gate.Open();
+    TargetKind kind;
+    std::string_view sTarget;
+    int64_t nCount, nPages;
+    bool bBeforeLow = !sLow.empty();
+    while (merge.NextDistinct(kind, sTarget, nCount, nPages)) {
+        if (bBeforeLow) {
+            if (CompareToKey(kind, sTarget, sLow) < 0)
+                continue;
+            bBeforeLow = false;
+        }
+        if (!sHigh.empty() && CompareToKey(kind, sTarget, sHigh) >= 0)
+            break;
+        sectionsUpTo(static_cast<size_t>(kind));
+        visitor->Entry(kind, sTarget, nCount, nPages);
+    }
+    sectionsUpTo(sHigh.empty() ? kKinds - 1 : static_cast<unsigned char>(sHigh.front()));
+    writer.Finish(); // a failed write is the sink's to tell
+    return merge.status();
 }

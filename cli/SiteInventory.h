@@ -13,9 +13,15 @@
 // budget they are written out as a sorted run to a scratch file (platform::ScratchFile, which
 // leaves nothing behind however the process ends) and start afresh; Visit merges the shards and
 // the runs. The inventory collects; a writer writes what Visit hands it.
+//
+// A summary of runs is written by several threads at once: it is cut into stretches of about a
+// MiB of entries by the keys its runs' indexes note, and each stretch is merged from where it
+// starts in every shard's run and written by a visitor of its own, the stretches handed on in
+// order (WriteInOrder), with what waits for its turn held to a sixteenth of the budget.
 
 #include "analysis/CountingRule.h"
 #include "analysis/Findings.h"
+#include "cli/InventoryRuns.h"
 #include "cli/InventorySource.h"
 #include "platform/ScratchFile.h"
 #include "platform/Status.h"
@@ -29,11 +35,15 @@
 
 // The memory an inventory may take by default.
 inline constexpr size_t kInventoryBytes = size_t(512) << 20;
+// The bytes of a sorted run between two records its index notes.
+inline constexpr size_t kRunIndexStep = size_t(16) << 10;
 
 class SiteInventory final : public InventorySource
 {
 public:
-    explicit SiteInventory(size_t nMemoryBudget = kInventoryBytes);
+    // nThreads: how many threads may write a summary of runs at once.
+    explicit SiteInventory(size_t nMemoryBudget = kInventoryBytes, unsigned nThreads = 1,
+                           size_t nIndexStep = kRunIndexStep);
 
     // Adds what one scanned page names; other pages name nothing. Safe to call from several
     // threads at once.
@@ -42,6 +52,8 @@ public:
     // Hands the whole inventory to visitor, once all pages are added. Fails only when a sorted
     // run cannot be read back.
     platform::Status Visit(InventoryVisitor& visitor) override;
+    // The summary in form, by several threads once it is in runs.
+    platform::Status Write(const InventoryForm& form, platform::ByteSink& sink) override;
 
     // The number of sorted runs written out so far.
     size_t Runs() const;
@@ -56,6 +68,7 @@ public:
         std::mutex mutex;
         std::array<Table, 4> tables;
         std::vector<platform::ScratchFile> runs;
+        RunIndex index; // of the one run left once they are merged
         bool bSpillFailed = false; // a scratch file could not be made: the shard stays in memory
     };
 
@@ -66,10 +79,19 @@ public:
     };
 
 private:
-    platform::Status VisitRuns(InventoryVisitor& visitor);
+    // Writes out what the shards hold in memory and merges each shard's runs into one, noting
+    // its index and the sections' stats; the shards must be locked.
+    platform::Status MergeRuns();
+    // The entries from key sLow (from the start when empty) to before key sHigh (to the end
+    // when empty) of the merged runs, with the sections that start among them.
+    platform::Status WriteStretch(const InventoryForm& form, std::string_view sLow,
+                                  std::string_view sHigh, platform::ByteSink& out) const;
 
     static constexpr size_t kShards = 16;
+    const size_t mMemoryBudget;
     const size_t mSpillBytes; // per shard
+    const unsigned mThreads;
+    const size_t mIndexStep;
     std::array<Shard, kShards> mShards;
     std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
 };

@@ -109,3 +109,57 @@ TEST(SiteInventory, RunsWrittenOutPastTheBudgetMergeToTheSameOutput)
     EXPECT_TRUE(Json(runs) == Json(whole));
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
+
+// A summary of runs written in stretches by several threads is the one written by one visitor:
+// stretches that end anywhere (at a kind's first target, within texts that share a start far
+// longer than the keys of the runs' indexes), around a kind without targets, in both forms.
+TEST(SiteInventory, ASummaryWrittenInStretchesIsTheOneWrittenWhole)
+{
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv tmp("TMPDIR", dir.Path());
+    std::mt19937 rng(11);
+    const std::string sLongStart = "https://example.org/" + std::string(400, 'p');
+    std::vector<Findings> pages;
+    for (int p = 0; p < 200; ++p) {
+        std::map<std::string, int64_t> links;
+        for (int i = 0; i < 100; ++i) {
+            std::string sTarget = (rng() % 3 == 0 ? sLongStart : "") + std::to_string(rng() % 3000);
+            if (rng() % 5 == 0)
+                sTarget.push_back("\0\xff"[rng() % 2]);
+            links[sTarget] += 1 + rng() % 4;
+        }
+        // No images: a kind without targets between two with them.
+        Findings f = Page({},
+                          { { ScriptEntry::Kind::Source, "s" + std::to_string(p % 13), "" },
+                            { ScriptEntry::Kind::Function, "f" + std::to_string(p), "a" } });
+        for (const auto& [s, n] : links)
+            f.links.push_back({ s, n });
+        f.css = { { "style" + std::to_string(p % 50) + ".css", 1 + p % 3 } };
+        pages.push_back(std::move(f));
+    }
+    SiteInventory whole;
+    for (const Findings& f : pages)
+        whole.Add(f);
+    const std::string sText = Text(whole), sJson = Json(whole);
+    struct Way
+    {
+        unsigned nThreads;
+        size_t nIndexStep;
+    };
+    for (const Way way :
+         { Way { 1, kRunIndexStep }, Way { 8, kRunIndexStep }, Way { 8, 64 }, Way { 3, 1 } }) {
+        const std::string sWay = std::to_string(way.nThreads) + " threads, an index note every "
+            + std::to_string(way.nIndexStep) + " bytes";
+        for (int nForm = 0; nForm < 2; ++nForm) {
+            SiteInventory runs(64 << 10, way.nThreads, way.nIndexStep);
+            for (const Findings& f : pages)
+                runs.Add(f);
+            EXPECT_GT(runs.Runs(), 5u);
+            if (nForm == 0)
+                EXPECT_TRUE(Text(runs) == sText) << sWay;
+            else
+                EXPECT_TRUE(Json(runs) == sJson) << sWay;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}

@@ -1,7 +1,7 @@
 #pragma once
 // A summary written in one output form: Writer is that form's InventoryVisitor, built on a
-// SinkWriter. The same writing serves the summary of many pages and, into a counting sink, the
-// exact length of one page's summary alone.
+// SinkWriter, and FormOf<Writer> makes it. The same writing serves the summary of many pages
+// and, into a counting sink, the exact length of one page's summary alone.
 
 #include "analysis/SinkWriter.h"
 #include "cli/CountingSink.h"
@@ -11,14 +11,19 @@
 
 #include <cstdint>
 
+template<class Writer> class FormOf final : public InventoryForm
+{
+public:
+    std::unique_ptr<InventoryVisitor> Make(SinkWriter& out) const override
+    {
+        return std::make_unique<Writer>(out);
+    }
+};
+
 template<class Writer>
 platform::Status WriteSummary(InventorySource& source, platform::ByteSink& sink)
 {
-    SinkWriter out(sink);
-    Writer writer(out);
-    const platform::Status status = source.Visit(writer);
-    out.Finish();
-    return status;
+    return source.Write(FormOf<Writer>(), sink);
 }
 
 // What the summary of the page of findings alone takes in Writer's form.
