@@ -34,12 +34,35 @@ int CompareToKey(TargetKind kind, std::string_view sTarget, std::string_view sKe
     return sTarget.compare(sKey.substr(1));
 }
 
-void RunIndex::Note(int64_t nOffset, TargetKind kind, std::string_view sTarget)
+void RunIndex::Offer(int64_t nOffset, TargetKind kind, std::string_view sTarget)
 {
+    if (nOffset < mNext)
+        return;
+    mNext = nOffset + static_cast<int64_t>(mStep);
     std::string sKey(1, static_cast<char>(kind));
     sKey += sTarget.substr(0, kIndexKeyBytes - 1);
+    mBytes += sizeof(int64_t) + sizeof(std::string) + sKey.size();
     mOffsets.push_back(nOffset);
     mKeys.push_back(std::move(sKey));
+    if (mBytes > mMax && mKeys.size() > 1)
+        Thin();
+}
+
+void RunIndex::Thin()
+{
+    size_t nKept = 0;
+    mBytes = 0;
+    for (size_t i = 0; i < mKeys.size(); i += 2, ++nKept) {
+        mOffsets[nKept] = mOffsets[i];
+        mKeys[nKept] = std::move(mKeys[i]);
+        mBytes += sizeof(int64_t) + sizeof(std::string) + mKeys[nKept].size();
+    }
+    mOffsets.resize(nKept);
+    mKeys.resize(nKept);
+    mOffsets.shrink_to_fit();
+    mKeys.shrink_to_fit();
+    mNext += static_cast<int64_t>(mStep);
+    mStep *= 2;
 }
 
 int64_t RunIndex::StartFor(std::string_view sKey) const

@@ -8,6 +8,7 @@
 #include "platform/ScratchFile.h"
 #include "platform/Status.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,21 +29,34 @@ void AppendRecord(std::string& sOut, TargetKind kind, std::string_view sTarget, 
 // Keys compare as the entries do.
 int CompareToKey(TargetKind kind, std::string_view sTarget, std::string_view sKey);
 
-// Where the records of a run start, every so many bytes of it: the offset of a record and its
-// key cut to its first kIndexKeyBytes bytes, in the run's order. A cut key is the start of its
-// record's, so that it is never after it: a reader that starts at the last noted record whose
-// key is before a key meets every record of the run at or after that key.
+// Where the records of a run start, about every nStep bytes of it: the offset of a record and
+// its key cut to its first kIndexKeyBytes bytes, in the run's order. A cut key is the start of
+// its record's, so that it is never after it: a reader that starts at the last noted record
+// whose key is before a key meets every record of the run at or after that key. Bounded in
+// memory: once the notes pass nMaxBytes, every other one goes and the step doubles.
 class RunIndex
 {
 public:
     static constexpr size_t kIndexKeyBytes = 256;
 
-    void Note(int64_t nOffset, TargetKind kind, std::string_view sTarget);
+    RunIndex() = default;
+    RunIndex(size_t nStep, size_t nMaxBytes)
+        : mStep(std::max<size_t>(nStep, 1)), mMax(nMaxBytes) { }
+
+    // The record at nOffset, offered in the run's order: noted when it is a step or more past
+    // the one noted last.
+    void Offer(int64_t nOffset, TargetKind kind, std::string_view sTarget);
     // Where to start reading the run to meet every record at or after sKey, a key of an index.
     int64_t StartFor(std::string_view sKey) const;
     const std::vector<std::string>& Keys() const { return mKeys; }
 
 private:
+    void Thin();
+
+    size_t mStep = 1;
+    size_t mMax = 0;
+    int64_t mNext = 0; // the first offset the next note may have
+    size_t mBytes = 0;
     std::vector<int64_t> mOffsets;
     std::vector<std::string> mKeys;
 };

@@ -317,7 +317,7 @@ namespace {
 
 // Merges the runs of one shard into one, counting what its sections need and noting the index
 // of the merged run. Nothing changes when the merged run cannot be written.
-platform::Status MergeShardRuns(SiteInventory::Shard& shard, size_t nIndexStep,
+platform::Status MergeShardRuns(SiteInventory::Shard& shard, RunIndex index,
                                 std::array<SiteInventory::Stats, kKinds>& stats)
 {
     std::vector<std::unique_ptr<EntrySource>> sources;
@@ -332,18 +332,14 @@ platform::Status MergeShardRuns(SiteInventory::Shard& shard, size_t nIndexStep,
     TargetKind kind;
     std::string sTarget, sBlock;
     int64_t nCount, nPages;
-    RunIndex index;
     // Where each record stands in the merged run (the one run itself when there is one).
-    int64_t nAt = 0, nNextNote = 0;
+    int64_t nAt = 0;
     while (merge.Next(kind, sTarget, nCount, nPages)) {
         SiteInventory::Stats& s = stats[static_cast<size_t>(kind)];
         ++s.nEntries;
         s.nMaxCount = std::max(s.nMaxCount, nCount);
         s.nMaxPages = std::max(s.nMaxPages, nPages);
-        if (nAt >= nNextNote) {
-            index.Note(nAt, kind, sTarget);
-            nNextNote = nAt + static_cast<int64_t>(nIndexStep);
-        }
+        index.Offer(nAt, kind, sTarget);
         nAt += static_cast<int64_t>(kRecordHead + sTarget.size());
         if (!bRewrite)
             continue;
@@ -398,7 +394,8 @@ platform::Status SiteInventory::MergeRuns()
                 Spill(shard);
                 statuses[k] = shard.runs.size() == nRuns
                     ? platform::Status::Error("inventory", "", "a sorted run could not be written")
-                    : MergeShardRuns(shard, mIndexStep, shardStats[k]);
+                    : MergeShardRuns(shard, RunIndex(mIndexStep, mMemoryBudget / 16 / kShards),
+                                     shardStats[k]);
             };
             try {
                 threads.emplace_back(merge);
@@ -444,8 +441,10 @@ platform::Status SiteInventory::Write(const InventoryForm& form, platform::ByteS
     std::vector<std::string_view> ends; // of every stretch but the last
     for (size_t i = kNotesPerStretch; i < keys.size(); i += kNotesPerStretch)
         ends.push_back(keys[i]);
+    // The merging keeps a core busy: more threads than cores gain nothing.
+    const unsigned nThreads = std::min(mThreads, std::max(1u, std::thread::hardware_concurrency()));
     return WriteInOrder(
-        ends.size() + 1, mThreads, mMemoryBudget / 16,
+        ends.size() + 1, nThreads, mMemoryBudget / 16,
         [&](size_t i, platform::ByteSink& out) {
             return WriteStretch(form, i == 0 ? std::string_view() : ends[i - 1],
                                 i == ends.size() ? std::string_view() : ends[i], out);

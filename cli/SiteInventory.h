@@ -15,9 +15,10 @@
 // the runs. The inventory collects; a writer writes what Visit hands it.
 //
 // A summary of runs is written by several threads at once: it is cut into stretches of about a
-// MiB of entries by the keys its runs' indexes note, and each stretch is merged from where it
-// starts in every shard's run and written by a visitor of its own, the stretches handed on in
-// order (WriteInOrder), with what waits for its turn held to a sixteenth of the budget.
+// MiB of entries by the keys its runs' indexes note (RunIndex, each held to a share of a
+// sixteenth of the budget), and each stretch is merged from where it starts in every shard's
+// run and written by a visitor of its own, the stretches handed on in order (WriteInOrder),
+// with what waits for its turn held to a sixteenth of the budget.
 
 #include "analysis/CountingRule.h"
 #include "analysis/Findings.h"

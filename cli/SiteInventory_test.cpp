@@ -151,7 +151,8 @@ TEST(SiteInventory, ASummaryWrittenInStretchesIsTheOneWrittenWhole)
         const std::string sWay = std::to_string(way.nThreads) + " threads, an index note every "
             + std::to_string(way.nIndexStep) + " bytes";
         for (int nForm = 0; nForm < 2; ++nForm) {
-            SiteInventory runs(64 << 10, way.nThreads, way.nIndexStep);
+            // Runs of about 64 KiB a shard, and indexes of up to 16 KiB each: many stretches.
+            SiteInventory runs(4 << 20, way.nThreads, way.nIndexStep);
             for (const Findings& f : pages)
                 runs.Add(f);
             EXPECT_GT(runs.Runs(), 5u);
