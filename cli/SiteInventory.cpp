@@ -392,6 +392,11 @@ platform::Status SiteInventory::MergeRuns()
                 Shard& shard = mShards[k];
                 const size_t nRuns = shard.runs.size();
                 Spill(shard);
+                // Nothing more comes: the memory kept for it goes.
+                for (Table& table : shard.tables) {
+                    table.counts.Clear();
+                    std::vector<int64_t>().swap(table.pages);
+                }
                 statuses[k] = shard.runs.size() == nRuns
                     ? platform::Status::Error("inventory", "", "a sorted run could not be written")
                     : MergeShardRuns(shard, RunIndex(mIndexStep, mMemoryBudget / 16 / kShards),
