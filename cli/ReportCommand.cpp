@@ -141,8 +141,10 @@ public:
                 + status.ToString() + "\n";
             result.nExit = kExitFailed;
             result.bFailed = true;
-            // The check reads the page itself: a page too rich to report is checked all the same.
-            if (bTooLarge && mCheck)
+            // The check reads the page itself: a page too rich to report is checked all the same,
+            // and one that cannot be read is counted and named as not checked, as under --check
+            // alone.
+            if (mCheck)
                 Check(job, result);
             if (bTooLarge && bWrite)
                 Write(job, PageOutput::Write::Refused, result);

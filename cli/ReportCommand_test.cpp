@@ -265,6 +265,42 @@ TEST(ReportCommand, APageTooRichToReportIsCheckedAllTheSame)
     EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
 }
 
+// A page that cannot be read is not checked, and said so, in every mode of --check: with
+// --summary and --output-dir the closing line counts it as --check alone does.
+TEST(ReportCommand, APageThatCannotBeReadIsCountedAsNotCheckedInEveryMode)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("site"));
+    dir.Write("site/a.html", "<a href=\"b.html\">x</a>");
+    dir.Write("site/b.html", "x");
+    dir.Write("site/bad.html", "<a href=\"missing.html\">x</a>");
+    platform::FaultyFileSystem faulty;
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
+    testing_support::ScopedTestDisk scoped(faulty);
+    std::string sClosing; // the last message line of --check alone
+    for (const bool bSummary : { false, true })
+        for (const bool bOutputDir : { false, true }) {
+            // One worker: the fault-injecting file system counts its calls without a lock.
+            std::vector<std::string> args = { "-j", "1", "--check" };
+            if (bSummary)
+                args.push_back("--summary");
+            if (bOutputDir)
+                args.insert(args.end(), { "--output-dir", dir.File("out") });
+            args.push_back(dir.File("site"));
+            SCOPED_TRACE(std::string(bSummary ? "--summary " : "")
+                         + (bOutputDir ? "--output-dir" : ""));
+            const Result r = RunCommand(args);
+            EXPECT_EQ(r.rc, kExitFailed);
+            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht lesbar"), 1) << r.err;
+            const std::string sLast = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+            if (!bSummary && !bOutputDir)
+                sClosing = sLast;
+            EXPECT_EQ(sLast, sClosing);
+        }
+    EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
+    EXPECT_NE(sClosing.find("nicht geprüft: 1 Seiten"), std::string::npos) << sClosing;
+}
+
 // Under --summary a page is held to what its own entries take in the summary, with or without
 // --output-dir: one whose own output (report or JSON line) stays just under 64 MiB but whose
 // summary lines would pass it is refused like a page whose own output passes (a message, exit 3,
