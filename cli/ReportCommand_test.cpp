@@ -229,6 +229,35 @@ TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
     EXPECT_EQ(text.out.find("b.html"), std::string::npos);
 }
 
+// --check with args over dir's folder "site" in its four modes: alone, with --summary, with
+// --output-dir and with both. Every mode is expected to end with the closing line of --check
+// alone, which is given back; each run is handed to each with whether it was --check alone.
+template<class Each>
+std::string CheckInEveryMode(TempDir& dir, const std::vector<std::string>& args, Each&& each)
+{
+    std::string sClosing; // the last message line of --check alone
+    for (const bool bSummary : { false, true })
+        for (const bool bOutputDir : { false, true }) {
+            std::vector<std::string> run = args;
+            run.push_back("--check");
+            if (bSummary)
+                run.push_back("--summary");
+            if (bOutputDir)
+                run.insert(run.end(), { "--output-dir", dir.File("out") });
+            run.push_back(dir.File("site"));
+            SCOPED_TRACE(std::string(bSummary ? "--summary " : "")
+                         + (bOutputDir ? "--output-dir" : ""));
+            const Result r = RunCommand(run);
+            const bool bAlone = !bSummary && !bOutputDir;
+            each(r, bAlone);
+            const std::string sLast = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+            if (bAlone)
+                sClosing = sLast;
+            EXPECT_EQ(sLast, sClosing);
+        }
+    return sClosing;
+}
+
 // The check reads each page itself, whatever becomes of its report or its part of the summary: a
 // page too rich to report is checked as under --check alone, its problems named, its references
 // counted.
@@ -241,27 +270,12 @@ TEST(ReportCommand, APageTooRichToReportIsCheckedAllTheSame)
     for (int i = 0; i < 3400; ++i)
         sHuge += "@import url(";
     dir.Write("site/b.html", sHuge + ")</STYLE>");
-    std::string sClosing; // the last message line of --check alone
-    for (const bool bSummary : { false, true })
-        for (const bool bOutputDir : { false, true }) {
-            // The style sheets that the page names in its chain are left unchecked.
-            std::vector<std::string> args = { "--check", "--exclude", "^@import" };
-            if (bSummary)
-                args.push_back("--summary");
-            if (bOutputDir)
-                args.insert(args.end(), { "--output-dir", dir.File("out") });
-            args.push_back(dir.File("site"));
-            SCOPED_TRACE(std::string(bSummary ? "--summary " : "")
-                         + (bOutputDir ? "--output-dir" : ""));
-            const Result r = RunCommand(args);
-            const bool bAlone = !bSummary && !bOutputDir;
-            EXPECT_EQ(r.rc, bAlone ? kExitMissing : kExitFailed);
-            EXPECT_EQ(CountOf(r.out, "Ziel fehlt: missing.html"), 1) << r.out;
-            const std::string sLast = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
-            if (bAlone)
-                sClosing = sLast;
-            EXPECT_EQ(sLast, sClosing);
-        }
+    // The style sheets that the page names in its chain are left unchecked.
+    const std::string sClosing
+        = CheckInEveryMode(dir, { "--exclude", "^@import" }, [](const Result& r, bool bAlone) {
+              EXPECT_EQ(r.rc, bAlone ? kExitMissing : kExitFailed);
+              EXPECT_EQ(CountOf(r.out, "Ziel fehlt: missing.html"), 1) << r.out;
+          });
     EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
 }
 
@@ -277,26 +291,11 @@ TEST(ReportCommand, APageThatCannotBeReadIsCountedAsNotCheckedInEveryMode)
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
     testing_support::ScopedTestDisk scoped(faulty);
-    std::string sClosing; // the last message line of --check alone
-    for (const bool bSummary : { false, true })
-        for (const bool bOutputDir : { false, true }) {
-            // One worker: the fault-injecting file system counts its calls without a lock.
-            std::vector<std::string> args = { "-j", "1", "--check" };
-            if (bSummary)
-                args.push_back("--summary");
-            if (bOutputDir)
-                args.insert(args.end(), { "--output-dir", dir.File("out") });
-            args.push_back(dir.File("site"));
-            SCOPED_TRACE(std::string(bSummary ? "--summary " : "")
-                         + (bOutputDir ? "--output-dir" : ""));
-            const Result r = RunCommand(args);
-            EXPECT_EQ(r.rc, kExitFailed);
-            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht lesbar"), 1) << r.err;
-            const std::string sLast = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
-            if (!bSummary && !bOutputDir)
-                sClosing = sLast;
-            EXPECT_EQ(sLast, sClosing);
-        }
+    // One worker: the fault-injecting file system counts its calls without a lock.
+    const std::string sClosing = CheckInEveryMode(dir, { "-j", "1" }, [](const Result& r, bool) {
+        EXPECT_EQ(r.rc, kExitFailed);
+        EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht lesbar"), 1) << r.err;
+    });
     EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
     EXPECT_NE(sClosing.find("nicht geprüft: 1 Seiten"), std::string::npos) << sClosing;
 }
