@@ -4,6 +4,7 @@
 #include "app/DocumentOpener.h"
 #include "app/HandOverServer.h"
 #include "app/MessageBox.h"
+#include "app/ProgramSettings.h"
 #include "app/ReportText.h"
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"

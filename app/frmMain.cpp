@@ -7,7 +7,7 @@
 #include "app/ReportText.h"
 #include "app/ReportViewer.h"
 #include "app/Twips.h"
-#include "app/basMain.h"
+#include "app/ProgramSettings.h"
 #include "platform/AbsolutePath.h"
 #include "platform/FileExists.h"
 #include "platform/ProgramInfo.h"

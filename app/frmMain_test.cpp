@@ -5,7 +5,7 @@
 #include "app/FileUrl.h"
 #include "app/MessageBox.h"
 #include "app/ReportViewer.h"
-#include "app/basMain.h"
+#include "app/ProgramSettings.h"
 #include "app/frmMain.h"
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"

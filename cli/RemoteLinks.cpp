@@ -1,6 +1,6 @@
 #include "cli/RemoteLinks.h"
 
-#include "cli/ReportCommand.h"
+#include "cli/ExitStatus.h"
 #include "cli/ReportOptions.h"
 #include "platform/ByteSink.h"
 #include "platform/ProgramInfo.h"

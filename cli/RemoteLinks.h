@@ -2,9 +2,9 @@
 // The remote check as linzor-report --check --remote runs it: the site check hands it the
 // http and https references of every page with their places, and writes its problems.
 
-#include "cli/CheckProblem.h"
-#include "cli/RemoteCheck.h"
-#include "cli/SiteCheck.h"
+#include "check/CheckProblem.h"
+#include "remote/RemoteCheck.h"
+#include "check/SiteCheck.h"
 
 #include <functional>
 #include <optional>

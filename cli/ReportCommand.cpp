@@ -1,15 +1,15 @@
 #include "cli/ReportCommand.h"
 
 #include "analysis/PageScan.h"
-#include "cli/OrderedPool.h"
-#include "cli/PageList.h"
-#include "cli/PageSummary.h"
-#include "cli/PageWriter.h"
+#include "pool/OrderedPool.h"
+#include "analysis/PageList.h"
+#include "inventory/PageSummary.h"
+#include "forms/WriterForFormat.h"
 #include "cli/PathListInput.h"
 #include "cli/RemoteLinks.h"
 #include "cli/ReportOptions.h"
-#include "cli/SiteCheck.h"
-#include "cli/SiteInventory.h"
+#include "check/SiteCheck.h"
+#include "inventory/SiteInventory.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
 #include "platform/FreedMemory.h"
@@ -331,9 +331,6 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
     check.indexFiles = options.indexFiles;
     check.bFragments = !options.bNoFragments;
     check.bOrphans = options.bOrphans;
-    check.format = options.format == OutputFormat::Sarif ? CheckFormat::Sarif
-        : options.format == OutputFormat::Json           ? CheckFormat::Json
-                                                         : CheckFormat::Text;
     return true;
 }
 
@@ -428,8 +425,9 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         remote.emplace(disk, options, err);
         checkOptions.remote = &*remote;
     }
+    const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(options.format);
     if (options.bCheck)
-        check = std::make_unique<SiteCheck>(disk, std::move(checkOptions), pages);
+        check = std::make_unique<SiteCheck>(disk, *problemWriter, std::move(checkOptions), pages);
     // On a terminal, the names that frame the reports show their control bytes escaped.
     const std::unique_ptr<PageWriter> writer
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());

@@ -6,18 +6,10 @@
 // leaves "log.txt" alone. With one file and no other option than -o it is the one-page command
 // of old, byte for byte.
 
+#include "cli/ExitStatus.h"
+
 #include <string>
 #include <vector>
-
-// Exit statuses of the command. Over many pages the command ends with the worst one met, in
-// this order: kExitUsage, kExitFailed, kExitMissing, kExitNotScanned, kExitScanned.
-enum ReportExit : int {
-    kExitScanned = 0, // the report lists the page's sections
-    kExitNotScanned = 1, // the report says "Nicht gefunden" or that the file was not scanned
-    kExitUsage = 2, // wrong arguments
-    kExitFailed = 3, // a report could not be produced or written, or a page or folder read
-    kExitMissing = 4, // --check found a local reference that names nothing
-};
 
 namespace platform {
 class ByteSink;

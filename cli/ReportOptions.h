@@ -1,13 +1,12 @@
 #pragma once
 // The command line of linzor-report, read into options; the German help text.
 
-#include "cli/AcceptedStatus.h"
+#include "forms/OutputFormat.h"
+#include "remote/AcceptedStatus.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-enum class OutputFormat { Text, Json, Sarif };
 
 struct ReportOptions
 {

@@ -3,9 +3,9 @@
 // reads past the page (AddressSanitizer), that every offset and position lies inside the page,
 // and that every local path resolved from the root stays below it, free of dot segments.
 
-#include "cli/PageReferences.h"
-#include "cli/ReferenceResolution.h"
-#include "cli/TextPosition.h"
+#include "check/PageReferences.h"
+#include "check/ReferenceResolution.h"
+#include "check/TextPosition.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstdint>

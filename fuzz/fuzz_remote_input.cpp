@@ -3,8 +3,8 @@
 // text reads back to the same entries; a URL made of a target is one line of printable ASCII
 // after its host.
 
-#include "cli/PageIds.h"
-#include "cli/RemoteCache.h"
+#include "check/PageIds.h"
+#include "remote/RemoteCache.h"
 #include "cli/RemoteLinks.h"
 #include "fuzz/FuzzCheck.h"
 

@@ -10,11 +10,11 @@
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
 #include "analysis/SinkWriter.h"
-#include "cli/JsonOutput.h"
-#include "cli/JsonPageWriter.h"
-#include "cli/PageSummary.h"
-#include "cli/SiteInventory.h"
-#include "cli/TextPageWriter.h"
+#include "tests/JsonOutput.h"
+#include "forms/JsonPageWriter.h"
+#include "inventory/PageSummary.h"
+#include "inventory/SiteInventory.h"
+#include "forms/TextPageWriter.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <nlohmann/json.hpp>

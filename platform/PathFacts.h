@@ -4,7 +4,7 @@
 // the operating system at the moment of asking; they are not part of the FileSystem interface,
 // so a fake file system in tests sees the real disk here.
 
-#include "platform/FileSystem.h"
+#include "platform/PathQuestions.h"
 #include "platform/Status.h"
 
 #include <cstdint>

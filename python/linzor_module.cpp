@@ -3,7 +3,7 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
-#include "cli/PageList.h"
+#include "analysis/PageList.h"
 #include "platform/FileSystem.h"
 #include "python/FindingsDict.h"
 #include "python/PathScanQueue.h"

@@ -1,0 +1,241 @@
+#include "check/PageReferences.h"
+
+#include "check/CssReferences.h"
+#include "text/AsciiBytes.h"
+#include "text/HtmlTokenizer.h"
+#include "text/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+// Whether a space-separated list of tokens (a rel value) holds sWord, in any case.
+bool HasToken(std::string_view sList, std::string_view sWord)
+{
+    size_t i = 0;
+    while (i < sList.size()) {
+        while (i < sList.size() && text::IsAsciiWhiteSpace(sList[i]))
+            ++i;
+        size_t j = i;
+        while (j < sList.size() && !text::IsAsciiWhiteSpace(sList[j]))
+            ++j;
+        if (j > i && text::EqualsIgnoringCase(sList.substr(i, j - i), sWord))
+            return true;
+        i = j;
+    }
+    return false;
+}
+
+class FactsSink final : public text::HtmlTokenSink
+{
+public:
+    FactsSink(std::string_view sPage, bool bReferences, PageFacts& facts)
+        : mPage(sPage), mReferences(bReferences), mFacts(facts)
+    { }
+
+    void OnStartTag(text::HtmlTokenizer& tokenizer, const text::HtmlTag& tag) override
+    {
+        const std::string_view name = tag.sName;
+        if (mForeign == 0)
+            tokenizer.SwitchForStartTag(tag);
+        if ((name == "svg" || name == "math") && !tag.bSelfClosing)
+            ++mForeign;
+        for (const text::HtmlAttribute& a : tag.attributes)
+            if (a.sName == "id" && !a.sValue.empty())
+                mFacts.ids.push_back(a.sValue);
+        if (name == "a")
+            if (const text::HtmlAttribute* a = tag.Find("name"); a && !a->sValue.empty())
+                mFacts.ids.push_back(a->sValue);
+        if (name == "base" && !mFacts.sBase)
+            if (const text::HtmlAttribute* a = tag.Find("href"))
+                mFacts.sBase = a->sValue;
+        if (name == "meta" && !mFacts.sRefresh)
+            if (const text::HtmlAttribute* a = tag.Find("http-equiv");
+                a && text::EqualsIgnoringCase(a->sValue, "refresh"))
+                if (const text::HtmlAttribute* c = tag.Find("content")) {
+                    size_t nOffset = 0;
+                    if (const auto sUrl = RefreshUrlOf(c->sValue, nOffset)) {
+                        mFacts.sRefresh = std::string(*sUrl);
+                        if (mReferences)
+                            Add(std::string(*sUrl), *c, nOffset, false);
+                    }
+                }
+        if (name == "style" && !tag.bSelfClosing)
+            mStyleBegin = tag.nEnd;
+        if (!mReferences)
+            return;
+        References(tag);
+    }
+
+    void OnEndTag(text::HtmlTokenizer&, const text::HtmlTag& tag) override
+    {
+        if ((tag.sName == "svg" || tag.sName == "math") && mForeign > 0)
+            --mForeign;
+        if (tag.sName == "style" && mStyleBegin && mReferences) {
+            const size_t nBegin = *mStyleBegin;
+            std::vector<CssReference> css;
+            FindCssReferences(mPage.substr(nBegin, tag.nBegin - nBegin), css);
+            for (CssReference& r : css)
+                mFacts.references.push_back({ std::move(r.sUrl), nBegin + r.nOffset, r.bImport });
+        }
+        if (tag.sName == "style")
+            mStyleBegin.reset();
+    }
+
+private:
+    void Add(std::string sTarget, const text::HtmlAttribute& a, size_t nInValue, bool bSheet)
+    {
+        // Past a character reference, offsets in the value no longer match the page's.
+        const size_t nOffset = a.nValueBegin + (a.bVerbatim ? nInValue : 0);
+        mFacts.references.push_back({ std::move(sTarget), nOffset, bSheet });
+    }
+
+    void Attribute(const text::HtmlTag& tag, std::string_view sName, bool bSheet = false)
+    {
+        if (const text::HtmlAttribute* a = tag.Find(sName))
+            Add(a->sValue, *a, 0, bSheet);
+    }
+
+    void Srcset(const text::HtmlTag& tag)
+    {
+        if (const text::HtmlAttribute* a = tag.Find("srcset")) {
+            std::vector<std::pair<std::string, size_t>> urls;
+            SrcsetUrls(a->sValue, urls);
+            for (auto& [sUrl, nOffset] : urls)
+                Add(std::move(sUrl), *a, nOffset, false);
+        }
+    }
+
+    void References(const text::HtmlTag& tag)
+    {
+        const std::string_view name = tag.sName;
+        if (name == "a") {
+            Attribute(tag, "href");
+            Attribute(tag, "xlink:href");
+        } else if (name == "area") {
+            Attribute(tag, "href");
+        } else if (name == "link") {
+            const text::HtmlAttribute* rel = tag.Find("rel");
+            Attribute(tag, "href", rel && HasToken(rel->sValue, "stylesheet"));
+        } else if (name == "img" || name == "source") {
+            Attribute(tag, "src");
+            Srcset(tag);
+        } else if (name == "video") {
+            Attribute(tag, "src");
+            Attribute(tag, "poster");
+        } else if (name == "audio" || name == "track" || name == "iframe" || name == "frame"
+                   || name == "embed" || name == "script") {
+            Attribute(tag, "src");
+        } else if (name == "object") {
+            Attribute(tag, "data");
+        } else if (name == "form") {
+            Attribute(tag, "action");
+        } else if (name == "button") {
+            Attribute(tag, "formaction");
+        } else if (name == "input") {
+            Attribute(tag, "formaction");
+            if (const text::HtmlAttribute* type = tag.Find("type");
+                type && text::EqualsIgnoringCase(type->sValue, "image"))
+                Attribute(tag, "src");
+        } else if (name == "image" || name == "use") {
+            Attribute(tag, "href");
+            Attribute(tag, "xlink:href");
+        }
+        if (const text::HtmlAttribute* style = tag.Find("style")) {
+            std::vector<CssReference> css;
+            FindCssReferences(style->sValue, css);
+            for (CssReference& r : css)
+                Add(std::move(r.sUrl), *style, r.nOffset, r.bImport);
+        }
+    }
+
+    std::string_view mPage;
+    const bool mReferences;
+    PageFacts& mFacts;
+    int mForeign = 0; // depth of svg and math, whose content the tree builder does not switch
+    std::optional<size_t> mStyleBegin;
+};
+
+} // namespace
+
+std::optional<std::string_view> RefreshUrlOf(std::string_view s, size_t& nOffset)
+{
+    // The content's time, then a separator, then "url=" or the URL itself.
+    size_t i = 0;
+    while (i < s.size() && text::IsAsciiWhiteSpace(s[i]))
+        ++i;
+    const size_t nTime = i;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'))
+        ++i;
+    if (i == nTime)
+        return std::nullopt;
+    while (i < s.size() && text::IsAsciiWhiteSpace(s[i]))
+        ++i;
+    if (i < s.size() && (s[i] == ';' || s[i] == ','))
+        ++i;
+    while (i < s.size() && text::IsAsciiWhiteSpace(s[i]))
+        ++i;
+    if (i == s.size())
+        return std::nullopt;
+    if (s.size() - i >= 3 && text::EqualsIgnoringCase(s.substr(i, 3), "url")) {
+        size_t j = i + 3;
+        while (j < s.size() && text::IsAsciiWhiteSpace(s[j]))
+            ++j;
+        if (j < s.size() && s[j] == '=') {
+            ++j;
+            while (j < s.size() && text::IsAsciiWhiteSpace(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    std::string_view sUrl = s.substr(i);
+    if (!sUrl.empty() && (sUrl[0] == '"' || sUrl[0] == '\'')) {
+        const size_t end = sUrl.find(sUrl[0], 1);
+        sUrl = sUrl.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+        ++i;
+    }
+    nOffset = i;
+    return sUrl;
+}
+
+void SrcsetUrls(std::string_view s, std::vector<std::pair<std::string, size_t>>& out)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (text::IsAsciiWhiteSpace(s[i]) || s[i] == ','))
+            ++i;
+        if (i == s.size())
+            break;
+        const size_t nStart = i;
+        while (i < s.size() && !text::IsAsciiWhiteSpace(s[i]))
+            ++i;
+        std::string_view sUrl = s.substr(nStart, i - nStart);
+        if (sUrl.ends_with(',')) {
+            while (sUrl.ends_with(','))
+                sUrl.remove_suffix(1);
+            out.emplace_back(std::string(sUrl), nStart);
+            continue;
+        }
+        out.emplace_back(std::string(sUrl), nStart);
+        // The descriptors, up to a comma outside parentheses.
+        int nDepth = 0;
+        for (; i < s.size(); ++i) {
+            if (s[i] == '(')
+                ++nDepth;
+            else if (s[i] == ')' && nDepth > 0)
+                --nDepth;
+            else if (s[i] == ',' && nDepth == 0)
+                break;
+        }
+    }
+}
+
+void ReadPageFacts(std::string_view sPage, bool bReferences, PageFacts& facts)
+{
+    facts = PageFacts();
+    FactsSink sink(sPage, bReferences, facts);
+    text::HtmlTokenizer tokenizer(sPage, sink, false);
+    tokenizer.Run();
+    std::sort(facts.ids.begin(), facts.ids.end());
+    facts.ids.erase(std::unique(facts.ids.begin(), facts.ids.end()), facts.ids.end());
+}

@@ -1,0 +1,153 @@
+#include "check/CssReferences.h"
+#include "check/PageReferences.h"
+#include "check/TextPosition.h"
+#include "text/Utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Targets(std::string_view sPage)
+{
+    PageFacts facts;
+    ReadPageFacts(sPage, true, facts);
+    std::vector<std::string> out;
+    for (const PageReference& r : facts.references)
+        out.push_back(r.sTarget);
+    return out;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(PageReferences, WhatABrowserRequestsAndNothingElse)
+{
+    struct Case
+    {
+        const char* sPage;
+        Strings want;
+    } cases[] = {
+        { "<script>document.write('<a href=\"no.html\">')</script><a href=yes.html>",
+          { "yes.html" } },
+        { "<script type=\"text/json\">{\"src\":\"x\"}</script>", {} },
+        { "<a href=\"a&amp;b.html\">", { "a&b.html" } },
+        { "<img srcset=\"a.png 1x, b.png 2x,c.png\">", { "a.png", "b.png", "c.png" } },
+        // As the standard splits it: a comma inside a URL is part of it.
+        { "<img srcset=\"a.png,b.png\">", { "a.png,b.png" } },
+        { "<img srcset=\"x.png 100w (max(1,2)), y.png\">", { "x.png", "y.png" } },
+        { "<meta http-equiv=refresh content=\"0; url=next.html\">", { "next.html" } },
+        { "<meta http-equiv=refresh content=\"5\">", {} },
+        { "<meta name=x content=\"0; url=no.html\">", {} },
+        { "<input src=no.png><input type=IMAGE src=yes.png>", { "yes.png" } },
+        { "<svg><style>.a{fill:url(s.svg)}</style><use xlink:href=\"i.svg#x\"/></svg>",
+          { "s.svg", "i.svg#x" } },
+        { "<p style=\"background:url(&quot;q.png&quot;)\">", { "q.png" } },
+        { "<style>/* url(no.png) */ @import 'i.css'; @import url(j.css); a{b:url( k.png )}</style>",
+          { "i.css", "j.css", "k.png" } },
+        { "<link rel=\"Alternate StyleSheet\" href=s.css><link rel=icon href=i.ico>",
+          { "s.css", "i.ico" } },
+        { "<object data=o.pdf></object><embed src=e.swf><form action=f.cgi>"
+          "<button formaction=b.cgi>",
+          { "o.pdf", "e.swf", "f.cgi", "b.cgi" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Targets(c.sPage), c.want) << c.sPage;
+}
+
+TEST(PageReferences, BaseIdsAndRefresh)
+{
+    PageFacts facts;
+    ReadPageFacts("<base target=x><base href=\"one/\"><base href=two/>"
+                  "<p id=b></p><a name=a></a><p id=b></p><p id=\"\"></p>"
+                  "<meta http-equiv=REFRESH content=\"0;URL='t.html'\">",
+                  false, facts);
+    EXPECT_EQ(facts.sBase, "one/");
+    EXPECT_EQ(facts.ids, (Strings { "a", "b" }));
+    EXPECT_EQ(facts.sRefresh, "t.html");
+    EXPECT_TRUE(facts.references.empty());
+}
+
+TEST(PageReferences, OffsetsPointAtTheValue)
+{
+    const std::string sPage = "<img srcset=\"a.png 1x, b.png 2x\">\n<div style='x: url(c.png)'>";
+    PageFacts facts;
+    ReadPageFacts(sPage, true, facts);
+    ASSERT_EQ(facts.references.size(), 3u);
+    EXPECT_EQ(facts.references[0].nOffset, sPage.find("a.png"));
+    EXPECT_EQ(facts.references[1].nOffset, sPage.find("b.png"));
+    EXPECT_EQ(facts.references[2].nOffset, sPage.find("c.png"));
+}
+
+TEST(CssReferences, EscapesAndImports)
+{
+    std::vector<CssReference> refs;
+    FindCssReferences("@import url(\"a.css\") screen; b{c:url(d\\).png)} e{f:url('\\67 .png')}"
+                      "g{h:URL(i.png)} xurl(no.png) 'url(no2.png)'",
+                      refs);
+    ASSERT_EQ(refs.size(), 4u);
+    EXPECT_EQ(refs[0].sUrl, "a.css");
+    EXPECT_TRUE(refs[0].bImport);
+    EXPECT_EQ(refs[1].sUrl, "d).png");
+    EXPECT_FALSE(refs[1].bImport);
+    EXPECT_EQ(refs[2].sUrl, "g.png");
+    EXPECT_EQ(refs[3].sUrl, "i.png");
+}
+
+TEST(TextPosition, LinesAndColumnsInCharactersOrBytes)
+{
+    TextPosition utf8("a\r\nb\rc\n\xC3\xA4x");
+    int64_t nLine, nColumn;
+    utf8.At(0, nLine, nColumn);
+    EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(int64_t(1), int64_t(1)));
+    utf8.At(3, nLine, nColumn); // "b" after CR LF
+    EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(int64_t(2), int64_t(1)));
+    utf8.At(5, nLine, nColumn); // "c" after a lone CR
+    EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(int64_t(3), int64_t(1)));
+    utf8.At(9, nLine, nColumn); // "x" after a two-byte character: column 2
+    EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(int64_t(4), int64_t(2)));
+    utf8.At(1, nLine, nColumn); // asked again further up
+    EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(int64_t(1), int64_t(2)));
+    TextPosition bytes("\xE4\xE4x"); // not UTF-8: bytes
+    bytes.At(2, nLine, nColumn);
+    EXPECT_EQ(nColumn, 3);
+}
+
+// Longer texts are passed eight bytes at a time: line breaks and characters across those
+// eight, CR LF split between them, every offset against a count byte by byte.
+TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
+{
+    const std::string texts[] = {
+        "0123456789abcdefghij\nklmnopqrstuvwxyz0123456789",
+        "0123456\r\n89abcdef\r0123456789\rabcdefghij\n\n\r\r0123456789",
+        "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80"
+        "abcdefghijk",
+        "\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\n\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4", // not UTF-8
+    };
+    for (const std::string& s : texts) {
+        const bool bUtf8 = IsValidUtf8(s);
+        int64_t nWantLine = 1, nWantColumn = 1;
+        TextPosition position(s);
+        for (size_t i = 0; i <= s.size(); ++i) {
+            int64_t nLine, nColumn;
+            position.At(i, nLine, nColumn);
+            EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn))
+                << "offset " << i << " of " << s;
+            if (i == s.size())
+                break;
+            const char c = s[i];
+            if (c == '\n' || (c == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) {
+                ++nWantLine;
+                nWantColumn = 1;
+            } else if (!bUtf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++nWantColumn;
+            }
+        }
+        // Asked for far offsets first, then each one again.
+        TextPosition jumps(s);
+        int64_t nLine, nColumn, nLine2, nColumn2;
+        jumps.At(s.size(), nLine, nColumn);
+        position.At(s.size(), nLine2, nColumn2);
+        EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nLine2, nColumn2)) << s;
+    }
+}
+
+} // namespace

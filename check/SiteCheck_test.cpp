@@ -1,0 +1,157 @@
+#include "check/SiteCheck.h"
+
+#include "cli/ExitStatus.h"
+#include "forms/CheckWriters.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+const TextProblemWriter kTextForm;
+const JsonProblemWriter kJsonForm;
+
+using testing_support::TempDir;
+
+PageJob Job(const TempDir& dir, const std::string& sName)
+{
+    return { dir.File(sName), dir.Path(), sName, true };
+}
+
+size_t LineCount(const std::string& s)
+{
+    return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+// A remote check that keeps what it is given and finds the second place broken.
+class RecordingRemoteChecker final : public RemoteChecker
+{
+public:
+    std::vector<RemoteReference> seen;
+    void Add(const RemoteReference& reference) override { seen.push_back(reference); }
+    int Run(const std::function<void(const CheckProblem&)>& report) override
+    {
+        CheckProblem p;
+        p.sPage = seen.at(1).sPage;
+        p.nLine = seen.at(1).nLine;
+        p.nColumn = seen.at(1).nColumn;
+        p.sTarget = seen.at(1).sTarget;
+        p.sPath = seen.at(1).sUrl;
+        p.kind = ProblemKind::RemoteBroken;
+        p.nStatus = 404;
+        report(p);
+        return kExitScanned;
+    }
+};
+
+// The remote check's seam: it gets every http and https reference of a page, resolved against
+// the base, with its place, in the output's order; what it finds comes out once all pages ran.
+TEST(SiteCheck, RemoteReferencesGoThroughTheSeamWithTheirPlaces)
+{
+    TempDir dir;
+    dir.Write("p.html",
+              "<a href=gone.html></a>\n<a href=\"https://example.org/a#f\"></a>\n"
+              "<base href=\"http://example.net/docs/\"><img src=\"../i.png\">");
+    RecordingRemoteChecker remote;
+    std::vector<RemoteReference>& seen = remote.seen;
+    SiteCheckOptions options;
+    options.remote = &remote;
+    const std::vector<PageJob> pages = { Job(dir, "p.html") };
+    SiteCheck check(platform::RealFileSystem(), kJsonForm, std::move(options), pages);
+    CheckOutput page = check.CheckPage(pages[0]);
+    EXPECT_EQ(page.sOut, "");
+    EXPECT_EQ(check.InOrder(std::move(page.sOut), std::move(page.remote)), "");
+    const CheckOutput out = check.Finish();
+    // The remote base applies to every relative reference of the page, those before it too.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].sUrl, "http://example.net/docs/gone.html");
+    EXPECT_EQ(seen[0].nLine, 1);
+    EXPECT_EQ(seen[0].nColumn, 9);
+    EXPECT_EQ(seen[1].sUrl, "https://example.org/a#f");
+    EXPECT_EQ(seen[1].nLine, 2);
+    EXPECT_EQ(seen[1].nColumn, 10);
+    EXPECT_EQ(seen[2].sUrl, "http://example.net/i.png");
+    EXPECT_EQ(out.nExit, kExitMissing);
+    const std::string sPage = dir.File("p.html");
+    EXPECT_EQ(out.sOut,
+              "{\"page\":\"" + sPage
+                  + "\",\"line\":2,\"column\":10,\"target\":\"https://example.org/a#f\","
+                    "\"path\":\"https://example.org/a#f\",\"problem\":\"remote_broken\","
+                    "\"status\":404}\n");
+}
+
+TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
+{
+    TempDir dir;
+    dir.Write("index.html", "<a href=\"a.html\">");
+    dir.Write("a.html", "<a href=\"a.html#x\" id=x>");
+    dir.Write("b.html", "<a href=\"b.html\">"); // a page naming itself is still an orphan
+    dir.Write("c.html", "");
+    dir.Write("d.html", "");
+    SiteCheckOptions options;
+    options.bOrphans = true;
+    options.entries = { dir.File("d.html") };
+    const std::vector<PageJob> pages = { Job(dir, "a.html"), Job(dir, "b.html"), Job(dir, "c.html"),
+                                         Job(dir, "d.html"), Job(dir, "index.html") };
+    SiteCheck check(platform::RealFileSystem(), kTextForm, std::move(options), pages);
+    for (const PageJob& job : pages)
+        EXPECT_EQ(check.CheckPage(job).sOut, "") << job.sPath;
+    const CheckOutput rest = check.Finish();
+    EXPECT_EQ(rest.sOut,
+              dir.File("b.html") + ":1:1: keine andere Seite verweist auf diese\n"
+                  + dir.File("c.html") + ":1:1: keine andere Seite verweist auf diese\n");
+    EXPECT_EQ(rest.nExit, kExitMissing);
+}
+
+// A worker keeps a few answers of what paths are; a later check on the same thread must not
+// take them, as the files may have changed in between. Also what several workers asking for
+// one target page at once see: its ids, read by one of them.
+TEST(SiteCheck, AnswersOfOneCheckAreNotTakenByTheNext)
+{
+    TempDir dir;
+    dir.Write("p.html", "<a href=\"t.html\"></a><a href=\"t.html#x\"></a>");
+    const std::vector<PageJob> pages = { Job(dir, "p.html") };
+    {
+        SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+        EXPECT_EQ(check.CheckPage(pages[0]).nExit, kExitMissing);
+    }
+    dir.Write("t.html", "<p id=x>");
+    SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+    const CheckOutput out = check.CheckPage(pages[0]);
+    EXPECT_EQ(out.sOut, "");
+    EXPECT_EQ(out.nExit, 0);
+}
+
+TEST(SiteCheck, PagesAskingForOneTargetAtOnceAllGetItsIds)
+{
+    TempDir dir;
+    std::string sTarget;
+    for (int i = 0; i < 2000; ++i)
+        sTarget += "<p id=i" + std::to_string(i) + '>';
+    dir.Write("t.html", sTarget);
+    std::vector<PageJob> pages;
+    for (int i = 0; i < 16; ++i) {
+        std::string sName = "p";
+        sName += std::to_string(i);
+        sName += ".html";
+        std::string sPage = "<a href=\"t.html#i";
+        sPage += std::to_string(i * 100);
+        sPage += "\"></a><a href=\"t.html#none\"></a>";
+        dir.Write(sName, sPage);
+        pages.push_back(Job(dir, sName));
+    }
+    SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+    std::vector<CheckOutput> outs(pages.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < pages.size(); ++i)
+        threads.emplace_back([&, i] { outs[i] = check.CheckPage(pages[i]); });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(LineCount(outs[i].sOut), 1u) << pages[i].sPath << ": " << outs[i].sOut;
+}
+
+} // namespace

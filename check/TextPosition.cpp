@@ -1,0 +1,71 @@
+#include "check/TextPosition.h"
+
+#include "text/Utf8.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Whether one of the eight bytes of w is b (exact, unlike which one it is).
+bool HasByte(uint64_t w, unsigned char b)
+{
+    const uint64_t x = w ^ (kOnes * b);
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// How many of the eight bytes of w begin a character (are no UTF-8 continuation byte, 10xxxxxx).
+int CharacterStarts(uint64_t w)
+{
+    // The continuation bytes' marks moved to the low bit of each byte, then summed into the top
+    // byte by one multiplication (std::popcount is a library call without POPCNT).
+    const uint64_t continuations = (w & ~(w << 1) & kHighBits) >> 7;
+    return 8 - static_cast<int>((continuations * kOnes) >> 56);
+}
+
+} // namespace
+
+TextPosition::TextPosition(std::string_view sText) : mText(sText) { }
+
+void TextPosition::At(size_t nOffset, int64_t& nLine, int64_t& nColumn)
+{
+    nOffset = std::min(nOffset, mText.size());
+    if (!mUtf8)
+        mUtf8 = IsValidUtf8(mText);
+    if (nOffset < mPos) { // rare: start again
+        mPos = 0;
+        mLine = 1;
+        mCharacters = 0;
+    }
+    const bool bUtf8 = *mUtf8;
+    auto step = [&] {
+        const char c = mText[mPos];
+        if (c == '\n' || (c == '\r' && (mPos + 1 == mText.size() || mText[mPos + 1] != '\n'))) {
+            ++mLine;
+            mCharacters = 0;
+        } else if (!bUtf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++mCharacters;
+        }
+        ++mPos;
+    };
+    // Eight bytes at a time where they end no line; those that do, byte by byte.
+    while (nOffset - mPos >= 8) {
+        uint64_t w;
+        std::memcpy(&w, mText.data() + mPos, 8);
+        if (HasByte(w, '\n') || HasByte(w, '\r')) {
+            for (int i = 0; i < 8; ++i)
+                step();
+            continue;
+        }
+        mCharacters += bUtf8 ? CharacterStarts(w) : 8;
+        mPos += 8;
+    }
+    while (mPos < nOffset)
+        step();
+    nLine = mLine;
+    nColumn = mCharacters + 1;
+}

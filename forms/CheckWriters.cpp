@@ -1,0 +1,177 @@
+#include "forms/CheckWriters.h"
+
+#include "forms/JsonTextValue.h"
+#include "platform/ByteSink.h"
+#include "text/ControlEscape.h"
+#include "text/Utf8.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr ProblemKind kKinds[]
+    = { ProblemKind::MissingFile,       ProblemKind::MissingFragment,    ProblemKind::RemoteBroken,
+        ProblemKind::RemoteUnreachable, ProblemKind::RemoteRedirectLoop, ProblemKind::OrphanPage };
+
+// What a text looks like in SARIF, whose strings must be Unicode: one character per byte when
+// it is not UTF-8.
+std::string Unicode(const std::string& s)
+{
+    return IsValidUtf8(s) ? s : Latin1Characters(s);
+}
+
+const char* Description(ProblemKind kind)
+{
+    switch (kind) {
+    case ProblemKind::MissingFile:
+        return "A local reference names no file or folder.";
+    case ProblemKind::MissingFragment:
+        return "The target exists, but no element of it has the fragment as id or anchor name.";
+    case ProblemKind::RemoteBroken:
+        return "A remote target answers with a status that is not accepted.";
+    case ProblemKind::RemoteUnreachable:
+        return "A remote target gives no HTTP answer.";
+    case ProblemKind::RemoteRedirectLoop:
+        return "The redirects of a remote target lead back or never end.";
+    case ProblemKind::OrphanPage:
+        return "No other page of the tree refers to this page.";
+    }
+    return "";
+}
+
+// The German message of a problem, without the position.
+std::string Message(const CheckProblem& p)
+{
+    using text::EscapeControls;
+    const std::string sTarget = EscapeControls(p.sTarget);
+    const std::string sPath = EscapeControls(p.sPath);
+    switch (p.kind) {
+    case ProblemKind::MissingFile:
+        return "Ziel fehlt: " + sTarget + " (gesucht: " + sPath + ")";
+    case ProblemKind::MissingFragment:
+        return "Anker fehlt: " + sTarget + " (kein Element \"" + EscapeControls(p.sFragment)
+            + "\" in " + sPath + ")";
+    case ProblemKind::RemoteBroken:
+        return "Ziel antwortet mit Status " + std::to_string(p.nStatus) + ": " + sTarget + " ("
+            + sPath + ")";
+    case ProblemKind::RemoteUnreachable:
+        return "Ziel nicht erreichbar: " + sTarget + " (" + sPath + ": " + EscapeControls(p.sReason)
+            + ")";
+    case ProblemKind::RemoteRedirectLoop:
+        return "Weiterleitungen ohne Ende: " + sTarget + " (" + sPath + ": "
+            + EscapeControls(p.sReason) + ")";
+    case ProblemKind::OrphanPage:
+        return "keine andere Seite verweist auf diese";
+    }
+    return {};
+}
+
+// A relative reference to a file for SARIF's artifact location: every byte but the unreserved
+// ones and "/" percent-encoded.
+std::string UriOf(const std::string& sPath)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string s = sPath;
+    if (s.starts_with("./"))
+        s.erase(0, 2);
+    std::string out;
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-'
+            || b == '.' || b == '_' || b == '~' || b == '/') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string_view ProblemName(ProblemKind kind)
+{
+    switch (kind) {
+    case ProblemKind::MissingFile:
+        return "missing_file";
+    case ProblemKind::MissingFragment:
+        return "missing_fragment";
+    case ProblemKind::RemoteBroken:
+        return "remote_broken";
+    case ProblemKind::RemoteUnreachable:
+        return "remote_unreachable";
+    case ProblemKind::RemoteRedirectLoop:
+        return "remote_redirect_loop";
+    case ProblemKind::OrphanPage:
+        return "orphan_page";
+    }
+    return "";
+}
+
+bool TextProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink) const
+{
+    return sink.Write(text::EscapeControls(p.sPage) + ":" + std::to_string(p.nLine) + ":"
+                      + std::to_string(p.nColumn) + ": " + Message(p) + "\n");
+}
+
+bool JsonProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink) const
+{
+    Json o = Json::object();
+    o["page"] = JsonTextValue(p.sPage);
+    o["line"] = p.nLine;
+    o["column"] = p.nColumn;
+    o["target"] = JsonTextValue(p.sTarget);
+    o["path"] = JsonTextValue(p.sPath);
+    o["problem"] = ProblemName(p.kind);
+    if (p.kind == ProblemKind::MissingFragment)
+        o["fragment"] = JsonTextValue(p.sFragment);
+    if (p.kind == ProblemKind::RemoteBroken)
+        o["status"] = p.nStatus;
+    if (p.kind == ProblemKind::RemoteUnreachable || p.kind == ProblemKind::RemoteRedirectLoop)
+        o["reason"] = JsonTextValue(p.sReason);
+    return sink.Write(o.dump() + "\n");
+}
+
+bool SarifProblemWriter::Begin(platform::ByteSink& sink) const
+{
+    Json rules = Json::array();
+    for (ProblemKind kind : kKinds)
+        rules.push_back({ { "id", ProblemName(kind) },
+                          { "shortDescription", { { "text", Description(kind) } } } });
+    Json driver = { { "name", "linzor-report" }, { "rules", rules } };
+    std::string s = "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\","
+                    "\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":"
+        + driver.dump() + "},\"results\":[";
+    return sink.Write(s);
+}
+
+bool SarifProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink) const
+{
+    Json region = { { "startLine", p.nLine }, { "startColumn", p.nColumn } };
+    Json location = { { "physicalLocation",
+                        { { "artifactLocation", { { "uri", UriOf(p.sPage) } } },
+                          { "region", region } } } };
+    Json result = Json::object();
+    result["ruleId"] = ProblemName(p.kind);
+    result["level"] = p.kind == ProblemKind::OrphanPage ? "warning" : "error";
+    result["message"] = { { "text", Unicode(Message(p)) } };
+    result["locations"] = Json::array({ location });
+    Json properties = { { "target", Unicode(p.sTarget) }, { "path", Unicode(p.sPath) } };
+    if (p.kind == ProblemKind::MissingFragment)
+        properties["fragment"] = Unicode(p.sFragment);
+    if (p.kind == ProblemKind::RemoteBroken)
+        properties["status"] = p.nStatus;
+    if (p.kind == ProblemKind::RemoteUnreachable || p.kind == ProblemKind::RemoteRedirectLoop)
+        properties["reason"] = Unicode(p.sReason);
+    result["properties"] = properties;
+    return sink.Write(",\n" + result.dump());
+}
+
+bool SarifProblemWriter::End(platform::ByteSink& sink) const
+{
+    return sink.Write("\n]}]}\n");
+}

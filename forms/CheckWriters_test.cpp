@@ -1,0 +1,60 @@
+#include "forms/CheckWriters.h"
+
+#include "platform/ByteSink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CheckProblem Problem(ProblemKind kind)
+{
+    CheckProblem p;
+    p.sPage = "site/a\033]0;x\a.html";
+    p.nLine = 3;
+    p.nColumn = 7;
+    p.sTarget = "t\xE4.html#f";
+    p.sPath = "site/t.html";
+    p.kind = kind;
+    p.sFragment = "f";
+    p.nStatus = 404;
+    p.sReason = "timeout";
+    return p;
+}
+
+TEST(CheckWriters, TextLinesKeepOneProblemOnOneLine)
+{
+    platform::StringSink sink;
+    ASSERT_TRUE(
+        TextProblemWriter().Problem(Problem(ProblemKind::MissingFragment), sink));
+    EXPECT_EQ(sink.Text(),
+              "site/a\\033]0;x\\007.html:3:7: Anker fehlt: t\xE4.html#f (kein Element "
+              "\"f\" in site/t.html)\n");
+}
+
+TEST(CheckWriters, JsonKeysByKind)
+{
+    struct Case
+    {
+        ProblemKind kind;
+        const char* sTail;
+    } cases[] = {
+        { ProblemKind::MissingFile, "\"problem\":\"missing_file\"}\n" },
+        { ProblemKind::MissingFragment, "\"problem\":\"missing_fragment\",\"fragment\":\"f\"}\n" },
+        { ProblemKind::RemoteBroken, "\"problem\":\"remote_broken\",\"status\":404}\n" },
+        { ProblemKind::RemoteUnreachable,
+          "\"problem\":\"remote_unreachable\",\"reason\":\"timeout\"}\n" },
+        { ProblemKind::RemoteRedirectLoop,
+          "\"problem\":\"remote_redirect_loop\",\"reason\":\"timeout\"}\n" },
+        { ProblemKind::OrphanPage, "\"problem\":\"orphan_page\"}\n" },
+    };
+    for (const Case& c : cases) {
+        platform::StringSink sink;
+        ASSERT_TRUE(JsonProblemWriter().Problem(Problem(c.kind), sink));
+        const std::string sHead = "{\"page\":\"site/a\\u001b]0;x\\u0007.html\",\"line\":3,"
+                                  "\"column\":7,\"target\":{\"latin1\":\"t\xC3\xA4.html#f\"},"
+                                  "\"path\":\"site/t.html\",";
+        EXPECT_EQ(sink.Text(), sHead + c.sTail) << c.sTail;
+    }
+}
+
+} // namespace

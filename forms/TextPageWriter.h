@@ -1,0 +1,24 @@
+#pragma once
+// The German text form: a page's report byte for byte as "log.txt" holds it; one of several on
+// one stream comes after the line "==> PATH <==" and is followed by CR LF. A refused page
+// writes nothing (the command names it on standard error).
+
+#include "forms/PageWriter.h"
+
+class TextPageWriter final : public PageWriter
+{
+public:
+    // bEscapeNames: the path in "==> PATH <==" shows its control bytes escaped.
+    explicit TextPageWriter(bool bEscapeNames = false) : mEscapeNames(bEscapeNames) { }
+
+    const OutputMeasure& Measure() const override;
+    bool WritePage(const Findings& findings, bool bFramed, platform::ByteSink& sink) const override;
+    bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override;
+    const OutputMeasure& InventoryMeasure() const override;
+    platform::Status WriteInventory(InventorySource& inventory,
+                                    platform::ByteSink& sink) const override;
+    std::string_view FileSuffix() const override { return ".txt"; }
+
+private:
+    bool mEscapeNames;
+};

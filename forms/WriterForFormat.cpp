@@ -1,0 +1,25 @@
+#include "forms/WriterForFormat.h"
+
+#include "forms/CheckWriters.h"
+#include "forms/JsonPageWriter.h"
+#include "forms/TextPageWriter.h"
+
+std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bEscapeNames)
+{
+    if (format == OutputFormat::Json)
+        return std::make_unique<JsonPageWriter>();
+    return std::make_unique<TextPageWriter>(bEscapeNames);
+}
+
+std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Json:
+        return std::make_unique<JsonProblemWriter>();
+    case OutputFormat::Sarif:
+        return std::make_unique<SarifProblemWriter>();
+    case OutputFormat::Text:
+        break;
+    }
+    return std::make_unique<TextProblemWriter>();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The one place where an output form is chosen: the writer of each --format.
+
+#include "forms/OutputFormat.h"
+#include "check/ProblemWriter.h"
+#include "forms/PageWriter.h"
+
+#include <memory>
+
+// The writer of the German text form, or of JSON Lines. bEscapeNames: the output is a terminal,
+// where the names that frame the reports show their control bytes escaped (text::EscapeControls);
+// the reports themselves stay as they are.
+std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bEscapeNames = false);
+
+// The writer of the site check's problems in the form asked for.
+std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format);

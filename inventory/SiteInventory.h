@@ -1,0 +1,98 @@
+#pragma once
+// The inventory of many pages: every distinct link target, image source, style-sheet URL and
+// script with its total count and the number of pages naming it.
+//
+// For links, images and style sheets the count is the sum of the pages' counts. A page lists
+// each script once, so for scripts the count is the number of pages naming it, like pages.
+// A script source is listed by its source text, a function as "function NAME(PARAMETERS)".
+//
+// One inventory for all pages, which workers add to at once: its targets are spread over
+// shards by a hash of their text, each with its own lock, so that workers add in parallel.
+// Compact: per shard and kind a keyed hash table whose texts stand one after another in one
+// block. Bounded in memory: once a shard's tables pass its share of a quarter of the memory
+// budget they are written out as a sorted run to a scratch file (platform::ScratchFile, which
+// leaves nothing behind however the process ends) and start afresh; Visit merges the shards and
+// the runs. The inventory collects; a writer writes what Visit hands it.
+//
+// A summary of runs is written by several threads at once: it is cut into stretches of about a
+// MiB of entries by the keys its runs' indexes note (RunIndex, each held to a share of a
+// sixteenth of the budget), and each stretch is merged from where it starts in every shard's
+// run and written by a visitor of its own, the stretches handed on in order (WriteInOrder),
+// with what waits for its turn held to a sixteenth of the budget.
+
+#include "analysis/CountingRule.h"
+#include "analysis/Findings.h"
+#include "inventory/InventoryRuns.h"
+#include "inventory/InventorySource.h"
+#include "platform/ScratchFile.h"
+#include "platform/Status.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The memory an inventory may take by default.
+inline constexpr size_t kInventoryBytes = size_t(512) << 20;
+// The bytes of a sorted run between two records its index notes.
+inline constexpr size_t kRunIndexStep = size_t(16) << 10;
+
+class SiteInventory final : public InventorySource
+{
+public:
+    // nThreads: how many threads may write a summary of runs at once.
+    explicit SiteInventory(size_t nMemoryBudget = kInventoryBytes, unsigned nThreads = 1,
+                           size_t nIndexStep = kRunIndexStep);
+
+    // Adds what one scanned page names; other pages name nothing. Safe to call from several
+    // threads at once.
+    void Add(const Findings& findings);
+
+    // Hands the whole inventory to visitor, once all pages are added. Fails only when a sorted
+    // run cannot be read back.
+    platform::Status Visit(InventoryVisitor& visitor) override;
+    // The summary in form, by several threads once it is in runs.
+    platform::Status Write(const InventoryForm& form, platform::ByteSink& sink) override;
+
+    // The number of sorted runs written out so far.
+    size_t Runs() const;
+
+    struct Table
+    {
+        OccurrenceCounter counts;
+        std::vector<int64_t> pages; // by the counter's index
+    };
+    struct Shard
+    {
+        std::mutex mutex;
+        std::array<Table, 4> tables;
+        std::vector<platform::ScratchFile> runs;
+        RunIndex index; // of the one run left once they are merged
+        bool bSpillFailed = false; // a scratch file could not be made: the shard stays in memory
+    };
+
+    // What a section needs before its entries.
+    struct Stats
+    {
+        int64_t nEntries = 0, nMaxCount = 0, nMaxPages = 0;
+    };
+
+private:
+    // Writes out what the shards hold in memory and merges each shard's runs into one, noting
+    // its index and the sections' stats; the shards must be locked.
+    platform::Status MergeRuns();
+    // The entries from key sLow (from the start when empty) to before key sHigh (to the end
+    // when empty) of the merged runs, with the sections that start among them.
+    platform::Status WriteStretch(const InventoryForm& form, std::string_view sLow,
+                                  std::string_view sHigh, platform::ByteSink& out) const;
+
+    static constexpr size_t kShards = 16;
+    const size_t mMemoryBudget;
+    const size_t mSpillBytes; // per shard
+    const unsigned mThreads;
+    const size_t mIndexStep;
+    std::array<Shard, kShards> mShards;
+    std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
+};

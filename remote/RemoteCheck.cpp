@@ -1,0 +1,198 @@
+#include "remote/RemoteCheck.h"
+
+#include "check/PageIds.h"
+#include "remote/RemoteScheduler.h"
+
+#include <algorithm>
+
+RemoteCheck::RemoteCheck() = default;
+RemoteCheck::~RemoteCheck() = default;
+
+void RemoteCheck::Add(const RemoteReference& reference)
+{
+    if (mPages.empty() || mPages.back() != reference.sPage)
+        mPages.push_back(reference.sPage);
+    Place place;
+    place.nPage = static_cast<uint32_t>(mPages.size() - 1);
+    place.nLine = reference.nLine;
+    place.nColumn = reference.nColumn;
+    const std::string_view sUrl = reference.sUrl;
+    const size_t hash = sUrl.find('#');
+    const std::string_view sRaw = sUrl.substr(0, hash);
+    auto it = mUrlIndex.find(sRaw);
+    std::string_view sKept; // the URL as kept, when it had to be
+    if (it == mUrlIndex.end()) {
+        sKept = mTexts.Keep(sUrl);
+        mUrls.emplace_back();
+        mUrls.back().sRaw = sKept.substr(0, sRaw.size());
+        it = mUrlIndex.emplace(mUrls.back().sRaw, static_cast<uint32_t>(mUrls.size() - 1)).first;
+    }
+    place.nUrl = it->second;
+    RemoteUrl& url = mUrls[place.nUrl];
+    if (hash != std::string_view::npos) {
+        if (sKept.empty())
+            sKept = mTexts.Keep(sUrl);
+        place.sFragment = sKept.substr(hash + 1);
+        place.bCheckFragment = FragmentIsChecked(place.sFragment);
+        if (place.bCheckFragment)
+            url.fragments.push_back(place.sFragment);
+    }
+    // The target is mostly the URL itself: then its bytes are kept once.
+    if (reference.sTarget == sUrl)
+        place.sTarget = sKept.empty() ? url.sRaw : sKept;
+    else
+        place.sTarget = mTexts.Keep(reference.sTarget);
+    mPlaces.push_back(place);
+}
+
+namespace {
+
+// Whether the cached outcome answers all that the URL is asked about now.
+bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragments)
+{
+    if (o.kind != RemoteOutcome::Kind::Fine || fragments.empty()
+        || o.fragments == RemoteOutcome::Fragments::NotHtml)
+        return true;
+    if (o.fragments != RemoteOutcome::Fragments::Checked)
+        return false;
+    auto has = [](const std::vector<std::string>& list, std::string_view f) {
+        return std::binary_search(list.begin(), list.end(), f,
+                                  [](std::string_view a, std::string_view b) { return a < b; });
+    };
+    for (const std::string_view f : fragments)
+        if (!has(o.foundFragments, f) && !has(o.missingFragments, f))
+            return false;
+    return true;
+}
+
+} // namespace
+
+uint32_t RemoteCheck::KeepOutcome(RemoteOutcome outcome)
+{
+    const auto nIndex = static_cast<uint32_t>(mOutcomes.size());
+    if (outcome.fragments == RemoteOutcome::Fragments::Checked) {
+        mOutcomes.push_back(std::move(outcome));
+        return nIndex;
+    }
+    std::string sKey;
+    sKey += static_cast<char>('0' + static_cast<int>(outcome.kind));
+    sKey += static_cast<char>('0' + static_cast<int>(outcome.fragments));
+    sKey += std::to_string(outcome.nStatus);
+    sKey += ' ';
+    sKey += outcome.sReason;
+    const auto [it, bNew] = mSharedOutcomes.try_emplace(std::move(sKey), nIndex);
+    if (bNew)
+        mOutcomes.push_back(std::move(outcome));
+    return it->second;
+}
+
+void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings,
+                      RemoteCache* cache, int64_t nNow,
+                      const std::function<void(const CheckProblem&)>& report)
+{
+    mUrlIndex = {}; // no more places come
+    RemoteScheduler scheduler(
+        probe, settings, mUrls, mTexts,
+        [this](RemoteOutcome o) { return KeepOutcome(std::move(o)); }, mRequests);
+    auto unreachable = [this](RemoteUrl& url, std::string sReason) {
+        RemoteOutcome o;
+        o.kind = RemoteOutcome::Kind::Unreachable;
+        o.sReason = std::move(sReason);
+        url.nOutcome = KeepOutcome(std::move(o));
+        url.bDone = true;
+    };
+    // First every URL read as the requests will read it, so that two spellings of one URL are
+    // asked once, for the fragments of both.
+    {
+        std::unordered_map<std::string_view, uint32_t> asked; // keys in mUrls
+        for (uint32_t i = 0; i < mUrls.size(); ++i) {
+            RemoteUrl& url = mUrls[i];
+            platform::HttpUrl parsed;
+            std::string sError;
+            if (!probe.ParseUrl(std::string(url.sRaw), parsed, sError)) {
+                unreachable(url, "URL ungültig: " + sError);
+                continue;
+            }
+            if (!HostNameFits(parsed.sHost)) {
+                unreachable(url, "Rechnername zu lang");
+                continue;
+            }
+            if (parsed.sUrl != url.sRaw)
+                url.sAsked = std::move(parsed.sUrl);
+            const auto [it, bNew] = asked.try_emplace(url.Asked(), i);
+            if (bNew) {
+                url.nHost = scheduler.HostOf(parsed.sHost);
+                continue;
+            }
+            url.nSame = it->second;
+            RemoteUrl& first = mUrls[it->second];
+            first.fragments.insert(first.fragments.end(), url.fragments.begin(),
+                                   url.fragments.end());
+            url.fragments = {};
+        }
+    }
+    // Then each asked, unless the cache knows all that is asked of it.
+    for (uint32_t i = 0; i < mUrls.size(); ++i) {
+        RemoteUrl& url = mUrls[i];
+        if (url.bDone || url.nSame != kNoIndex)
+            continue;
+        std::sort(url.fragments.begin(), url.fragments.end());
+        url.fragments.erase(std::unique(url.fragments.begin(), url.fragments.end()),
+                            url.fragments.end());
+        if (cache) {
+            std::optional<RemoteOutcome> cached = cache->Find(std::string(url.Asked()));
+            if (cached && Covers(*cached, url.fragments)) {
+                url.nOutcome = KeepOutcome(std::move(*cached));
+                url.bDone = true;
+                continue;
+            }
+        }
+        scheduler.Enqueue(i);
+    }
+    scheduler.Run([&](uint32_t nUrl) {
+        if (cache)
+            cache->Store(std::string(mUrls[nUrl].Asked()), mOutcomes[mUrls[nUrl].nOutcome], nNow);
+    });
+    for (RemoteUrl& url : mUrls)
+        if (url.nOutcome == kNoIndex && url.nSame == kNoIndex)
+            unreachable(url, "nicht gefragt"); // the scheduler stopped early (not expected)
+
+    CheckProblem p;
+    for (const Place& place : mPlaces) {
+        const RemoteUrl& raw = mUrls[place.nUrl];
+        const RemoteUrl& url = raw.nSame == kNoIndex ? raw : mUrls[raw.nSame];
+        const RemoteOutcome& o = mOutcomes[url.nOutcome];
+        p.sFragment.clear();
+        p.nStatus = 0;
+        p.sReason.clear();
+        switch (o.kind) {
+        case RemoteOutcome::Kind::Fine:
+            if (!place.bCheckFragment || o.fragments != RemoteOutcome::Fragments::Checked
+                || !std::binary_search(
+                    o.missingFragments.begin(), o.missingFragments.end(), place.sFragment,
+                    [](std::string_view a, std::string_view b) { return a < b; }))
+                continue;
+            p.kind = ProblemKind::MissingFragment;
+            p.sFragment = place.sFragment;
+            break;
+        case RemoteOutcome::Kind::Broken:
+            p.kind = ProblemKind::RemoteBroken;
+            p.nStatus = o.nStatus;
+            break;
+        case RemoteOutcome::Kind::Unreachable:
+            p.kind = ProblemKind::RemoteUnreachable;
+            p.sReason = o.sReason;
+            break;
+        case RemoteOutcome::Kind::RedirectLoop:
+            p.kind = ProblemKind::RemoteRedirectLoop;
+            p.sReason = o.sReason;
+            break;
+        }
+        p.sPage = mPages[place.nPage];
+        p.nLine = place.nLine;
+        p.nColumn = place.nColumn;
+        p.sTarget = place.sTarget;
+        p.sPath = url.Asked();
+        report(p);
+    }
+}

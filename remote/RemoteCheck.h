@@ -1,0 +1,79 @@
+#pragma once
+// The remote check: asks web servers about the http and https references of a site, each
+// distinct URL (without its fragment) once per run however many places name it, and gives one
+// problem per place that names a URL that fails.
+//
+// A URL is asked with HEAD first, and with GET when the server refuses HEAD (405, 501) or when a
+// place names it with a fragment and the answer is an HTML page, whose ids the fragment is then
+// looked for among. Redirects are followed up to 10; one that leads back to a URL of the same
+// chain, or one more, is a redirect loop. A 429 or 503 answer with Retry-After is asked again
+// after the wait it asks for, up to 60 s a wait and three waits; past that the URL is
+// unreachable. A reset connection or a timeout is tried once more after a second.
+//
+// Politeness: at most nHostConnections requests to one host name at once and nTotalConnections
+// in all (HttpSettings); a host that asked for a wait, or whose request is tried again, gets no
+// request until then. Memory grows with the bytes of the references added and of the pages read
+// for fragments at once, never with what a server sends beyond that.
+
+#include "check/CheckProblem.h"
+#include "platform/HttpProbe.h"
+#include "remote/RemoteCache.h"
+#include "remote/RemoteSettings.h"
+#include "remote/RemoteUrl.h"
+#include "remote/TextStore.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class RemoteCheck
+{
+public:
+    RemoteCheck();
+    ~RemoteCheck();
+
+    // Adds a place that names an http or https URL (sUrl absolute, its fragment kept).
+    void Add(const RemoteReference& reference);
+
+    // Asks for every URL added (or takes its outcome from the cache, when one is given and
+    // holds it fresh, and keeps what was asked in it; nNow in seconds since 1970) and hands
+    // each problem to report, in the order the places were added. Once only.
+    void Run(platform::HttpProbe& probe, const RemoteSettings& settings, RemoteCache* cache,
+             int64_t nNow, const std::function<void(const CheckProblem&)>& report);
+
+    // True when no place was added: there is nothing to ask.
+    bool Empty() const { return mPlaces.empty(); }
+
+    // How many requests Run made (every HEAD, GET, redirect and retry).
+    uint64_t RequestsMade() const { return mRequests; }
+
+private:
+    struct Place
+    {
+        uint32_t nPage = 0;
+        uint32_t nUrl = 0;
+        int64_t nLine = 0;
+        int64_t nColumn = 0;
+        std::string_view sTarget; // in mTexts
+        std::string_view sFragment; // in mTexts
+        bool bCheckFragment = false;
+    };
+
+    // Keeps the outcome and gives its index. Outcomes without fragments are kept once each,
+    // however many URLs come to them.
+    uint32_t KeepOutcome(RemoteOutcome outcome);
+
+    TextStore mTexts;
+    std::vector<std::string> mPages;
+    std::vector<Place> mPlaces;
+    std::deque<RemoteUrl> mUrls;
+    std::unordered_map<std::string_view, uint32_t> mUrlIndex; // keys in mTexts
+    std::vector<RemoteOutcome> mOutcomes;
+    std::unordered_map<std::string, uint32_t> mSharedOutcomes; // of those without fragments
+    uint64_t mRequests = 0;
+};

@@ -1,0 +1,313 @@
+#include "remote/RemoteCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+using platform::HttpAnswer;
+using platform::HttpFailure;
+using platform::HttpMethod;
+
+namespace {
+
+// A probe that answers from a script, one request per Wait in the order started, and records
+// what was asked and how many requests ran at once.
+class FakeProbe final : public platform::HttpProbe
+{
+public:
+    // The answers to the URL, in turn; the last one stays. Unscripted URLs answer 200.
+    void Script(const std::string& sUrl, HttpMethod method, std::vector<HttpAnswer> answers)
+    {
+        mScript[{ sUrl, method }] = std::deque<HttpAnswer>(answers.begin(), answers.end());
+    }
+
+    void Start(uint64_t nTag, const std::string& sUrl, HttpMethod method, bool) override
+    {
+        asked.emplace_back(method == HttpMethod::Head ? "HEAD " : "GET ", sUrl);
+        mRunning.push_back({ nTag, sUrl, method });
+        nMostRunning = std::max(nMostRunning, mRunning.size());
+        const std::string sHost = HostOf(sUrl);
+        nMostPerHost = std::max(nMostPerHost, ++mPerHost[sHost]);
+    }
+
+    void Wait(int, std::vector<HttpAnswer>& done) override
+    {
+        if (mRunning.empty())
+            return;
+        const Running r = mRunning.front();
+        mRunning.pop_front();
+        --mPerHost[HostOf(r.sUrl)];
+        HttpAnswer a;
+        a.nStatus = 200;
+        auto it = mScript.find({ r.sUrl, r.method });
+        if (it != mScript.end()) {
+            a = it->second.front();
+            if (it->second.size() > 1)
+                it->second.pop_front();
+        }
+        a.nTag = r.nTag;
+        done.push_back(a);
+    }
+
+    bool ParseUrl(const std::string& sUrl, platform::HttpUrl& url, std::string& sError) override
+    {
+        const size_t nScheme = sUrl.find("://");
+        if (nScheme == std::string::npos || sUrl.find(' ') != std::string::npos) {
+            sError = "bad";
+            return false;
+        }
+        std::string s = sUrl.substr(0, sUrl.find('#'));
+        const size_t nHostEnd = std::min(s.find('/', nScheme + 3), s.size());
+        for (size_t i = nScheme + 3; i < nHostEnd; ++i)
+            s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+        url.sUrl = s;
+        url.sHost = HostOf(s);
+        return true;
+    }
+
+    std::vector<std::pair<std::string, std::string>> asked; // method, URL
+    size_t nMostRunning = 0;
+    unsigned nMostPerHost = 0;
+
+private:
+    static std::string HostOf(const std::string& sUrl)
+    {
+        const size_t nStart = sUrl.find("://") + 3;
+        return sUrl.substr(nStart, sUrl.find('/', nStart) - nStart);
+    }
+
+    struct Running
+    {
+        uint64_t nTag;
+        std::string sUrl;
+        HttpMethod method;
+    };
+    std::map<std::pair<std::string, HttpMethod>, std::deque<HttpAnswer>> mScript;
+    std::deque<Running> mRunning;
+    std::map<std::string, unsigned> mPerHost;
+};
+
+HttpAnswer Status(int nStatus, std::string sType = {}, std::string sBody = {})
+{
+    HttpAnswer a;
+    a.nStatus = nStatus;
+    a.sContentType = std::move(sType);
+    a.sBody = std::move(sBody);
+    return a;
+}
+
+HttpAnswer Redirect(std::string sTo)
+{
+    HttpAnswer a;
+    a.nStatus = 301;
+    a.sRedirect = std::move(sTo);
+    return a;
+}
+
+HttpAnswer Failed(HttpFailure failure)
+{
+    HttpAnswer a;
+    a.failure = failure;
+    return a;
+}
+
+RemoteSettings Quick()
+{
+    RemoteSettings s;
+    s.nBackoffMs = 0;
+    return s;
+}
+
+// Runs the check over the places (page, URL) and gives its problems.
+std::vector<CheckProblem> Check(FakeProbe& probe,
+                                const std::vector<std::pair<std::string, std::string>>& places,
+                                const RemoteSettings& settings = Quick(),
+                                RemoteCache* cache = nullptr)
+{
+    RemoteCheck check;
+    for (const auto& [sPage, sUrl] : places)
+        check.Add({ sPage, 0, 0, sUrl, sUrl });
+    std::vector<CheckProblem> problems;
+    check.Run(probe, settings, cache, 1000, [&](const CheckProblem& p) { problems.push_back(p); });
+    return problems;
+}
+
+CheckProblem Problem(std::string sPage, std::string sTarget, std::string sPath, ProblemKind kind)
+{
+    CheckProblem p;
+    p.sPage = std::move(sPage);
+    p.sTarget = std::move(sTarget);
+    p.sPath = std::move(sPath);
+    p.kind = kind;
+    return p;
+}
+
+} // namespace
+
+TEST(RemoteCheck, EachUrlIsAskedOnceAndEveryPlaceNamingAFailureIsReported)
+{
+    FakeProbe probe;
+    probe.Script("http://h/gone", HttpMethod::Head, { Status(404) });
+    const auto problems = Check(probe,
+                                { { "a.html", "http://h/gone" },
+                                  { "a.html", "http://h/fine" },
+                                  { "b.html", "http://H/gone#part" },
+                                  { "b.html", "http://h/gone" } });
+    CheckProblem gone
+        = Problem("a.html", "http://h/gone", "http://h/gone", ProblemKind::RemoteBroken);
+    gone.nStatus = 404;
+    std::vector<CheckProblem> expected(3, gone);
+    expected[1].sPage = expected[2].sPage = "b.html";
+    expected[1].sTarget = "http://H/gone#part";
+    EXPECT_EQ(problems, expected);
+    const decltype(probe.asked) asked
+        = { { "HEAD ", "http://h/gone" }, { "HEAD ", "http://h/fine" } };
+    EXPECT_EQ(probe.asked, asked);
+}
+
+TEST(RemoteCheck, HostsTakeTurnsWithinTheLimits)
+{
+    // A host with many URLs does not hold back the others, and neither limit is passed.
+    FakeProbe probe;
+    std::vector<std::pair<std::string, std::string>> places;
+    for (int i = 0; i < 30; ++i)
+        places.emplace_back("p.html", "http://many/" + std::to_string(i));
+    places.emplace_back("p.html", "http://one/");
+    RemoteSettings settings = Quick();
+    settings.nHostConnections = 2;
+    settings.nTotalConnections = 3;
+    EXPECT_TRUE(Check(probe, places, settings).empty());
+    EXPECT_EQ(probe.asked.size(), 31u);
+    EXPECT_EQ(probe.nMostPerHost, 2u);
+    EXPECT_EQ(probe.nMostRunning, 3u);
+    const auto first = std::find(probe.asked.begin(), probe.asked.end(),
+                                 std::make_pair(std::string("HEAD "), std::string("http://one/")));
+    EXPECT_LT(first - probe.asked.begin(), 3);
+}
+
+TEST(RemoteCheck, RedirectsAreFollowedUpToTenAndLoopsFound)
+{
+    FakeProbe probe;
+    for (int i = 1; i <= 11; ++i)
+        probe.Script("http://h/r" + std::to_string(i), HttpMethod::Head,
+                     { Redirect("http://h/r" + std::to_string(i - 1)) });
+    probe.Script("http://h/a", HttpMethod::Head, { Redirect("http://h/b") });
+    probe.Script("http://h/b", HttpMethod::Head, { Redirect("http://H/a#x") });
+    probe.Script("http://h/bad", HttpMethod::Head, { Redirect("no url") });
+    const auto problems = Check(probe,
+                                { { "p", "http://h/r10" },
+                                  { "p", "http://h/r11" },
+                                  { "p", "http://h/a" },
+                                  { "p", "http://h/bad" } });
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0].sTarget, "http://h/r11");
+    EXPECT_EQ(problems[0].kind, ProblemKind::RemoteRedirectLoop);
+    EXPECT_EQ(problems[0].sReason, "mehr als 10 Umleitungen");
+    EXPECT_EQ(problems[1].sTarget, "http://h/a");
+    EXPECT_EQ(problems[1].kind, ProblemKind::RemoteRedirectLoop);
+    EXPECT_EQ(problems[1].sReason, "Umleitung zurück auf http://h/a");
+    EXPECT_EQ(problems[2].kind, ProblemKind::RemoteUnreachable);
+}
+
+TEST(RemoteCheck, FragmentsAreLookedForWithOneGetOfAnHtmlPage)
+{
+    FakeProbe probe;
+    probe.Script("http://h/page", HttpMethod::Head, { Status(200, "text/html") });
+    probe.Script("http://h/page", HttpMethod::Get,
+                 { Status(200, "text/html", "<p id=a><a name=b></a>") });
+    probe.Script("http://h/data", HttpMethod::Head, { Status(200, "application/json") });
+    const auto problems = Check(probe,
+                                { { "p", "http://h/page#a" },
+                                  { "p", "http://h/page#b" },
+                                  { "p", "http://h/page#c" },
+                                  { "q", "http://h/page#c" },
+                                  { "p", "http://h/page#top" },
+                                  { "p", "http://h/data#x" } });
+    CheckProblem missing
+        = Problem("p", "http://h/page#c", "http://h/page", ProblemKind::MissingFragment);
+    missing.sFragment = "c";
+    CheckProblem missingToo = missing;
+    missingToo.sPage = "q";
+    EXPECT_EQ(problems, (std::vector<CheckProblem> { missing, missingToo }));
+    const decltype(probe.asked) asked = { { "HEAD ", "http://h/page" },
+                                          { "HEAD ", "http://h/data" },
+                                          { "GET ", "http://h/page" } };
+    EXPECT_EQ(probe.asked, asked);
+}
+
+TEST(RemoteCheck, HeadRefusedAsksWithGet)
+{
+    FakeProbe probe;
+    probe.Script("http://h/405", HttpMethod::Head, { Status(405) });
+    probe.Script("http://h/501", HttpMethod::Head, { Status(501) });
+    probe.Script("http://h/501", HttpMethod::Get, { Status(410) });
+    const auto problems = Check(probe, { { "p", "http://h/405" }, { "p", "http://h/501" } });
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].nStatus, 410);
+    EXPECT_EQ(probe.asked.size(), 4u);
+}
+
+TEST(RemoteCheck, ResetsAndTimeoutsAreTriedOnceMore)
+{
+    FakeProbe probe;
+    probe.Script("http://h/once", HttpMethod::Head, { Failed(HttpFailure::Reset), Status(200) });
+    probe.Script("http://h/always", HttpMethod::Head, { Failed(HttpFailure::Timeout) });
+    probe.Script("http://h/refused", HttpMethod::Head, { Failed(HttpFailure::Connect) });
+    const auto problems = Check(
+        probe,
+        { { "p", "http://h/once" }, { "p", "http://h/always" }, { "p", "http://h/refused" } });
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].sReason, "Zeitüberschreitung");
+    EXPECT_EQ(problems[1].sReason, "keine Verbindung");
+    EXPECT_EQ(std::count(probe.asked.begin(), probe.asked.end(),
+                         std::make_pair(std::string("HEAD "), std::string("http://h/always"))),
+              2);
+    EXPECT_EQ(std::count(probe.asked.begin(), probe.asked.end(),
+                         std::make_pair(std::string("HEAD "), std::string("http://h/refused"))),
+              1);
+}
+
+TEST(RemoteCheck, UrlsThatCannotBeAskedAreReportedWithoutARequest)
+{
+    FakeProbe probe;
+    const std::string sLongLabel = "http://" + std::string(64, 'a') + ".example/";
+    std::string sLongName = "http://";
+    for (int i = 0; i < 26; ++i)
+        sLongName += "abcdefghi.";
+    sLongName += "example/";
+    const auto problems
+        = Check(probe, { { "p", "http://h/a b" }, { "p", sLongLabel }, { "p", sLongName } });
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0].sReason, "URL ungültig: bad");
+    EXPECT_EQ(problems[0].sPath, "http://h/a b");
+    EXPECT_EQ(problems[1].sReason, "Rechnername zu lang");
+    EXPECT_EQ(problems[2].sReason, "Rechnername zu lang");
+    EXPECT_TRUE(probe.asked.empty());
+}
+
+TEST(RemoteCheck, TheCacheAnswersWhatItCoversAndKeepsWhatWasAsked)
+{
+    RemoteCache cache;
+    cache.ReadText("linzor-report remote cache 1\n"
+                   "1000\thttp://h/gone\tbroken\t404\n"
+                   "1000\thttp://h/page\tfine\t200\t+a\t-b\n",
+                   1000, 3600);
+    FakeProbe probe;
+    const auto problems
+        = Check(probe, { { "p", "http://h/gone" }, { "p", "http://h/page#b" } }, Quick(), &cache);
+    EXPECT_EQ(problems.size(), 2u);
+    EXPECT_TRUE(probe.asked.empty());
+
+    // A fragment it has not seen is asked about; what comes back replaces the entry.
+    probe.Script("http://h/page", HttpMethod::Head, { Status(200, "text/html") });
+    probe.Script("http://h/page", HttpMethod::Get, { Status(200, "text/html", "<p id=c>") });
+    EXPECT_TRUE(
+        Check(probe, { { "p", "http://h/page#c" }, { "p", "http://h/new" } }, Quick(), &cache)
+            .empty());
+    EXPECT_EQ(probe.asked.size(), 3u);
+    const std::optional<RemoteOutcome> page = cache.Find("http://h/page");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->foundFragments, std::vector<std::string> { "c" });
+    EXPECT_TRUE(cache.Find("http://h/new"));
+}
