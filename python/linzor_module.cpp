@@ -6,7 +6,7 @@
 #include "analysis/PageList.h"
 #include "platform/FileSystem.h"
 #include "python/FindingsDict.h"
-#include "python/PathScanQueue.h"
+#include "pool/PathScanQueue.h"
 #include "python/PyInput.h"
 
 #include <pybind11/pybind11.h>

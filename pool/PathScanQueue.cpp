@@ -1,4 +1,4 @@
-#include "python/PathScanQueue.h"
+#include "pool/PathScanQueue.h"
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
