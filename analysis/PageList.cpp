@@ -22,10 +22,10 @@ bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>&
     bool bFolder = false;
     for (const std::string& sPath : paths) {
         if (disk.KindOf(sPath) != platform::FileKind::Directory) {
-            // Its root is the folder it is in: "." when the path has none, "/" for a page in
-            // the root.
-            pages.push_back({ sPath, text::DirectoryOf(sPath), std::string(text::NameOf(sPath)),
-                              false });
+            // A file given: its root is the folder it is in ("." when the path has none, "/"
+            // for a page in the root), and below it, it is its own name.
+            pages.push_back(
+                { sPath, text::DirectoryOf(sPath), std::string(text::NameOf(sPath)), false });
             continue;
         }
         bFolder = true;

@@ -42,8 +42,8 @@ private:
     Shard& ShardOf(const std::string& sPath);
     // Counts a page's ids against the budget; bPending: its entry was made before it was read
     // and may have gone with the rest of the shard meanwhile.
-    static void Keep(Shard& shard, const std::string& sPath,
-                     std::shared_ptr<const TargetIds> page, bool bPending);
+    static void Keep(Shard& shard, const std::string& sPath, std::shared_ptr<const TargetIds> page,
+                     bool bPending);
 
     platform::FileSystem& mDisk;
     Shard mShards[kShards];

@@ -1,8 +1,8 @@
 #include "check/PagePlace.h"
 
 #include "platform/RealPath.h"
-#include "text/Text.h"
 #include "text/PathText.h"
+#include "text/Text.h"
 
 #include <vector>
 

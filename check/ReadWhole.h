@@ -21,8 +21,8 @@ bool ExistsOnDisk(platform::FileSystem& disk, const std::string& sPath, platform
 
 // Reads the regular file at sPath, of at most kMaxCheckBytes, into content. False, with sWhy,
 // when it is not read: "nicht gefunden", "ein Ordner", "keine gewöhnliche Datei",
-// kTooLargeToCheck ("größer als 64 MiB"), or "nicht lesbar: " and the error, when bFailed is set too (a failure,
-// not a file that is not a page).
+// kTooLargeToCheck ("größer als 64 MiB"), or "nicht lesbar: " and the error, when bFailed is set
+// too (a failure, not a file that is not a page).
 bool ReadWhole(platform::FileSystem& disk, const std::string& sPath,
                platform::ContentBlock& content, std::string& sWhy, bool& bFailed);
 

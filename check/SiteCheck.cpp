@@ -194,8 +194,7 @@ void SiteCheck::CheckReference(const PageReference& ref, const ReferenceBase& ba
     CheckLocal(ref, r, run);
 }
 
-void SiteCheck::CheckLocal(const PageReference& ref, const ResolvedReference& r,
-                           ReferenceRun& run)
+void SiteCheck::CheckLocal(const PageReference& ref, const ResolvedReference& r, ReferenceRun& run)
 {
     // In a style sheet, "url(#x)" names an element of the document that uses the sheet.
     if (run.bSheet && r.bSamePage)

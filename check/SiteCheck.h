@@ -126,8 +126,8 @@ private:
     void CheckLocal(const PageReference& ref, const ResolvedReference& r, ReferenceRun& run);
     // The first index page that the folder sFolder holds, "" for none.
     std::string IndexPageOf(const std::string& sFolder) const;
-    void NoteTarget(const PageReference& ref, const ResolvedReference& r,
-                    platform::FileKind kind, ReferenceRun& run);
+    void NoteTarget(const PageReference& ref, const ResolvedReference& r, platform::FileKind kind,
+                    ReferenceRun& run);
     // The fragment of r looked for in the page itself (bSelf) or in the HTML page sHtml.
     void CheckFragment(const PageReference& ref, const ResolvedReference& r, bool bSelf,
                        const std::string& sHtml, ReferenceRun& run);

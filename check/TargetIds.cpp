@@ -16,8 +16,7 @@ std::optional<std::string> FragmentSought(std::string sFragment)
 }
 
 // FragmentIn for any ids that has(id) tells.
-template <typename Has>
-bool FragmentAmong(std::string sFragment, const Has& has)
+template<typename Has> bool FragmentAmong(std::string sFragment, const Has& has)
 {
     const std::optional<std::string> sSought = FragmentSought(std::move(sFragment));
     if (!sSought || has(*sSought))
@@ -51,7 +50,8 @@ TargetIds IdsOf(const PageFacts& facts)
 
 bool FragmentIn(const TargetIds& page, std::string sFragment)
 {
-    return FragmentAmong(std::move(sFragment), [&page](const std::string& s) { return page.Has(s); });
+    return FragmentAmong(std::move(sFragment),
+                         [&page](const std::string& s) { return page.Has(s); });
 }
 
 bool FragmentIn(const std::vector<std::string>& ids, std::string sFragment)
