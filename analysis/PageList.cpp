@@ -1,6 +1,7 @@
 #include "analysis/PageList.h"
 
 #include "platform/DirectoryWalk.h"
+#include "text/PathText.h"
 
 #include <algorithm>
 
@@ -21,14 +22,10 @@ bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>&
     bool bFolder = false;
     for (const std::string& sPath : paths) {
         if (disk.KindOf(sPath) != platform::FileKind::Directory) {
-            const size_t slash = sPath.rfind('/');
-            // The folder part of the path: "." when it has none, "/" for a page in the root.
-            const std::string sFolder = slash == std::string::npos ? "."
-                : slash == 0                                       ? "/"
-                                                                   : sPath.substr(0, slash);
-            pages.push_back({ sPath, sFolder,
-                              slash == std::string::npos ? sPath : sPath.substr(slash + 1),
-                              false });
+            // A file given: its root is the folder it is in ("." when the path has none, "/"
+            // for a page in the root), and below it, it is its own name.
+            pages.push_back(
+                { sPath, text::DirectoryOf(sPath), std::string(text::NameOf(sPath)), false });
             continue;
         }
         bFolder = true;

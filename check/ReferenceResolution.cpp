@@ -1,6 +1,7 @@
 #include "check/ReferenceResolution.h"
 
 #include "text/AsciiBytes.h"
+#include "text/PathText.h"
 #include "text/PercentDecoding.h"
 #include "text/Text.h"
 
@@ -104,13 +105,14 @@ std::string Merge(const std::string& sPath, const std::string& sBase)
 {
     if (sPath.starts_with('/'))
         return RemoveDotSegments(sPath);
-    const size_t slash = sBase.rfind('/');
+    // A base without "/" stands in the root.
+    const std::string_view sFolder = text::FolderWithSlash(sBase);
     std::string sJoined;
-    sJoined.reserve((slash == std::string::npos ? 1 : slash + 1) + sPath.size());
-    if (slash == std::string::npos)
+    sJoined.reserve((sFolder.empty() ? 1 : sFolder.size()) + sPath.size());
+    if (sFolder.empty())
         sJoined += '/';
     else
-        sJoined.append(sBase, 0, slash + 1);
+        sJoined += sFolder;
     sJoined += sPath;
     return RemoveDotSegments(sJoined);
 }

@@ -6,12 +6,15 @@
 // their own references; the pages that no other page refers to (orphans); remote references
 // handed to the remote check.
 //
-// CheckPage runs on the pool's workers, several pages at once; Finish once all have run.
+// CheckPage runs on the pool's workers, several pages at once; Finish once all have run. A
+// caller that reads the pages itself reads each as the check would (ReadWhole, ReadWhole.h) and
+// hands its bytes to CheckPage, or what kept it from reading them to NotChecked.
 
 #include "analysis/PageList.h"
 #include "check/CheckProblem.h"
 #include "check/ProblemStream.h"
 #include "check/ProblemWriter.h"
+#include "check/ReadWhole.h"
 #include "platform/FileSystem.h"
 #include "text/ExtendedRegex.h"
 
@@ -21,11 +24,18 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-struct TargetIds; // the ids of a page that references point into
+class FragmentCache;
+class KindCache;
+struct PageFacts;
+struct PageReference;
+struct ReferenceBase;
+struct ResolvedReference;
 
 // The remote check as the site check uses it: the http and https references of the pages and
 // style sheets are added in the output's order, and asked for once all are in.
@@ -51,9 +61,6 @@ struct SiteCheckOptions
     RemoteChecker* remote = nullptr; // --remote; nullptr without
 };
 
-// The most bytes of a page read, and of check output one page may give.
-inline constexpr int64_t kMaxCheckBytes = int64_t { 64 } << 20;
-
 struct CheckOutput
 {
     std::string sOut; // the page's problems in the output form
@@ -70,7 +77,16 @@ public:
               const std::vector<PageJob>& pages);
     ~SiteCheck();
 
+    // Reads the page as ReadWhole reads it and checks it; a page that it cannot read is not
+    // checked (see NotChecked).
     CheckOutput CheckPage(const PageJob& job);
+    // Checks a page that the caller read as ReadWhole reads it: sContent of at most
+    // kMaxCheckBytes (a longer one is not checked, as too large).
+    CheckOutput CheckPage(const PageJob& job, std::string_view sContent);
+    // A page that the caller could not read, sWhy and bFailed as ReadWhole gave them: counted
+    // as not checked and named on standard error; bFailed gives kExitFailed, else the page is
+    // kExitNotScanned.
+    CheckOutput NotChecked(const PageJob& job, const std::string& sWhy, bool bFailed);
 
     // The output of one page, taken in the pages' order: what goes to the output. Its remote
     // references go to the remote check in the same order.
@@ -82,36 +98,62 @@ public:
     std::string ClosingLine() const;
 
 private:
-    struct Fragments;
-    struct Kinds;
-    struct LastTarget
-    {
-        std::string sPath;
-        std::shared_ptr<const TargetIds> page;
-    };
+    struct ReferenceRun; // the references of one page or sheet as they are checked
     struct Counts
     {
         std::atomic<int64_t> nPages { 0 }, nSheets { 0 }, nNotChecked { 0 }, nReferences { 0 },
             nExcluded { 0 }, nSkipped { 0 }, nRemote { 0 }, nFragmentsNotChecked { 0 };
         std::atomic<int64_t> problems[6] {};
     };
+    struct LinkedSheet // a style sheet that a page links, to be checked at the end
+    {
+        std::string sPath, sUrlPath, sRoot;
+    };
 
-    bool Excluded(const std::string& sTarget) const;
+    // The root that the references of a page found with job start from.
+    const std::string& RootOf(const PageJob& job) const;
+
+    // The references of a page or sheet (bSheet), each resolved, left out when excluded or of
+    // another scheme, handed on when remote, else looked for (see CheckLocal); the problems
+    // written to out.
     void CheckReferences(const std::string& sPage, std::string_view sContent, bool bSheet,
                          const std::string& sRoot, const std::string& sOwnPath,
-                         const struct ReferenceBase& base, const struct PageFacts& facts,
-                         CheckOutput& out);
+                         const ReferenceBase& base, const PageFacts& facts, CheckOutput& out);
+    bool Excluded(const std::string& sTarget) const;
+    void CheckReference(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run);
+    // A local target: it must exist (a folder must hold an index page when --index names
+    // them); then it is noted for the orphans and the sheets, and its fragment looked for.
+    void CheckLocal(const PageReference& ref, const ResolvedReference& r, ReferenceRun& run);
+    // The first index page that the folder sFolder holds, "" for none.
+    std::string IndexPageOf(const std::string& sFolder) const;
+    void NoteTarget(const PageReference& ref, const ResolvedReference& r, platform::FileKind kind,
+                    ReferenceRun& run);
+    // The fragment of r looked for in the page itself (bSelf) or in the HTML page sHtml.
+    void CheckFragment(const PageReference& ref, const ResolvedReference& r, bool bSelf,
+                       const std::string& sHtml, ReferenceRun& run);
     bool FragmentFound(const std::string& sPath, const std::string& sUrlPath,
-                       const std::string& sRoot, const std::string& sFragment, int nDepth,
-                       int64_t& nRead, LastTarget& last);
+                       const std::string& sFragment, int nDepth, ReferenceRun& run);
+    // The counts of a run added to the check's, its targets and sheets to what the check keeps
+    // for the end.
+    void EndReferences(ReferenceRun& run, CheckOutput& out);
     void Write(std::vector<CheckProblem>& problems, CheckOutput& out);
+
+    // The steps of Finish: the style sheets that pages link, each once, and those they import
+    // in turn; the remote check; the orphans.
+    void CheckSheets(CheckOutput& all);
+    std::optional<LinkedSheet> NextSheet(std::set<std::string>& done);
+    void CheckSheet(const LinkedSheet& sheet, CheckOutput& all);
+    void CheckRemote(CheckOutput& all);
+    void ReportOrphans(CheckOutput& all);
+    bool IsOrphan(const PageJob& job, const std::set<std::string>& entries) const;
 
     platform::FileSystem& mDisk;
     const ProblemWriter& mWriter;
     SiteCheckOptions mOptions;
+    const std::vector<std::string> mIndexNames; // --index, or index.html and index.htm
     const std::vector<PageJob>& mPages;
-    std::unique_ptr<Fragments> mFragments;
-    std::unique_ptr<Kinds> mKinds;
+    std::unique_ptr<FragmentCache> mFragments;
+    std::unique_ptr<KindCache> mKinds;
     Counts mCounts;
     ProblemStream mStream; // the pages' output in their order
 

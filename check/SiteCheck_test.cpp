@@ -2,11 +2,13 @@
 
 #include "cli/ExitStatus.h"
 #include "forms/CheckWriters.h"
+#include "platform/FaultyFileSystem.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -152,6 +154,85 @@ TEST(SiteCheck, PagesAskingForOneTargetAtOnceAllGetItsIds)
         t.join();
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ(LineCount(outs[i].sOut), 1u) << pages[i].sPath << ": " << outs[i].sOut;
+}
+
+// A caller that reads the pages itself, as ReadWhole reads them, and hands in their bytes (or
+// what kept it from reading them) gets what CheckPage gives when it reads them: the same output,
+// messages and exit status of each page, the same end, the same counts; a target page checked
+// before the page that names it gives its ids in both. Among them a page that is not found, a
+// folder and one that cannot be read.
+TEST(SiteCheck, APageReadByTheCallerIsCheckedAsOneTheCheckReads)
+{
+    TempDir dir;
+    dir.Write("t.html", "<p id=here><a href=gone.html></a>");
+    dir.Write("p.html",
+              "<a href=\"t.html#here\"></a><a href=\"t.html#gone\"></a>"
+              "<a href=\"#self\" id=self></a><a href=\"https://example.org/\"></a>");
+    dir.Write("bad.html", "<a href=gone.html></a>");
+    std::filesystem::create_directory(dir.File("folder.html"));
+    const std::vector<PageJob> pages
+        = { Job(dir, "t.html"), Job(dir, "p.html"), Job(dir, "bad.html"), Job(dir, "missing.html"),
+            Job(dir, "folder.html") };
+    platform::FaultyFileSystem disk;
+    disk.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
+    auto options = [] {
+        SiteCheckOptions o;
+        o.bOrphans = true;
+        return o;
+    };
+    SiteCheck reading(disk, kTextForm, options(), pages);
+    SiteCheck handed(disk, kTextForm, options(), pages);
+    std::vector<int> exits;
+    for (const PageJob& job : pages) {
+        SCOPED_TRACE(job.sPath);
+        const CheckOutput expected = reading.CheckPage(job);
+        platform::ContentBlock content;
+        std::string sWhy;
+        bool bFailed;
+        const CheckOutput got = ReadWhole(disk, job.sPath, content, sWhy, bFailed)
+            ? handed.CheckPage(job, std::string_view(content.data(), content.size()))
+            : handed.NotChecked(job, sWhy, bFailed);
+        EXPECT_EQ(got.sOut, expected.sOut);
+        EXPECT_EQ(got.sErr, expected.sErr);
+        EXPECT_EQ(got.nExit, expected.nExit);
+        exits.push_back(expected.nExit);
+        EXPECT_EQ(got.remote.size(), expected.remote.size());
+        EXPECT_EQ(reading.InOrder(expected.sOut, expected.remote),
+                  handed.InOrder(got.sOut, got.remote));
+    }
+    const CheckOutput expected = reading.Finish();
+    const CheckOutput got = handed.Finish();
+    EXPECT_EQ(got.sOut, expected.sOut);
+    EXPECT_EQ(got.sErr, expected.sErr);
+    EXPECT_EQ(got.nExit, expected.nExit);
+    EXPECT_EQ(handed.ClosingLine(), reading.ClosingLine());
+    // What both said: the checks above compare like with like only if there was something.
+    EXPECT_EQ(exits,
+              (std::vector<int> { kExitMissing, kExitMissing, kExitFailed, kExitNotScanned,
+                                  kExitNotScanned }));
+    EXPECT_NE(reading.ClosingLine().find(
+                  "geprüft: 2 Seiten, 0 Stylesheets, 5 Verweise (0 ausgenommen, 0 mit anderem "
+                  "Schema, 1 entfernt, nicht geprüft); nicht geprüft: 3 Seiten, 0 Anker; "
+                  "Probleme: 1 fehlende Dateien, 1 fehlende Anker"),
+              std::string::npos)
+        << reading.ClosingLine();
+}
+
+// Bytes handed in beyond what ReadWhole would take are not checked: the page is too large, as
+// it is when the check reads it.
+TEST(SiteCheck, AHandedInPageLargerThanTheCheckReadsIsNotChecked)
+{
+    TempDir dir;
+    const std::vector<PageJob> pages = { Job(dir, "p.html") };
+    SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+    const std::string sPage(static_cast<size_t>(kMaxCheckBytes) + 1, ' ');
+    const CheckOutput out = check.CheckPage(pages[0], sPage);
+    EXPECT_EQ(out.sErr,
+              "linzor-report: Seite nicht geprüft, größer als 64 MiB: " + dir.File("p.html")
+                  + "\n");
+    EXPECT_EQ(out.nExit, kExitNotScanned);
+    EXPECT_NE(check.ClosingLine().find("geprüft: 0 Seiten"), std::string::npos);
+    EXPECT_NE(check.ClosingLine().find("nicht geprüft: 1 Seiten"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/PathFacts.h"
+#include "text/PathText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,16 +19,6 @@ Status PageFiles::ReadContent(const std::string& sPath, int64_t nMaxBytes, Conte
     return st;
 }
 
-std::string DirectoryOf(const std::string& sPath)
-{
-    size_t slash = sPath.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return sPath.substr(0, slash);
-}
-
 namespace {
 
 constexpr int kAttempts = 100;
@@ -37,9 +28,8 @@ constexpr int kAttempts = 100;
 Status ReplaceFile(FileWrites& fs, const std::string& sPath, std::string_view sContent,
                    std::optional<uint32_t> nMode)
 {
-    const std::string sDir = DirectoryOf(sPath);
-    const size_t slash = sPath.rfind('/');
-    const std::string sName = sPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string sDir = text::DirectoryOf(sPath);
+    const std::string_view sName = text::NameOf(sPath);
     // Hidden, so that a file manager does not show it for the moment it exists.
     const std::string sPrefix = TemporaryPrefix(sName);
     const PathFacts old = FactsOf(sPath);

@@ -48,7 +48,4 @@ FileSystem& RealFileSystem();
 Status ReplaceFile(FileWrites& files, const std::string& sPath, std::string_view sContent,
                    std::optional<uint32_t> nMode = std::nullopt);
 
-// The folder part of a path ("." when it has none).
-std::string DirectoryOf(const std::string& sPath);
-
 } // namespace platform

@@ -232,10 +232,3 @@ TEST(FileSystem, RemovingAMissingFileIsNotFound)
     TempDir dir;
     EXPECT_TRUE(RealFileSystem().RemoveFile(dir.File("gone")).IsNotFound());
 }
-
-TEST(FileSystem, DirectoryOf)
-{
-    EXPECT_EQ(DirectoryOf("/a/b/c.txt"), "/a/b");
-    EXPECT_EQ(DirectoryOf("/c.txt"), "/");
-    EXPECT_EQ(DirectoryOf("c.txt"), ".");
-}

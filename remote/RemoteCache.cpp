@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "text/AsciiBytes.h"
+#include "text/PathText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -101,7 +102,7 @@ platform::Status RemoteCache::Load(platform::FileSystem& disk, const std::string
     mDisk = &disk;
     mPath = sPath;
     mEntries.clear();
-    if (platform::Status status = disk.CheckOwnFolder(platform::DirectoryOf(sPath)); !status.ok())
+    if (platform::Status status = disk.CheckOwnFolder(text::DirectoryOf(sPath)); !status.ok())
         return status;
     if (disk.KindOf(sPath) == platform::FileKind::Missing)
         return platform::Status::Ok();
@@ -230,7 +231,7 @@ std::string RemoteCache::Text() const
 platform::Status RemoteCache::Save() const
 {
     // Checked again right before writing: the folder may have changed hands during the run.
-    if (platform::Status status = mDisk->CheckOwnFolder(platform::DirectoryOf(mPath)); !status.ok())
+    if (platform::Status status = mDisk->CheckOwnFolder(text::DirectoryOf(mPath)); !status.ok())
         return status;
     return platform::ReplaceFile(*mDisk, mPath, Text(), 0600);
 }

@@ -94,44 +94,58 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
     RemoteScheduler scheduler(
         probe, settings, mUrls, mTexts,
         [this](RemoteOutcome o) { return KeepOutcome(std::move(o)); }, mRequests);
-    auto unreachable = [this](RemoteUrl& url, std::string sReason) {
-        RemoteOutcome o;
-        o.kind = RemoteOutcome::Kind::Unreachable;
-        o.sReason = std::move(sReason);
-        url.nOutcome = KeepOutcome(std::move(o));
-        url.bDone = true;
-    };
-    // First every URL read as the requests will read it, so that two spellings of one URL are
-    // asked once, for the fragments of both.
-    {
-        std::unordered_map<std::string_view, uint32_t> asked; // keys in mUrls
-        for (uint32_t i = 0; i < mUrls.size(); ++i) {
-            RemoteUrl& url = mUrls[i];
-            platform::HttpUrl parsed;
-            std::string sError;
-            if (!probe.ParseUrl(std::string(url.sRaw), parsed, sError)) {
-                unreachable(url, "URL ungültig: " + sError);
-                continue;
-            }
-            if (!HostNameFits(parsed.sHost)) {
-                unreachable(url, "Rechnername zu lang");
-                continue;
-            }
-            if (parsed.sUrl != url.sRaw)
-                url.sAsked = std::move(parsed.sUrl);
-            const auto [it, bNew] = asked.try_emplace(url.Asked(), i);
-            if (bNew) {
-                url.nHost = scheduler.HostOf(parsed.sHost);
-                continue;
-            }
-            url.nSame = it->second;
-            RemoteUrl& first = mUrls[it->second];
-            first.fragments.insert(first.fragments.end(), url.fragments.begin(),
-                                   url.fragments.end());
-            url.fragments = {};
+    JoinSpellings(probe, scheduler);
+    EnqueueUnknown(cache, scheduler);
+    scheduler.Run([&](uint32_t nUrl) {
+        if (cache)
+            cache->Store(std::string(mUrls[nUrl].Asked()), mOutcomes[mUrls[nUrl].nOutcome], nNow);
+    });
+    for (RemoteUrl& url : mUrls)
+        if (url.nOutcome == kNoIndex && url.nSame == kNoIndex)
+            Unreachable(url, "nicht gefragt"); // the scheduler stopped early (not expected)
+    ReportPlaces(report);
+}
+
+void RemoteCheck::Unreachable(RemoteUrl& url, std::string sReason)
+{
+    RemoteOutcome o;
+    o.kind = RemoteOutcome::Kind::Unreachable;
+    o.sReason = std::move(sReason);
+    url.nOutcome = KeepOutcome(std::move(o));
+    url.bDone = true;
+}
+
+void RemoteCheck::JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& scheduler)
+{
+    std::unordered_map<std::string_view, uint32_t> asked; // keys in mUrls
+    for (uint32_t i = 0; i < mUrls.size(); ++i) {
+        RemoteUrl& url = mUrls[i];
+        platform::HttpUrl parsed;
+        std::string sError;
+        if (!probe.ParseUrl(std::string(url.sRaw), parsed, sError)) {
+            Unreachable(url, "URL ungültig: " + sError);
+            continue;
         }
+        if (!HostNameFits(parsed.sHost)) {
+            Unreachable(url, "Rechnername zu lang");
+            continue;
+        }
+        if (parsed.sUrl != url.sRaw)
+            url.sAsked = std::move(parsed.sUrl);
+        const auto [it, bNew] = asked.try_emplace(url.Asked(), i);
+        if (bNew) {
+            url.nHost = scheduler.HostOf(parsed.sHost);
+            continue;
+        }
+        url.nSame = it->second;
+        RemoteUrl& first = mUrls[it->second];
+        first.fragments.insert(first.fragments.end(), url.fragments.begin(), url.fragments.end());
+        url.fragments = {};
     }
-    // Then each asked, unless the cache knows all that is asked of it.
+}
+
+void RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
+{
     for (uint32_t i = 0; i < mUrls.size(); ++i) {
         RemoteUrl& url = mUrls[i];
         if (url.bDone || url.nSame != kNoIndex)
@@ -149,45 +163,16 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
         }
         scheduler.Enqueue(i);
     }
-    scheduler.Run([&](uint32_t nUrl) {
-        if (cache)
-            cache->Store(std::string(mUrls[nUrl].Asked()), mOutcomes[mUrls[nUrl].nOutcome], nNow);
-    });
-    for (RemoteUrl& url : mUrls)
-        if (url.nOutcome == kNoIndex && url.nSame == kNoIndex)
-            unreachable(url, "nicht gefragt"); // the scheduler stopped early (not expected)
+}
 
+void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& report) const
+{
     CheckProblem p;
     for (const Place& place : mPlaces) {
         const RemoteUrl& raw = mUrls[place.nUrl];
         const RemoteUrl& url = raw.nSame == kNoIndex ? raw : mUrls[raw.nSame];
-        const RemoteOutcome& o = mOutcomes[url.nOutcome];
-        p.sFragment.clear();
-        p.nStatus = 0;
-        p.sReason.clear();
-        switch (o.kind) {
-        case RemoteOutcome::Kind::Fine:
-            if (!place.bCheckFragment || o.fragments != RemoteOutcome::Fragments::Checked
-                || !std::binary_search(
-                    o.missingFragments.begin(), o.missingFragments.end(), place.sFragment,
-                    [](std::string_view a, std::string_view b) { return a < b; }))
-                continue;
-            p.kind = ProblemKind::MissingFragment;
-            p.sFragment = place.sFragment;
-            break;
-        case RemoteOutcome::Kind::Broken:
-            p.kind = ProblemKind::RemoteBroken;
-            p.nStatus = o.nStatus;
-            break;
-        case RemoteOutcome::Kind::Unreachable:
-            p.kind = ProblemKind::RemoteUnreachable;
-            p.sReason = o.sReason;
-            break;
-        case RemoteOutcome::Kind::RedirectLoop:
-            p.kind = ProblemKind::RemoteRedirectLoop;
-            p.sReason = o.sReason;
-            break;
-        }
+        if (!ProblemOf(place, mOutcomes[url.nOutcome], p))
+            continue;
         p.sPage = mPages[place.nPage];
         p.nLine = place.nLine;
         p.nColumn = place.nColumn;
@@ -195,4 +180,35 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
         p.sPath = url.Asked();
         report(p);
     }
+}
+
+bool RemoteCheck::ProblemOf(const Place& place, const RemoteOutcome& o, CheckProblem& p)
+{
+    p.sFragment.clear();
+    p.nStatus = 0;
+    p.sReason.clear();
+    switch (o.kind) {
+    case RemoteOutcome::Kind::Fine:
+        if (!place.bCheckFragment || o.fragments != RemoteOutcome::Fragments::Checked
+            || !std::binary_search(o.missingFragments.begin(), o.missingFragments.end(),
+                                   place.sFragment,
+                                   [](std::string_view a, std::string_view b) { return a < b; }))
+            return false;
+        p.kind = ProblemKind::MissingFragment;
+        p.sFragment = place.sFragment;
+        break;
+    case RemoteOutcome::Kind::Broken:
+        p.kind = ProblemKind::RemoteBroken;
+        p.nStatus = o.nStatus;
+        break;
+    case RemoteOutcome::Kind::Unreachable:
+        p.kind = ProblemKind::RemoteUnreachable;
+        p.sReason = o.sReason;
+        break;
+    case RemoteOutcome::Kind::RedirectLoop:
+        p.kind = ProblemKind::RemoteRedirectLoop;
+        p.sReason = o.sReason;
+        break;
+    }
+    return true;
 }

@@ -31,6 +31,8 @@
 #include <unordered_map>
 #include <vector>
 
+class RemoteScheduler;
+
 class RemoteCheck
 {
 public:
@@ -67,6 +69,18 @@ private:
     // Keeps the outcome and gives its index. Outcomes without fragments are kept once each,
     // however many URLs come to them.
     uint32_t KeepOutcome(RemoteOutcome outcome);
+    // The steps of Run. A URL that cannot be asked is unreachable, for sReason.
+    void Unreachable(RemoteUrl& url, std::string sReason);
+    // Every URL read as the requests will read it, so that two spellings of one URL are asked
+    // once, for the fragments of both: the later one takes the outcome of the first.
+    void JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& scheduler);
+    // Every URL to ask enqueued, unless the cache knows all that is asked of it.
+    void EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler);
+    // Each place whose URL failed handed to report, in the order the places were added.
+    void ReportPlaces(const std::function<void(const CheckProblem&)>& report) const;
+    // The problem of a place whose URL had the outcome o (its kind and what it tells); false
+    // for none.
+    static bool ProblemOf(const Place& place, const RemoteOutcome& o, CheckProblem& p);
 
     TextStore mTexts;
     std::vector<std::string> mPages;

@@ -265,37 +265,50 @@ bool RemoteScheduler::Follow(uint32_t nUrl, platform::HttpAnswer& a)
         Again(nUrl, 0);
         return false;
     }
-    if (a.nStatus >= 300 && a.nStatus <= 399 && !a.sRedirect.empty()) {
-        platform::HttpUrl next;
-        std::string sError;
-        if (!mProbe.ParseUrl(a.sRedirect, next, sError)) {
-            Unreachable(url, "Umleitung auf " + a.sRedirect + ": " + sError);
-            return true;
-        }
-        if (std::find(p.chain.begin(), p.chain.end(), next.sUrl) != p.chain.end()) {
-            RemoteOutcome o;
-            o.kind = RemoteOutcome::Kind::RedirectLoop;
-            o.sReason = "Umleitung zurück auf " + next.sUrl;
-            Finish(url, std::move(o));
-            return true;
-        }
-        if (p.chain.size() > static_cast<size_t>(kMaxRedirects)) {
-            RemoteOutcome o;
-            o.kind = RemoteOutcome::Kind::RedirectLoop;
-            o.sReason = "mehr als " + std::to_string(kMaxRedirects) + " Umleitungen";
-            Finish(url, std::move(o));
-            return true;
-        }
-        if (!HostNameFits(next.sHost)) {
-            Unreachable(url, "Umleitung auf einen zu langen Rechnernamen");
-            return true;
-        }
-        p.chain.push_back(next.sUrl);
-        p.sAt = next.sUrl;
-        url.nHost = HostOf(next.sHost);
-        Again(nUrl, 0);
-        return false;
+    if (a.nStatus >= 300 && a.nStatus <= 399 && !a.sRedirect.empty())
+        return Redirect(nUrl, a);
+    return Answered(nUrl, a);
+}
+
+bool RemoteScheduler::Redirect(uint32_t nUrl, const platform::HttpAnswer& a)
+{
+    RemoteUrl& url = mUrls[nUrl];
+    RemoteProgress& p = *url.progress;
+    platform::HttpUrl next;
+    std::string sError;
+    if (!mProbe.ParseUrl(a.sRedirect, next, sError)) {
+        Unreachable(url, "Umleitung auf " + a.sRedirect + ": " + sError);
+        return true;
     }
+    if (std::find(p.chain.begin(), p.chain.end(), next.sUrl) != p.chain.end()) {
+        RemoteOutcome o;
+        o.kind = RemoteOutcome::Kind::RedirectLoop;
+        o.sReason = "Umleitung zurück auf " + next.sUrl;
+        Finish(url, std::move(o));
+        return true;
+    }
+    if (p.chain.size() > static_cast<size_t>(kMaxRedirects)) {
+        RemoteOutcome o;
+        o.kind = RemoteOutcome::Kind::RedirectLoop;
+        o.sReason = "mehr als " + std::to_string(kMaxRedirects) + " Umleitungen";
+        Finish(url, std::move(o));
+        return true;
+    }
+    if (!HostNameFits(next.sHost)) {
+        Unreachable(url, "Umleitung auf einen zu langen Rechnernamen");
+        return true;
+    }
+    p.chain.push_back(next.sUrl);
+    p.sAt = next.sUrl;
+    url.nHost = HostOf(next.sHost);
+    Again(nUrl, 0);
+    return false;
+}
+
+bool RemoteScheduler::Answered(uint32_t nUrl, const platform::HttpAnswer& a)
+{
+    RemoteUrl& url = mUrls[nUrl];
+    RemoteProgress& p = *url.progress;
     RemoteOutcome o;
     o.nStatus = a.nStatus;
     if (!mSettings.accepted.Accepts(a.nStatus)) {

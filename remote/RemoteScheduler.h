@@ -54,7 +54,12 @@ private:
     void Finish(RemoteUrl& url, RemoteOutcome outcome);
     void Unreachable(RemoteUrl& url, std::string sReason);
     bool Handle(platform::HttpAnswer& a);
+    // What an answer leads to: the URL's next request (false), or its outcome (true).
     bool Follow(uint32_t nUrl, platform::HttpAnswer& a);
+    // The steps of Follow: a redirect followed, unless it loops, goes too far or cannot be
+    // asked; an answer that is the URL's last, unless its fragments need the page itself.
+    bool Redirect(uint32_t nUrl, const platform::HttpAnswer& a);
+    bool Answered(uint32_t nUrl, const platform::HttpAnswer& a);
 
     platform::HttpProbe& mProbe;
     const RemoteSettings& mSettings;
