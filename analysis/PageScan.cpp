@@ -7,6 +7,7 @@
 #include "analysis/TargetTally.h"
 #include "platform/FileExists.h"
 #include "platform/FileSystem.h"
+#include "text/BlankControls.h"
 #include "text/Text.h"
 
 #include <utility>
@@ -88,7 +89,7 @@ platform::Status ScanContent(std::span<char> content, Findings& findings,
         return platform::Status::Ok();
     }
     findings.outcome = PageOutcome::Scanned;
-    BlankControlChars(content);
+    text::BlankControlChars(content);
 
     std::vector<BlockTag> blockTags;
     try {
@@ -130,36 +131,4 @@ platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile, 
     if (findings.outcome != PageOutcome::Scanned)
         return platform::Status::Ok();
     return ScanContent(content, findings, measure, nLimit, ticket);
-}
-
-namespace {
-
-// One pass does what replacing CR, then LF, then TAB does: each becomes a blank in place.
-// Written without a branch, so that the compiler can do many characters at a time.
-inline void BlankInPlace(std::span<char> sText)
-{
-    for (char& c : sText)
-        c = ((c == '\r') | (c == '\n') | (c == '\t')) ? ' ' : c;
-}
-
-#if defined(__x86_64__) && !defined(__AVX2__)
-// The same loop for processors with 32-byte vectors, chosen when the program runs.
-__attribute__((target("avx2"))) void BlankInPlaceWide(std::span<char> sText)
-{
-    BlankInPlace(sText);
-}
-#endif
-
-} // namespace
-
-void BlankControlChars(std::span<char> sText)
-{
-#if defined(__x86_64__) && !defined(__AVX2__)
-    static const bool bWide = __builtin_cpu_supports("avx2");
-    if (bWide) {
-        BlankInPlaceWide(sText);
-        return;
-    }
-#endif
-    BlankInPlace(sText);
 }

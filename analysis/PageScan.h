@@ -40,9 +40,9 @@ bool IsReportTooLarge(const platform::Status& status);
 [[nodiscard]] platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile,
                                         Findings& findings, platform::ContentBlock& content);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
-// rest replaced. content is left with CR, LF and TAB turned into blanks (BlankControlChars):
-// the text the scanners read. Fails only when the output would exceed nLimit; the lists of
-// findings are then empty (and the page's outcome Scanned).
+// rest replaced. content is left with CR, LF and TAB turned into blanks
+// (text::BlankControlChars): the text the scanners read. Fails only when the output would exceed
+// nLimit; the lists of findings are then empty (and the page's outcome Scanned).
 [[nodiscard]] platform::Status ScanContent(std::span<char> content, Findings& findings,
                                            const OutputMeasure& measure,
                                            int64_t nLimit = kMaxReportBytes,
@@ -54,6 +54,3 @@ bool IsReportTooLarge(const platform::Status& status);
 // writing the output once.
 [[nodiscard]] platform::Status RefuseIfTooLarge(Findings& findings, const OutputMeasure& measure,
                                                 int64_t nLimit = kMaxReportBytes);
-
-// Turns every CR, LF and TAB of sText into a blank, in place; the length stays.
-void BlankControlChars(std::span<char> sText);

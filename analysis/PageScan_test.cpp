@@ -128,13 +128,4 @@ TEST(ScanContent, ChargesTheLimitWithExactlyWhatTheReportHolds)
     }
 }
 
-TEST(BlankControlChars, TurnsLineBreaksAndTabsIntoBlanksInPlace)
-{
-    std::string sText("a\r\nb\tc\x0b\x0c", 8);
-    sText += '\0';
-    sText += "\r";
-    BlankControlChars(sText);
-    EXPECT_EQ(sText, std::string("a  b c\x0b\x0c\0 ", 10));
-}
-
 } // namespace

@@ -1,8 +1,8 @@
 #include "analysis/ScriptScanner.h"
 
-#include "analysis/PageScan.h"
 #include "analysis/TagWalk.h"
 #include "tests/CountedTexts.h"
+#include "text/BlankControls.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct Scripts
 {
     explicit Scripts(std::string sContent)
     {
-        BlankControlChars(sContent);
+        text::BlankControlChars(sContent);
         testing_support::TestTally links;
         testing_support::TestTally images;
         testing_support::TestTally css;

@@ -1,9 +1,9 @@
 #include "analysis/StyleScanner.h"
 
-#include "analysis/PageScan.h"
 #include "analysis/StyleDecls.h"
 #include "analysis/TagWalk.h"
 #include "tests/CountedTexts.h"
+#include "text/BlankControls.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using testing_support::TestTally;
 // counts (of inline styles) are left out.
 std::vector<std::string> StyleUrlsOf(std::string sContent)
 {
-    BlankControlChars(sContent);
+    text::BlankControlChars(sContent);
     TestTally links;
     TestTally images;
     TestTally inline_;
@@ -116,7 +116,7 @@ TEST(ScanStyles, BlocksSharingOneFarEndCountWhatTheyShareOncePerBlock)
 // every @import read on its own.
 std::vector<std::string> StepByStep(std::string sContent)
 {
-    BlankControlChars(sContent);
+    text::BlankControlChars(sContent);
     TestTally css;
     const std::string_view c = sContent;
     int32_t nTagEnd = 0;

@@ -1,8 +1,8 @@
 #include "analysis/TagAttributes.h"
 
-#include "analysis/PageScan.h"
 #include "analysis/TagWalk.h"
 #include "tests/CountedTexts.h"
+#include "text/BlankControls.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ struct ReadTag
 {
     explicit ReadTag(const std::string& sTag) : sContent("<" + sTag + ">")
     {
-        BlankControlChars(sContent);
+        text::BlankControlChars(sContent);
         TagCursor walk(sContent);
         EXPECT_TRUE(walk.NextTag());
         found = ParseTag(walk.TagText(), css.tally);

@@ -1,6 +1,7 @@
 // Speed of the analysis run on a realistic page of about 1 MiB and on adversarial inputs of at
 // most 1,048,576 bytes, each its own benchmark. The report is built in memory (BuildReport) or
-// written to a temporary folder (AnalyzeFile).
+// written to a temporary folder (AnalyzeFile). BlankControls/realistic times the first step of
+// the scan alone: CR, LF and TAB of the realistic page turned into blanks.
 //
 //   build/bench/analysis_bench --benchmark_counters_tabular=true
 //   build/bench/analysis_bench --write-inputs=DIR     # writes every input as DIR/NAME.html
@@ -10,6 +11,9 @@
 #include "analysis/ReportWriter.h"
 
 #include "tests/TempDir.h"
+#if __has_include("text/BlankControls.h")
+#include "text/BlankControls.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +27,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +47,19 @@ bool Scan(const std::string& sFile, Findings& findings)
 bool Scan(const std::string& sFile, Findings& findings)
 {
     return ScanPage(sFile, findings).ok();
+}
+#endif
+
+// The blanking of line breaks and tabs, wherever the libraries built against keep it.
+#if __has_include("text/BlankControls.h")
+void BlankControls(std::span<char> sText)
+{
+    text::BlankControlChars(sText);
+}
+#else
+void BlankControls(std::span<char> sText)
+{
+    BlankControlChars(sText);
 }
 #endif
 
@@ -302,6 +320,21 @@ void BM_BuildReport(benchmark::State& state, const std::string& sName)
     state.counters["report_bytes"] = static_cast<double>(sReport.size());
 }
 
+void BM_BlankControls(benchmark::State& state, const std::string& sName)
+{
+    const std::string sPage = Inputs().at(sName)();
+    std::string sText;
+    for (auto _ : state) {
+        // A fresh copy each time: the blanks of the last round would leave nothing to replace.
+        state.PauseTiming();
+        sText = sPage;
+        state.ResumeTiming();
+        BlankControls(sText);
+        benchmark::DoNotOptimize(sText.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sPage.size()));
+}
+
 void BM_AnalyzeFile(benchmark::State& state, const std::string& sName)
 {
     Fixture fixture(sName);
@@ -341,6 +374,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BuildReport/" + sName).c_str(), BM_BuildReport, sName)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BlankControls/realistic", BM_BlankControls,
+                                 std::string("realistic"))
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("AnalyzeFile/realistic", BM_AnalyzeFile, std::string("realistic"))
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

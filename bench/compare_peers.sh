@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
-build=build-peers
+build="build-peers"
 py=/usr/bin/python3
 
 scripts/setup

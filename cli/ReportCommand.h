@@ -14,7 +14,7 @@
 namespace platform {
 class ByteSink;
 class FileSystem;
-}
+} // namespace platform
 
 // Runs the command with the arguments after the program name; messages go to err, one line
 // each, a line in one Write. Pages are read from disk, and reports written there.

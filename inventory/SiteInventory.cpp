@@ -168,9 +168,10 @@ size_t SiteInventory::Runs() const
 
 // Groups n items by key (below nKeys) with a counting sort: sets starts (nKeys + 1 long) and
 // calls place(item, position) for each item; each(fn) calls fn(item, key) for every item in
-// one order, both times alike.
+// one order, both times alike. Marked inline so that the compiler puts it, with the calls of
+// each and place, into each of its two callers: a call per page and grouping costs more.
 template<size_t nKeys, class Each, class Place>
-void GroupByKey(std::array<size_t, nKeys + 1>& starts, Each&& each, Place&& place)
+inline void GroupByKey(std::array<size_t, nKeys + 1>& starts, Each&& each, Place&& place)
 {
     starts = {};
     each([&](const auto&, size_t nKey) { ++starts[nKey + 1]; });
@@ -181,85 +182,109 @@ void GroupByKey(std::array<size_t, nKeys + 1>& starts, Each&& each, Place&& plac
     each([&](const auto& item, size_t nKey) { place(item, at[nKey]++); });
 }
 
+namespace {
+
+constexpr size_t kLists = 3; // links, images and style sheets, the kinds a page counts in lists
+using Place = uint32_t; // an entry's index in its list
+
+} // namespace
+
+// A page's targets grouped by the shard they go to, each shard's by kind, so that each shard is
+// locked once for all it gets of the page.
+struct SiteInventory::PageTargets
+{
+    explicit PageTargets(const Findings& findings)
+        : lists { &findings.links, &findings.images, &findings.css }
+    {
+        GroupLists();
+        GroupScripts(findings.scripts);
+    }
+
+    bool HasAnyFor(size_t k) const
+    {
+        return listStarts[k * kLists] != listStarts[(k + 1) * kLists]
+            || scriptStarts[k] != scriptStarts[k + 1];
+    }
+
+    std::string_view ScriptText(const std::pair<size_t, size_t>& text) const
+    {
+        return std::string_view(sScripts).substr(text.first, text.second);
+    }
+
+    const std::array<const TargetList*, kLists> lists;
+    // The lists' entries grouped by shard and kind (group k * kLists + kind), each by its place
+    // in its list: 5 bytes a target while the page waits for the shards' locks beside its
+    // findings.
+    std::array<size_t, kShards * kLists + 1> listStarts;
+    std::vector<Place> places;
+    // The scripts by their inventory texts, one after another in one block, grouped by shard.
+    std::string sScripts;
+    std::array<size_t, kShards + 1> scriptStarts;
+    std::vector<std::pair<size_t, size_t>> scripts; // offset and length in sScripts
+
+private:
+    void GroupLists()
+    {
+        const std::hash<std::string_view> hash;
+        const size_t nEntries = lists[0]->size() + lists[1]->size() + lists[2]->size();
+        std::vector<uint8_t> groups; // each entry's, hashed once
+        groups.reserve(nEntries);
+        for (const TargetList* list : lists)
+            for (const auto& t : *list)
+                groups.push_back(
+                    static_cast<uint8_t>(hash(std::string_view(t.sTarget)) % kShards * kLists));
+        places.resize(nEntries);
+        GroupByKey<kShards * kLists>(
+            listStarts,
+            [&](auto&& fn) {
+                size_t i = 0;
+                for (size_t nKind = 0; nKind < kLists; ++nKind)
+                    for (size_t j = 0; j < lists[nKind]->size(); ++j)
+                        fn(static_cast<Place>(j), groups[i++] + nKind);
+            },
+            [&](Place j, size_t nAt) { places[nAt] = j; });
+    }
+
+    void GroupScripts(const ScriptEntryList& entries)
+    {
+        const std::hash<std::string_view> hash;
+        size_t nScriptBytes = 0;
+        for (const ScriptEntry& e : entries)
+            nScriptBytes += InventoryTargetBytes(e);
+        sScripts.reserve(nScriptBytes);
+        std::vector<std::pair<size_t, size_t>> texts; // in the page's order
+        texts.reserve(entries.size());
+        for (const ScriptEntry& e : entries) {
+            const size_t nStart = sScripts.size();
+            AppendInventoryTarget(e, sScripts);
+            texts.emplace_back(nStart, sScripts.size() - nStart);
+        }
+        scripts.resize(texts.size());
+        GroupByKey<kShards>(
+            scriptStarts,
+            [&](auto&& fn) {
+                for (const auto& text : texts)
+                    fn(text, hash(ScriptText(text)) % kShards);
+            },
+            [&](const std::pair<size_t, size_t>& text, size_t nAt) { scripts[nAt] = text; });
+    }
+};
+
 void SiteInventory::Add(const Findings& findings)
 {
     if (findings.outcome != PageOutcome::Scanned)
         return;
-    const std::hash<std::string_view> hash;
-    // The page's list entries grouped by shard and kind, each by its place in its list: 5 bytes
-    // a target while the page waits for the shards' locks beside its findings.
-    using Place = uint32_t; // an entry's index in its list
-    const TargetList* const lists[] = { &findings.links, &findings.images, &findings.css };
-    constexpr size_t kLists = 3;
-    const size_t nEntries = findings.links.size() + findings.images.size() + findings.css.size();
-    std::vector<uint8_t> groups; // each entry's, hashed once
-    groups.reserve(nEntries);
-    for (const TargetList* list : lists)
-        for (const auto& t : *list)
-            groups.push_back(
-                static_cast<uint8_t>(hash(std::string_view(t.sTarget)) % kShards * kLists));
-    std::array<size_t, kShards * kLists + 1> listStarts;
-    std::vector<Place> places(nEntries);
-    GroupByKey<kShards * kLists>(
-        listStarts,
-        [&](auto&& fn) {
-            size_t i = 0;
-            for (size_t nKind = 0; nKind < kLists; ++nKind)
-                for (size_t j = 0; j < lists[nKind]->size(); ++j)
-                    fn(static_cast<Place>(j), groups[i++] + nKind);
-        },
-        [&](Place j, size_t nAt) { places[nAt] = j; });
-    std::vector<uint8_t>().swap(groups);
-    // The scripts by their inventory texts, one after another in one block, grouped by shard.
-    size_t nScriptBytes = 0;
-    for (const ScriptEntry& e : findings.scripts)
-        nScriptBytes += InventoryTargetBytes(e);
-    std::string sScripts;
-    sScripts.reserve(nScriptBytes);
-    std::vector<std::pair<size_t, size_t>> scriptTexts; // offset and length in sScripts
-    scriptTexts.reserve(findings.scripts.size());
-    for (const ScriptEntry& e : findings.scripts) {
-        const size_t nStart = sScripts.size();
-        AppendInventoryTarget(e, sScripts);
-        scriptTexts.emplace_back(nStart, sScripts.size() - nStart);
-    }
-    auto scriptText = [&](const std::pair<size_t, size_t>& text) {
-        return std::string_view(sScripts).substr(text.first, text.second);
-    };
-    std::array<size_t, kShards + 1> scriptStarts;
-    std::vector<std::pair<size_t, size_t>> scripts(scriptTexts.size());
-    GroupByKey<kShards>(
-        scriptStarts,
-        [&](auto&& fn) {
-            for (const auto& text : scriptTexts)
-                fn(text, hash(scriptText(text)) % kShards);
-        },
-        [&](const std::pair<size_t, size_t>& text, size_t nAt) { scripts[nAt] = text; });
-    auto addShard = [&](size_t k) {
-        Shard& shard = mShards[k];
-        for (size_t nKind = 0; nKind < kLists; ++nKind) {
-            const size_t g = k * kLists + nKind;
-            const TargetList& list = *lists[nKind];
-            AddAllTo(shard.tables[nKind], listStarts[g + 1] - listStarts[g], [&](size_t j) {
-                const auto t = list[places[listStarts[g] + j]];
-                return std::pair<std::string_view, int64_t>(t.sTarget, t.nCount);
-            });
-        }
-        AddAllTo(shard.tables[static_cast<size_t>(TargetKind::Script)],
-                 scriptStarts[k + 1] - scriptStarts[k], [&](size_t j) {
-                     return std::pair<std::string_view, int64_t>(
-                         scriptText(scripts[scriptStarts[k] + j]), 1);
-                 });
-        if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
-            Spill(shard);
-    };
+    AddToShards(PageTargets(findings));
+}
+
+void SiteInventory::AddToShards(const PageTargets& page)
+{
     // A shard another worker holds is passed over for one that is free, and waited for only
     // when every shard left is held: the workers do not queue one behind the other.
     std::array<uint8_t, kShards> pending;
     size_t nPending = 0;
     for (size_t k = 0; k < kShards; ++k)
-        if (listStarts[k * kLists] != listStarts[(k + 1) * kLists]
-            || scriptStarts[k] != scriptStarts[k + 1])
+        if (page.HasAnyFor(k))
             pending[nPending++] = static_cast<uint8_t>(k);
     while (nPending > 0) {
         size_t nLeft = 0;
@@ -267,17 +292,37 @@ void SiteInventory::Add(const Findings& findings)
             const size_t k = pending[i];
             std::unique_lock lock(mShards[k].mutex, std::try_to_lock);
             if (lock.owns_lock())
-                addShard(k);
+                AddToShard(k, page);
             else
                 pending[nLeft++] = static_cast<uint8_t>(k);
         }
         if (nLeft == nPending) {
             const size_t k = pending[--nLeft];
             std::lock_guard lock(mShards[k].mutex);
-            addShard(k);
+            AddToShard(k, page);
         }
         nPending = nLeft;
     }
+}
+
+void SiteInventory::AddToShard(size_t k, const PageTargets& page)
+{
+    Shard& shard = mShards[k];
+    for (size_t nKind = 0; nKind < kLists; ++nKind) {
+        const size_t g = k * kLists + nKind;
+        const TargetList& list = *page.lists[nKind];
+        AddAllTo(shard.tables[nKind], page.listStarts[g + 1] - page.listStarts[g], [&](size_t j) {
+            const auto t = list[page.places[page.listStarts[g] + j]];
+            return std::pair<std::string_view, int64_t>(t.sTarget, t.nCount);
+        });
+    }
+    AddAllTo(shard.tables[static_cast<size_t>(TargetKind::Script)],
+             page.scriptStarts[k + 1] - page.scriptStarts[k], [&](size_t j) {
+                 return std::pair<std::string_view, int64_t>(
+                     page.ScriptText(page.scripts[page.scriptStarts[k] + j]), 1);
+             });
+    if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
+        Spill(shard);
 }
 
 platform::Status SiteInventory::Visit(InventoryVisitor& visitor)

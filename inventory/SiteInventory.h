@@ -80,6 +80,12 @@ public:
     };
 
 private:
+    struct PageTargets; // a page's targets grouped by shard
+    // Adds page's targets to their shards, taking each shard's lock in turn.
+    void AddToShards(const PageTargets& page);
+    // Adds page's targets of shard k to it, and writes the shard out as a run once it holds
+    // more than its share of memory; the shard must be locked.
+    void AddToShard(size_t k, const PageTargets& page);
     // Writes out what the shards hold in memory and merges each shard's runs into one, noting
     // its index and the sections' stats; the shards must be locked.
     platform::Status MergeRuns();

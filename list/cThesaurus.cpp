@@ -3,7 +3,6 @@
 #include "text/Pattern.h"
 #include "text/Text.h"
 
-
 cThesaurus::cThesaurus()
 {
     Clear();

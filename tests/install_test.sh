@@ -29,6 +29,7 @@ fail() {
     exit 1
 }
 
+# shellcheck source=SCRIPTDIR/shell_helpers.sh
 source "$(dirname "$0")/shell_helpers.sh"
 
 # A world-readable work folder, so that a second user can read the page and run the programs.

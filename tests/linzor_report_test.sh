@@ -252,7 +252,7 @@ folders)
     ;;
 check)
     # The older fixture site: every missing local file of each kind, and one missing fragment.
-    cd "$source_dir/tests/site"
+    cd "$source_dir/tests/site" || fail "no folder $source_dir/tests/site"
     run --check .
     expect_rc 4
     cmp "$work/out" "$source_dir/tests/expected/site.check" || fail "--check: $(cat "$work/out")"
@@ -276,7 +276,7 @@ check)
     ;;
 check-site)
     # The known-answer site: every kind of reference, each problem at its place, nothing else.
-    cd "$source_dir/tests/check-site"
+    cd "$source_dir/tests/check-site" || fail "no folder $source_dir/tests/check-site"
     run --check --orphans --entry root/index.html root/
     expect_rc 4
     cmp "$work/out" "$source_dir/tests/expected/check-site.txt" \
@@ -359,12 +359,13 @@ check-edges)
     run --check --root "$work/root" "$work/elsewhere/p.html"
     expect_rc 4
     grep -q "Ziel fehlt: /r.html (gesucht: $work/root/r.html)" "$work/out" \
-        && grep -q "Ziel fehlt: o.html (gesucht: $(realpath "$work/elsewhere")/o.html)" "$work/out" \
+        || fail "page outside the root: $(cat "$work/out")"
+    grep -q "Ziel fehlt: o.html (gesucht: $(realpath "$work/elsewhere")/o.html)" "$work/out" \
         || fail "page outside the root: $(cat "$work/out")"
     ;;
 check-sarif)
     # One SARIF 2.1.0 log, valid against the schema, one result per problem.
-    cd "$source_dir/tests/check-site"
+    cd "$source_dir/tests/check-site" || fail "no folder $source_dir/tests/check-site"
     run --check --format sarif --orphans root/
     expect_rc 4
     python3 "$source_dir/tests/sarif_valid.py" "$work/out" "$source_dir/../shared/sarif" \

@@ -76,6 +76,7 @@ fail() {
     exit 1
 }
 
+# shellcheck source=SCRIPTDIR/shell_helpers.sh
 source "$(dirname "$0")/shell_helpers.sh"
 
 # dpkg with its arguments; while another dpkg or apt holds the package database, it waits and
@@ -191,6 +192,7 @@ echo "opened through the desktop entry: report in $report"
 
 # --- Remove it again.
 kill "$linzor_pid"
+# shellcheck disable=SC2016 # eval expands it, each time it is tried
 wait_for 50 eval '! kill -0 "$linzor_pid"' || fail "the program did not end"
 linzor_pid=
 run_dpkg "$work/remove.log" -r python3-linzor linzor || fail "dpkg -r failed"

@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Helpers shared by the test scripts that run built programs; sourced, not run. They expect the
 # script's $work folder and its pids array (processes to end in its cleanup).
+# shellcheck disable=SC2154 # work is the sourcing script's
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
@@ -28,7 +30,7 @@ forget_pid() {
 start_own_x_server() {
     export XAUTHORITY=$work/Xauthority
     : >"$XAUTHORITY"
-    local display= n xvfb_pid
+    local display='' n xvfb_pid
     for n in $(seq 90 190); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         xauth -q add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"

@@ -40,6 +40,7 @@ fail() {
     exit 1
 }
 
+# shellcheck source=SCRIPTDIR/shell_helpers.sh
 source "$(dirname "$0")/shell_helpers.sh"
 
 # Searches that compare bytes: the names below are not UTF-8.

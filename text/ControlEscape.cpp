@@ -1,5 +1,7 @@
 #include "text/ControlEscape.h"
 
+#include "text/Utf8.h"
+
 namespace text {
 
 namespace {
@@ -12,39 +14,6 @@ void AppendOctal(std::string& sOut, unsigned char c)
     sOut += char('0' + (c & 7));
 }
 
-// The length of the well-formed UTF-8 sequence of two to four bytes at sText[i], or 0.
-size_t Utf8SequenceAt(std::string_view sText, size_t i)
-{
-    const auto lead = static_cast<unsigned char>(sText[i]);
-    size_t nLen = 0;
-    unsigned char nLow = 0x80, nHigh = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF)
-        nLen = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        nLen = 3;
-        if (lead == 0xE0)
-            nLow = 0xA0;
-        else if (lead == 0xED)
-            nHigh = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        nLen = 4;
-        if (lead == 0xF0)
-            nLow = 0x90;
-        else if (lead == 0xF4)
-            nHigh = 0x8F;
-    } else
-        return 0;
-    if (i + nLen > sText.size())
-        return 0;
-    for (size_t k = 1; k < nLen; ++k) {
-        const auto c = static_cast<unsigned char>(sText[i + k]);
-        const unsigned char lo = k == 1 ? nLow : 0x80, hi = k == 1 ? nHigh : 0xBF;
-        if (c < lo || c > hi)
-            return 0;
-    }
-    return nLen;
-}
-
 } // namespace
 
 std::string EscapeControls(std::string_view sText)
@@ -54,7 +23,7 @@ std::string EscapeControls(std::string_view sText)
     for (size_t i = 0; i < sText.size();) {
         const auto c = static_cast<unsigned char>(sText[i]);
         if (c >= 0x80) {
-            if (const size_t nLen = Utf8SequenceAt(sText, i)) {
+            if (const size_t nLen = Utf8SequenceLength(sText, i)) {
                 // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
                 const bool bC1 = c == 0xC2 && static_cast<unsigned char>(sText[i + 1]) <= 0x9F;
                 for (size_t k = 0; k < nLen; ++k) {

@@ -17,8 +17,8 @@ TEST(EscapeControls, ShowsTerminalControlsAsOctalAndKeepsEverythingElse)
         { "del\x7f", "del\\177" },
         { "\xc3\xa4.html", "\xc3\xa4.html" }, // UTF-8 "ä" stays
         { "\xe2\x82\xac", "\xe2\x82\xac" }, // UTF-8 euro sign: 82 inside it is no control
-        { "\xc2\x9b" "2J", "\\302\\2332J" }, // U+009B, CSI in UTF-8
-        { "\x9b" "2J", "\\2332J" }, // a raw C1 byte
+        { "\xc2\x9b\x32J", "\\302\\2332J" }, // U+009B, CSI in UTF-8, then "2J"
+        { "\x9b\x32J", "\\2332J" }, // a raw C1 byte, then "2J"
         { "\xe4.html", "\xe4.html" }, // Latin-1 "ä" stays
         { "\xc2", "\xc2" }, // a cut sequence is a plain byte
     };

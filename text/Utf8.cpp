@@ -3,9 +3,53 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// Whether a valid sequence of two to four bytes starts at p (p < end, *p at least 0x80); if so,
+// nMore is the number of its bytes after the first.
+inline bool StartsLongSequence(const unsigned char* p, const unsigned char* end, int& nMore)
+{
+    const unsigned char c = *p;
+    // The allowed range of the second byte depends on the first: it is what excludes the
+    // overlong forms (E0, F0), the surrogates (ED) and code points beyond U+10FFFF (F4).
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        nMore = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        nMore = 2;
+        if (c == 0xE0)
+            lo = 0xA0;
+        else if (c == 0xED)
+            hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        nMore = 3;
+        if (c == 0xF0)
+            lo = 0x90;
+        else if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        return false;
+    }
+    if (end - p <= nMore)
+        return false;
+    if (p[1] < lo || p[1] > hi)
+        return false;
+    for (int i = 2; i <= nMore; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return false;
+    return true;
+}
+
+const unsigned char* Bytes(std::string_view sText)
+{
+    return reinterpret_cast<const unsigned char*>(sText.data());
+}
+
+} // namespace
+
 bool IsValidUtf8(std::string_view sText)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(sText.data());
+    const auto* p = Bytes(sText);
     const auto* end = p + sText.size();
     while (p < end) {
         // Runs of ASCII, most of a page, eight bytes at a time.
@@ -17,40 +61,35 @@ bool IsValidUtf8(std::string_view sText)
                 continue;
             }
         }
-        const unsigned char c = *p;
-        if (c < 0x80) {
+        if (*p < 0x80) {
             ++p;
             continue;
         }
-        // The allowed range of the second byte depends on the first: it is what excludes the
-        // overlong forms (E0, F0), the surrogates (ED) and code points beyond U+10FFFF (F4).
         int nMore;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            nMore = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            nMore = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            nMore = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
+        if (!StartsLongSequence(p, end, nMore))
             return false;
-        }
-        if (end - p <= nMore)
-            return false;
-        if (p[1] < lo || p[1] > hi)
-            return false;
-        for (int i = 2; i <= nMore; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
         p += nMore + 1;
     }
     return true;
+}
+
+size_t Utf8SequenceLength(std::string_view sText, size_t i)
+{
+    const auto* p = Bytes(sText) + i;
+    if (*p < 0x80)
+        return 1;
+    int nMore;
+    return StartsLongSequence(p, Bytes(sText) + sText.size(), nMore) ? nMore + 1 : 0;
+}
+
+char32_t Utf8CodePoint(std::string_view sSequence)
+{
+    const auto* p = Bytes(sSequence);
+    // The lead byte's bits below its length marker (110, 1110, 11110), then six bits from each
+    // byte that follows.
+    static constexpr unsigned char kLeadBits[] = { 0x7F, 0x1F, 0x0F, 0x07 };
+    char32_t cp = p[0] & kLeadBits[sSequence.size() - 1];
+    for (size_t k = 1; k < sSequence.size(); ++k)
+        cp = (cp << 6) | (p[k] & 0x3F);
+    return cp;
 }
