@@ -3,8 +3,8 @@
 // http and https references of every page with their places, and writes its problems.
 
 #include "check/CheckProblem.h"
-#include "remote/RemoteCheck.h"
 #include "check/SiteCheck.h"
+#include "remote/RemoteCheck.h"
 
 #include <functional>
 #include <optional>

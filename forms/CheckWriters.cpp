@@ -152,9 +152,9 @@ bool SarifProblemWriter::Begin(platform::ByteSink& sink) const
 bool SarifProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink) const
 {
     Json region = { { "startLine", p.nLine }, { "startColumn", p.nColumn } };
-    Json location = { { "physicalLocation",
-                        { { "artifactLocation", { { "uri", UriOf(p.sPage) } } },
-                          { "region", region } } } };
+    Json location
+        = { { "physicalLocation",
+              { { "artifactLocation", { { "uri", UriOf(p.sPage) } } }, { "region", region } } } };
     Json result = Json::object();
     result["ruleId"] = ProblemName(p.kind);
     result["level"] = p.kind == ProblemKind::OrphanPage ? "warning" : "error";

@@ -24,8 +24,7 @@ CheckProblem Problem(ProblemKind kind)
 TEST(CheckWriters, TextLinesKeepOneProblemOnOneLine)
 {
     platform::StringSink sink;
-    ASSERT_TRUE(
-        TextProblemWriter().Problem(Problem(ProblemKind::MissingFragment), sink));
+    ASSERT_TRUE(TextProblemWriter().Problem(Problem(ProblemKind::MissingFragment), sink));
     EXPECT_EQ(sink.Text(),
               "site/a\\033]0;x\\007.html:3:7: Anker fehlt: t\xE4.html#f (kein Element "
               "\"f\" in site/t.html)\n");

@@ -1,8 +1,8 @@
 #pragma once
 // The one place where an output form is chosen: the writer of each --format.
 
-#include "forms/OutputFormat.h"
 #include "check/ProblemWriter.h"
+#include "forms/OutputFormat.h"
 #include "forms/PageWriter.h"
 
 #include <memory>

@@ -4,9 +4,9 @@
 // after its host.
 
 #include "check/PageIds.h"
-#include "remote/RemoteCache.h"
 #include "cli/RemoteLinks.h"
 #include "fuzz/FuzzCheck.h"
+#include "remote/RemoteCache.h"
 
 #include <algorithm>
 #include <cstdint>

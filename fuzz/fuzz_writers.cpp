@@ -10,12 +10,12 @@
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
 #include "analysis/SinkWriter.h"
-#include "tests/JsonOutput.h"
 #include "forms/JsonPageWriter.h"
-#include "inventory/PageSummary.h"
-#include "inventory/SiteInventory.h"
 #include "forms/TextPageWriter.h"
 #include "fuzz/FuzzCheck.h"
+#include "inventory/PageSummary.h"
+#include "inventory/SiteInventory.h"
+#include "tests/JsonOutput.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 // The Python module linzor: the analysis of linzor-report for Python programs, on bytes in
 // memory or on files, with the findings as dicts shaped like the command's JSON records.
 
+#include "analysis/PageList.h"
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
-#include "analysis/PageList.h"
 #include "platform/FileSystem.h"
-#include "python/FindingsDict.h"
 #include "pool/PathScanQueue.h"
+#include "python/FindingsDict.h"
 #include "python/PyInput.h"
 
 #include <pybind11/pybind11.h>
