@@ -1,0 +1,303 @@
+#include "url/UrlParser.h"
+
+#include "text/AsciiBytes.h"
+#include "url/PathSegments.h"
+#include "url/SpecialScheme.h"
+#include "url/Utf8Repair.h"
+
+namespace url {
+
+namespace {
+
+bool IsAsciiAlpha(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiAlphanumeric(int c)
+{
+    return IsAsciiAlpha(c) || (c >= '0' && c <= '9');
+}
+
+// The input as the machine reads it: without leading and trailing C0 controls and spaces,
+// without tabs and line breaks, and with invalid UTF-8 replaced.
+std::string Prepared(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
+        s.remove_suffix(1);
+    std::string sOut;
+    sOut.reserve(s.size());
+    for (char c : s)
+        if (c != '\t' && c != '\n' && c != '\r')
+            sOut += c;
+    return WithInvalidUtf8Replaced(sOut);
+}
+
+} // namespace
+
+UrlParser::UrlParser(std::string_view sInput, const UrlParts* pBase)
+    : msInput(sInput), mpBase(pBase)
+{ }
+
+std::optional<UrlParts> UrlParser::Run()
+{
+    const auto nSize = static_cast<std::ptrdiff_t>(msInput.size());
+    for (;;) {
+        const int c = mnPointer >= 0 && mnPointer < nSize
+            ? static_cast<unsigned char>(msInput[mnPointer])
+            : kEof;
+        if (!Step(c))
+            return std::nullopt;
+        if (mnPointer >= nSize)
+            break;
+        ++mnPointer;
+    }
+    return std::move(mUrl);
+}
+
+bool UrlParser::Step(int c)
+{
+    switch (mState) {
+    case State::SchemeStart:
+        return SchemeStart(c);
+    case State::Scheme:
+        return Scheme(c);
+    case State::NoScheme:
+        return NoScheme(c);
+    case State::SpecialRelativeOrAuthority:
+        return SpecialRelativeOrAuthority(c);
+    case State::PathOrAuthority:
+        return PathOrAuthority(c);
+    case State::Relative:
+        return Relative(c);
+    case State::RelativeSlash:
+        return RelativeSlash(c);
+    case State::SpecialAuthoritySlashes:
+        return SpecialAuthoritySlashes(c);
+    case State::SpecialAuthorityIgnoreSlashes:
+        return SpecialAuthorityIgnoreSlashes(c);
+    case State::Authority:
+        return Authority(c);
+    case State::Host:
+        return HostState(c);
+    case State::Port:
+        return Port(c);
+    case State::File:
+        return File(c);
+    case State::FileSlash:
+        return FileSlash(c);
+    case State::FileHost:
+        return FileHost(c);
+    case State::PathStart:
+        return PathStart(c);
+    case State::Path:
+        return Path(c);
+    case State::OpaquePath:
+        return OpaquePath(c);
+    case State::Query:
+        return Query(c);
+    case State::Fragment:
+        return Fragment(c);
+    }
+    return false;
+}
+
+int UrlParser::Next() const
+{
+    const std::ptrdiff_t i = mnPointer + 1;
+    return i >= 0 && i < static_cast<std::ptrdiff_t>(msInput.size())
+        ? static_cast<unsigned char>(msInput[i])
+        : kEof;
+}
+
+std::string_view UrlParser::Remaining() const
+{
+    return mnPointer < static_cast<std::ptrdiff_t>(msInput.size()) ? msInput.substr(mnPointer)
+                                                                   : std::string_view();
+}
+
+bool UrlParser::EndsAuthority(int c) const
+{
+    return c == kEof || c == '/' || c == '?' || c == '#' || (mbSpecial && c == '\\');
+}
+
+void UrlParser::SetScheme(std::string sScheme)
+{
+    mUrl.sScheme = std::move(sScheme);
+    mbSpecial = IsSpecialScheme(mUrl.sScheme);
+}
+
+void UrlParser::StartQuery()
+{
+    mUrl.query.emplace();
+    mState = State::Query;
+}
+
+void UrlParser::StartFragment()
+{
+    mUrl.fragment.emplace();
+    mState = State::Fragment;
+}
+
+void UrlParser::TakeBaseAuthority()
+{
+    mUrl.sUsername = mpBase->sUsername;
+    mUrl.sPassword = mpBase->sPassword;
+    mUrl.host = mpBase->host;
+    mUrl.port = mpBase->port;
+}
+
+bool UrlParser::SchemeStart(int c)
+{
+    if (IsAsciiAlpha(c)) {
+        msBuffer += text::LowerAscii(static_cast<char>(c));
+        mState = State::Scheme;
+    } else {
+        mState = State::NoScheme;
+        --mnPointer;
+    }
+    return true;
+}
+
+bool UrlParser::Scheme(int c)
+{
+    if (IsAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.') {
+        msBuffer += text::LowerAscii(static_cast<char>(c));
+        return true;
+    }
+    if (c != ':') {
+        // Not a scheme after all: read the text again as a relative reference.
+        msBuffer.clear();
+        mState = State::NoScheme;
+        mnPointer = -1;
+        return true;
+    }
+    SetScheme(std::move(msBuffer));
+    msBuffer.clear();
+    if (mUrl.sScheme == "file") {
+        mState = State::File;
+    } else if (mbSpecial && mpBase && mpBase->sScheme == mUrl.sScheme) {
+        mState = State::SpecialRelativeOrAuthority;
+    } else if (mbSpecial) {
+        mState = State::SpecialAuthoritySlashes;
+    } else if (Next() == '/') {
+        mState = State::PathOrAuthority;
+        ++mnPointer;
+    } else {
+        mUrl.bOpaquePath = true;
+        mState = State::OpaquePath;
+    }
+    return true;
+}
+
+bool UrlParser::NoScheme(int c)
+{
+    if (!mpBase || (mpBase->bOpaquePath && c != '#'))
+        return false;
+    if (mpBase->bOpaquePath) {
+        // "#f" against "mailto:x": the base with another fragment.
+        SetScheme(mpBase->sScheme);
+        mUrl.sPath = mpBase->sPath;
+        mUrl.bOpaquePath = true;
+        mUrl.query = mpBase->query;
+        StartFragment();
+        return true;
+    }
+    mState = mpBase->sScheme == "file" ? State::File : State::Relative;
+    --mnPointer;
+    return true;
+}
+
+bool UrlParser::SpecialRelativeOrAuthority(int c)
+{
+    if (c == '/' && Next() == '/') {
+        mState = State::SpecialAuthorityIgnoreSlashes;
+        ++mnPointer;
+    } else {
+        mState = State::Relative;
+        --mnPointer;
+    }
+    return true;
+}
+
+bool UrlParser::PathOrAuthority(int c)
+{
+    if (c == '/') {
+        mState = State::Authority;
+    } else {
+        mState = State::Path;
+        --mnPointer;
+    }
+    return true;
+}
+
+bool UrlParser::Relative(int c)
+{
+    SetScheme(mpBase->sScheme);
+    if (IsSlash(c)) {
+        mState = State::RelativeSlash;
+        return true;
+    }
+    TakeBaseAuthority();
+    mUrl.sPath = mpBase->sPath;
+    mUrl.nPathSegments = mpBase->nPathSegments;
+    mUrl.query = mpBase->query;
+    if (c == '?') {
+        StartQuery();
+    } else if (c == '#') {
+        StartFragment();
+    } else if (c != kEof) {
+        mUrl.query.reset();
+        ShortenPath(mUrl);
+        mState = State::Path;
+        --mnPointer;
+    }
+    return true;
+}
+
+bool UrlParser::RelativeSlash(int c)
+{
+    if (mbSpecial && (c == '/' || c == '\\')) {
+        mState = State::SpecialAuthorityIgnoreSlashes;
+    } else if (c == '/') {
+        mState = State::Authority;
+    } else {
+        TakeBaseAuthority();
+        mState = State::Path;
+        --mnPointer;
+    }
+    return true;
+}
+
+bool UrlParser::SpecialAuthoritySlashes(int c)
+{
+    mState = State::SpecialAuthorityIgnoreSlashes;
+    if (c == '/' && Next() == '/')
+        ++mnPointer;
+    else
+        --mnPointer;
+    return true;
+}
+
+bool UrlParser::SpecialAuthorityIgnoreSlashes(int c)
+{
+    if (c != '/' && c != '\\') {
+        mState = State::Authority;
+        --mnPointer;
+    }
+    return true;
+}
+
+std::optional<Url> Parse(std::string_view sInput, const Url* base)
+{
+    const std::string sPrepared = Prepared(sInput);
+    UrlParser parser(sPrepared, base ? &base->Parts() : nullptr);
+    std::optional<UrlParts> parts = parser.Run();
+    if (!parts)
+        return std::nullopt;
+    return Url(std::move(*parts));
+}
+
+} // namespace url
