@@ -8,6 +8,12 @@
 //
 // A name made of ASCII only is just lowered in case: as browsers do, its "xn--" labels are
 // taken as they are, not decoded and checked.
+//
+// The processing is ICU's (uidna_openUTS46), with the mapping data of the Unicode version of
+// the system's ICU. Two bounds come from it: a label of more than 1000 code points that needs
+// Punycode is refused, and a name longer than a few kilobytes is converted in pieces of whole
+// labels (ICU's time would grow with the square of the labels), the right-to-left rules still
+// applied across the whole name. Time and memory are linear in the name.
 
 #include <optional>
 #include <string>
