@@ -1,4 +1,5 @@
-// The states of the authority: "user:password@", the host and the port.
+// The states of the authority: the slashes before it, "user:password@", the host and the
+// port.
 
 #include "url/UrlParser.h"
 
@@ -6,6 +7,25 @@
 #include "url/SpecialScheme.h"
 
 namespace url {
+
+bool UrlParser::SpecialAuthoritySlashes(int c)
+{
+    mState = State::SpecialAuthorityIgnoreSlashes;
+    if (c == '/' && Next() == '/')
+        ++mnPointer;
+    else
+        --mnPointer;
+    return true;
+}
+
+bool UrlParser::SpecialAuthorityIgnoreSlashes(int c)
+{
+    if (c != '/' && c != '\\') {
+        mState = State::Authority;
+        --mnPointer;
+    }
+    return true;
+}
 
 bool UrlParser::Authority(int c)
 {

@@ -2,7 +2,7 @@
 // The machine behind url::Parse: it reads the input one byte at a time through a set of
 // states, each of which may step back to read a byte again in the next state, or, once, start
 // over from the beginning (a text taken for a scheme that is not one). The states are split by
-// what they read: the scheme and the relative forms (UrlParser.cpp), the authority with its
+// what they read: the scheme and the relative forms (SchemeStates.cpp), the authority with its
 // user, host and port (AuthorityStates.cpp), file addresses (FileStates.cpp), and the path,
 // query and fragment (PathStates.cpp).
 //
