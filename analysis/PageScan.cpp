@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -49,7 +50,7 @@ Lists CountTargets(std::string_view sContent, ReportBudget& budget, const Output
 } // namespace
 
 platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings,
-                          platform::ContentBlock& content)
+                          platform::ContentBlock& content, int64_t nReadBytes)
 {
     findings = Findings {};
     findings.sFile = sFile;
@@ -60,7 +61,8 @@ platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, 
     // findings keep the path as given, and so does an error).
     const std::string sPath(text::TrimBlanks(sFile));
     int64_t nLength = 0;
-    if (platform::Status status = disk.ReadContent(sPath, kMaxScannedBytes, content, nLength);
+    if (platform::Status status
+        = disk.ReadContent(sPath, std::max(nReadBytes, kMaxScannedBytes), content, nLength);
         !status.ok())
         return status.WithPath(sFile);
     findings.nLength = nLength;

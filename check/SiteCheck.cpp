@@ -168,34 +168,6 @@ void ReleaseIfLarge(platform::ContentBlock& content)
         content.Clear();
 }
 
-// Reads a page or sheet of at most kMaxCheckBytes; sWhy says why not.
-bool ReadWhole(platform::FileSystem& disk, const std::string& sPath,
-               platform::ContentBlock& content, std::string& sWhy, bool& bFailed)
-{
-    bFailed = false;
-    platform::FileKind kind;
-    if (!Exists(disk, sPath, kind)) {
-        sWhy = "nicht gefunden";
-        return false;
-    }
-    if (kind != platform::FileKind::Regular) {
-        sWhy = kind == platform::FileKind::Directory ? "ein Ordner" : "keine gewöhnliche Datei";
-        return false;
-    }
-    int64_t nLength = 0;
-    if (platform::Status status = disk.ReadContent(sPath, kMaxCheckBytes, content, nLength);
-        !status.ok()) {
-        sWhy = "nicht lesbar: " + status.ToString();
-        bFailed = true;
-        return false;
-    }
-    if (nLength > kMaxCheckBytes) {
-        sWhy = "größer als 64 MiB";
-        return false;
-    }
-    return true;
-}
-
 bool Matches(const std::vector<std::string>& ids, const std::string& s)
 {
     return std::binary_search(ids.begin(), ids.end(), s);
@@ -648,21 +620,22 @@ void SiteCheck::Write(std::vector<CheckProblem>& problems, CheckOutput& out)
 
 CheckOutput SiteCheck::CheckPage(const PageJob& job)
 {
-    CheckOutput out;
-    const std::string& sRoot = mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot;
     // One block per worker, used again for each page: no new memory to fault in.
     thread_local platform::ContentBlock content;
     std::string sWhy;
     bool bFailed;
-    if (!ReadWhole(mDisk, job.sPath, content, sWhy, bFailed)) {
-        ++mCounts.nNotChecked;
-        out.sErr = std::string(kName) + ": Seite nicht geprüft, " + sWhy + ": "
-            + text::EscapeControls(job.sPath) + "\n";
-        out.nExit = bFailed ? kExitFailed : kExitNotScanned;
-        return out;
-    }
+    if (!ReadWhole(mDisk, job.sPath, content, sWhy, bFailed))
+        return NotChecked(job, sWhy, bFailed);
+    CheckOutput out = CheckPage(job, content);
+    ReleaseIfLarge(content);
+    return out;
+}
+
+CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
+{
+    CheckOutput out;
+    const std::string& sRoot = mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot;
     ++mCounts.nPages;
-    const std::string_view sContent(content.data(), content.size());
     PageFacts facts;
     ReadPageFacts(sContent, true, facts);
     const PagePlace place = PlaceOf(job.sPath, sRoot);
@@ -670,7 +643,16 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job)
         mFragments->Put(place.sKey, facts);
     const ReferenceBase base = facts.sBase ? ResolveBase(*facts.sBase, place.base) : place.base;
     CheckReferences(job.sPath, sContent, false, sRoot, place.sKey, base, facts, out);
-    ReleaseIfLarge(content);
+    return out;
+}
+
+CheckOutput SiteCheck::NotChecked(const PageJob& job, const std::string& sWhy, bool bFailed)
+{
+    CheckOutput out;
+    ++mCounts.nNotChecked;
+    out.sErr = std::string(kName) + ": Seite nicht geprüft, " + sWhy + ": "
+        + text::EscapeControls(job.sPath) + "\n";
+    out.nExit = bFailed ? kExitFailed : kExitNotScanned;
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "check/CheckProblem.h"
 #include "check/ProblemStream.h"
 #include "check/ProblemWriter.h"
+#include "check/WholeRead.h"
 #include "platform/FileSystem.h"
 #include "text/ExtendedRegex.h"
 
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TargetIds; // the ids of a page that references point into
@@ -51,9 +53,6 @@ struct SiteCheckOptions
     RemoteChecker* remote = nullptr; // --remote; nullptr without
 };
 
-// The most bytes of a page read, and of check output one page may give.
-inline constexpr int64_t kMaxCheckBytes = int64_t { 64 } << 20;
-
 struct CheckOutput
 {
     std::string sOut; // the page's problems in the output form
@@ -70,7 +69,13 @@ public:
               const std::vector<PageJob>& pages);
     ~SiteCheck();
 
+    // Reads the page (ReadWhole) and checks it, or says why it is not checked.
     CheckOutput CheckPage(const PageJob& job);
+    // Checks the page whose bytes sContent are, read by its caller as ReadWhole reads it.
+    CheckOutput CheckPage(const PageJob& job, std::string_view sContent);
+    // The output of a page that is not checked: sWhy as ReadWhole says it; bFailed: it is there
+    // but could not be read.
+    CheckOutput NotChecked(const PageJob& job, const std::string& sWhy, bool bFailed);
 
     // The output of one page, taken in the pages' order: what goes to the output. Its remote
     // references go to the remote check in the same order.
