@@ -54,7 +54,7 @@ platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, 
 {
     findings = Findings {};
     findings.sFile = sFile;
-    content.Clear();
+    content.Resize(0);
     if (!platform::FileExists(disk, sFile))
         return platform::Status::Ok();
     // The file read is the one FileExists found: blanks around the path count for neither (the

@@ -13,6 +13,8 @@
 #include "cli/PageCheck.h"
 #include "cli/PageOutput.h"
 #include "cli/PageSteps.h"
+#include "platform/ContentBlock.h"
+#include "platform/FileSystem.h"
 #include "platform/Status.h"
 
 #include <memory>
@@ -20,11 +22,8 @@
 #include <vector>
 
 class PageWriter;
-class SiteCheck;
 namespace platform {
 class ByteSink;
-class ContentBlock;
-class FileSystem;
 class OutputTree;
 } // namespace platform
 
