@@ -10,6 +10,7 @@
 #include "text/BlankControls.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -50,18 +51,19 @@ Lists CountTargets(std::string_view sContent, ReportBudget& budget, const Output
 } // namespace
 
 platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings,
-                          platform::ContentBlock& content)
+                          platform::ContentBlock& content, int64_t nReadBytes)
 {
     findings = Findings {};
     findings.sFile = sFile;
-    content.Clear();
+    content.Resize(0);
     if (!platform::FileExists(disk, sFile))
         return platform::Status::Ok();
     // The file read is the one FileExists found: blanks around the path count for neither (the
     // findings keep the path as given, and so does an error).
     const std::string sPath(text::TrimBlanks(sFile));
     int64_t nLength = 0;
-    if (platform::Status status = disk.ReadContent(sPath, kMaxScannedBytes, content, nLength);
+    if (platform::Status status
+        = disk.ReadContent(sPath, std::max(nReadBytes, kMaxScannedBytes), content, nLength);
         !status.ok())
         return status.WithPath(sFile);
     findings.nLength = nLength;

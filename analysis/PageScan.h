@@ -36,9 +36,12 @@ bool IsReportTooLarge(const platform::Status& status);
 //
 // ReadPage: findings get sFile, its outcome (Scanned meaning "to be scanned") and its length,
 // and content the page's bytes when it is to be scanned (in a block the file layer provides).
-// Fails only when the page, found by FileExists, cannot be read.
+// Fails only when the page, found by FileExists, cannot be read. nReadBytes: a caller that needs
+// the bytes of longer pages too (up to nReadBytes) has them read at once; they are still not
+// scanned.
 [[nodiscard]] platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile,
-                                        Findings& findings, platform::ContentBlock& content);
+                                        Findings& findings, platform::ContentBlock& content,
+                                        int64_t nReadBytes = kMaxScannedBytes);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
 // rest replaced. content is left with CR, LF and TAB turned into blanks
 // (text::BlankControlChars): the text the scanners read. Fails only when the output would exceed

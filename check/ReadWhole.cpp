@@ -20,8 +20,15 @@ bool ReadWhole(platform::FileSystem& disk, const std::string& sPath,
         return false;
     }
     int64_t nLength = 0;
-    if (platform::Status status = disk.ReadContent(sPath, kMaxCheckBytes, content, nLength);
-        !status.ok()) {
+    const platform::Status status = disk.ReadContent(sPath, kMaxCheckBytes, content, nLength);
+    return TakeWholeRead(status, nLength, sWhy, bFailed);
+}
+
+bool TakeWholeRead(const platform::Status& status, int64_t nLength, std::string& sWhy,
+                   bool& bFailed)
+{
+    bFailed = false;
+    if (!status.ok()) {
         sWhy = "nicht lesbar: " + status.ToString();
         bFailed = true;
         return false;

@@ -5,6 +5,7 @@
 
 #include "platform/ContentBlock.h"
 #include "platform/FileSystem.h"
+#include "platform/Status.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,12 @@ bool ExistsOnDisk(platform::FileSystem& disk, const std::string& sPath, platform
 // too (a failure, not a file that is not a page).
 bool ReadWhole(platform::FileSystem& disk, const std::string& sPath,
                platform::ContentBlock& content, std::string& sWhy, bool& bFailed);
+
+// The end of ReadWhole, for a caller that found sPath a regular file and read it for the check
+// and for others at once: what ReadContent(sPath, kMaxCheckBytes, ...) answering status and
+// nLength means to the check, as ReadWhole says it.
+bool TakeWholeRead(const platform::Status& status, int64_t nLength, std::string& sWhy,
+                   bool& bFailed);
 
 // A worker keeps its block for the next page, unless this one made it large: then every worker
 // would hold its largest page to the end. Clears content when it holds more than the size at

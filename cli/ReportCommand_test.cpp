@@ -374,3 +374,74 @@ TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
         }
     }
 }
+
+// The scan and the check read a page by their own rules, in every mode of --check: the check
+// reads exactly the path given and sees the page's line ends (its places are those of --check
+// alone, and a page over 1 MiB is checked), the scan finds the page without the blanks around
+// its path and passes over a hidden one. A page read for both is read once.
+TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("site"));
+    std::filesystem::create_directory(dir.File("extra"));
+    const std::string a = dir.Write(
+        "site/a.html", "<p>\r\n\t<a href=\"gone-a.html\">\n\n  <img src=\"gone-b.png\">");
+    std::string sBig = "<a href=\"gone-big.html\">";
+    while (sBig.size() <= size_t(1) << 20)
+        sBig += "\r\n\t<p>";
+    dir.Write("site/big.html", sBig + "<img src=\"gone-end.png\">");
+    const std::string blank = " " + dir.Write("extra/b.html", "<a href=\"gone-a.html\">");
+    const std::string hidden = dir.Write("extra/.hidden.html", "<a href=\"gone-hidden.html\">");
+    std::string sAlone; // the problems found by --check alone
+    CheckInEveryMode(dir, { "-j", "1", blank, hidden }, [&](const Result& r, bool bAlone) {
+        EXPECT_EQ(r.rc, kExitMissing) << r.err;
+        std::string sProblems;
+        std::istringstream lines(r.out);
+        for (std::string sLine; std::getline(lines, sLine);)
+            if (sLine.find(": Ziel fehlt: ") != std::string::npos)
+                sProblems += sLine + "\n";
+        if (bAlone)
+            sAlone = sProblems;
+        EXPECT_EQ(sProblems, sAlone);
+        EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht gefunden: " + blank), 1) << r.err;
+        // The summary holds what the scan found: the page of the path with a blank, nothing of
+        // the hidden page and of the page over 1 MiB.
+        if (r.out.find("Links - HREF: ") != std::string::npos) {
+            EXPECT_NE(r.out.find("     2       2  gone-a.html\n"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("  gone-hidden.html\n"), std::string::npos);
+            EXPECT_EQ(r.out.find("  gone-big.html\n"), std::string::npos);
+        }
+    });
+    for (const std::string& sPlace :
+         { a + ":2:11: Ziel fehlt: gone-a.html", a + ":4:13: Ziel fehlt: gone-b.png",
+           dir.File("site/big.html") + ":1:10: Ziel fehlt: gone-big",
+           hidden + ":1:10: Ziel fehlt: gone-hidden.html" })
+        EXPECT_NE(sAlone.find(sPlace), std::string::npos) << sPlace << "\n" << sAlone;
+    EXPECT_EQ(CountOf(sAlone, "Ziel fehlt: "), 5) << sAlone;
+
+    // Each page is read once in every mode: the scan reads three (not the hidden one), the check
+    // alone three (not the one whose path has a blank), both together four.
+    platform::FaultyFileSystem counting;
+    testing_support::ScopedTestDisk scoped(counting);
+    struct Case
+    {
+        std::vector<std::string> mode;
+        int nReads;
+    } cases[] = {
+        { {}, 3 },
+        { { "--summary" }, 3 },
+        { { "--output-dir", dir.File("counted") }, 3 },
+        { { "--check" }, 3 },
+        { { "--check", "--summary" }, 4 },
+        { { "--check", "--output-dir", dir.File("counted") }, 4 },
+        { { "--check", "--summary", "--output-dir", dir.File("counted") }, 4 },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.mode;
+        args.insert(args.end(), { "-j", "1", hidden, blank, dir.File("site") });
+        SCOPED_TRACE(c.mode.size() > 1 ? c.mode[0] + " " + c.mode[1] : "");
+        const int nBefore = counting.Calls(platform::FaultyFileSystem::Op::ReadFile);
+        RunCommand(args);
+        EXPECT_EQ(counting.Calls(platform::FaultyFileSystem::Op::ReadFile) - nBefore, c.nReads);
+    }
+}

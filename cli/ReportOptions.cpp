@@ -68,26 +68,234 @@ std::optional<int64_t> ReadMilliseconds(std::string_view s)
     return nMs;
 }
 
+// What the library reads of the command line, before it is looked at: options that take a value
+// are read as lists (see TakeOne).
+struct RawArguments
+{
+    std::vector<std::string> output, outputDir, root, format, jobs, filesFrom, indexFiles;
+    std::vector<std::string> hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
+        cacert;
+    bool bHelp = false, bVersion = false;
+    std::string sFormat, sJobs; // the one value of --format and -j
+};
+
+// Every option of the command, declared to the library: lists and texts into raw, the rest
+// straight into options.
+void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
+{
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("--help", raw.bHelp);
+    app.add_flag("--version", raw.bVersion);
+    app.add_option("-o", raw.output)->type_name("DATEI")->allow_extra_args(false);
+    app.add_option("--output-dir", raw.outputDir)->allow_extra_args(false);
+    app.add_option("--root", raw.root)->allow_extra_args(false);
+    app.add_option("--format", raw.format)->allow_extra_args(false);
+    app.add_option("-j", raw.jobs)->allow_extra_args(false);
+    app.add_option("--include", options.includes)->allow_extra_args(false);
+    app.add_option("--files-from", raw.filesFrom)->allow_extra_args(false);
+    app.add_flag("-0", options.bNulSeparated);
+    app.add_flag("--summary", options.bSummary);
+    app.add_flag("--check", options.bCheck);
+    app.add_flag("--hidden", options.bHidden);
+    app.add_flag("--follow-links", options.bFollowLinks);
+    app.add_option("--exclude", options.excludes)->allow_extra_args(false);
+    app.add_option("--entry", options.entries)->allow_extra_args(false);
+    app.add_option("--index-files", raw.indexFiles)->allow_extra_args(false);
+    app.add_flag("--no-fragments", options.bNoFragments);
+    app.add_flag("--orphans", options.bOrphans);
+    app.add_flag("--remote", options.bRemote);
+    app.add_option("--host-concurrency", raw.hostConcurrency)->allow_extra_args(false);
+    app.add_option("--max-concurrency", raw.maxConcurrency)->allow_extra_args(false);
+    app.add_option("--timeout", raw.timeout)->allow_extra_args(false);
+    app.add_option("--accept", raw.accept)->allow_extra_args(false);
+    app.add_option("--cache", raw.cache)->allow_extra_args(false);
+    app.add_option("--max-cache-age", raw.maxCacheAge)->allow_extra_args(false);
+    app.add_option("--cacert", raw.cacert)->allow_extra_args(false);
+    app.add_option("PFAD", options.paths);
+}
+
+// The library's reading of the arguments; false with sError, in German, when it refuses them
+// or leaves an argument it does not know.
+bool ReadArguments(CLI::App& app, const std::vector<std::string>& args, std::string& sError)
+{
+    // The library takes the arguments last one first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& e) {
+        sError = MissingValueMessage(e.what());
+        return false;
+    } catch (const CLI::ParseError& e) {
+        sError = std::string("falscher Aufruf: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+// What the library did not take: it keeps a "--" among those, which only ends the options.
+bool NothingLeftOver(const CLI::App& app, std::string& sError)
+{
+    for (const std::string& sExtra : app.remaining()) {
+        if (sExtra == "--")
+            continue;
+        sError
+            = (sExtra.starts_with('-') ? "unbekannte Option " : "überzähliges Argument ") + sExtra;
+        return false;
+    }
+    return true;
+}
+
+// The options that take one value: each given once at most, and not with an empty one.
+bool TakeValues(RawArguments& raw, ReportOptions& options, std::string& sError)
+{
+    if (!TakeOne(raw.output, "-o", options.sOutput, sError)
+        || !TakeOne(raw.outputDir, "--output-dir", options.sOutputDir, sError)
+        || !TakeOne(raw.root, "--root", options.sRoot, sError)
+        || !TakeOne(raw.format, "--format", raw.sFormat, sError)
+        || !TakeOne(raw.jobs, "-j", raw.sJobs, sError)
+        || !TakeOne(raw.filesFrom, "--files-from", options.sFilesFrom, sError))
+        return false;
+    if (!raw.filesFrom.empty() && options.sFilesFrom.empty()) {
+        sError = "--files-from braucht eine Datei";
+        return false;
+    }
+    if (options.bNulSeparated && raw.filesFrom.empty()) {
+        sError = "-0 gilt nur zusammen mit --files-from";
+        return false;
+    }
+    if (!raw.output.empty() && options.sOutput.empty()) {
+        sError = "-o braucht einen Dateinamen";
+        return false;
+    }
+    if (!raw.outputDir.empty() && options.sOutputDir.empty()) {
+        sError = "--output-dir braucht einen Ordner";
+        return false;
+    }
+    if (!raw.root.empty() && options.sRoot.empty()) {
+        sError = "--root braucht einen Ordner";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFormat(const RawArguments& raw, ReportOptions& options, std::string& sError)
+{
+    if (raw.sFormat == "json") {
+        options.format = OutputFormat::Json;
+    } else if (raw.sFormat == "sarif") {
+        options.format = OutputFormat::Sarif;
+    } else if (!raw.format.empty() && raw.sFormat != "text") {
+        sError = "--format kennt nur text, json und sarif, nicht " + raw.sFormat;
+        return false;
+    }
+    return true;
+}
+
+// The names of --index-files: file names, separated by commas.
+bool ReadIndexFiles(const std::vector<std::string>& lists, ReportOptions& options,
+                    std::string& sError)
+{
+    if (lists.size() > 1) {
+        sError = "--index-files ist nur einmal erlaubt";
+        return false;
+    }
+    for (const std::string& sList : lists) {
+        size_t i = 0;
+        for (;;) {
+            const size_t comma = sList.find(',', i);
+            const std::string sName
+                = sList.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+            if (sName.empty() || sName.find('/') != std::string::npos || sName == "."
+                || sName == "..") {
+                sError = "--index-files braucht Dateinamen, durch Kommas getrennt, nicht " + sList;
+                return false;
+            }
+            options.indexFiles.push_back(sName);
+            if (comma == std::string::npos)
+                break;
+            i = comma + 1;
+        }
+    }
+    return true;
+}
+
+// The options of the site check: only with --check, SARIF only for --check alone.
+bool ReadCheckOptions(const RawArguments& raw, ReportOptions& options, std::string& sError)
+{
+    // The options of the site check mean nothing without it.
+    const bool bCheckOption = options.format == OutputFormat::Sarif || !options.excludes.empty()
+        || !options.entries.empty() || !raw.indexFiles.empty() || options.bNoFragments
+        || options.bOrphans;
+    if (bCheckOption && !options.bCheck) {
+        sError = "--format sarif, --exclude, --entry, --index-files, --no-fragments und "
+                 "--orphans gelten nur mit --check";
+        return false;
+    }
+    if (options.format == OutputFormat::Sarif
+        && (options.bSummary || !options.sOutputDir.empty())) {
+        sError = "--format sarif gilt nur für --check allein";
+        return false;
+    }
+    if (!ReadIndexFiles(raw.indexFiles, options, sError))
+        return false;
+    for (const std::string& s : options.excludes)
+        if (s.empty()) {
+            sError = "--exclude braucht einen regulären Ausdruck";
+            return false;
+        }
+    return true;
+}
+
+bool ReadJobs(const RawArguments& raw, ReportOptions& options, std::string& sError)
+{
+    if (raw.jobs.empty())
+        return true;
+    const char* end = raw.sJobs.data() + raw.sJobs.size();
+    const auto [ptr, ec] = std::from_chars(raw.sJobs.data(), end, options.nJobs);
+    if (ec != std::errc() || ptr != end || options.nJobs == 0) {
+        sError = "-j braucht eine Zahl ab 1, nicht " + raw.sJobs;
+        return false;
+    }
+    return true;
+}
+
+// The patterns of --include: none empty.
+bool ReadPatterns(const ReportOptions& options, std::string& sError)
+{
+    for (const std::string& s : options.includes)
+        if (s.empty()) {
+            sError = "--include braucht ein Muster";
+            return false;
+        }
+    return true;
+}
+
+// The paths: at least one, or a list of them.
+bool AnyPage(const RawArguments& raw, const ReportOptions& options, std::string& sError)
+{
+    if (options.paths.empty() && raw.filesFrom.empty()) {
+        sError = "keine HTML-Datei angegeben";
+        return false;
+    }
+    return true;
+}
+
 // The options of the remote check; false with sError on a wrong value.
-bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<std::string>& max,
-                       const std::vector<std::string>& timeout,
-                       const std::vector<std::string>& accept,
-                       const std::vector<std::string>& cache,
-                       const std::vector<std::string>& maxAge,
-                       const std::vector<std::string>& cacert, ReportOptions& options,
-                       std::string& sError)
+bool ReadRemoteOptions(const RawArguments& raw, ReportOptions& options, std::string& sError)
 {
     std::string sHost, sMax, sTimeout, sAccept, sMaxAge;
-    if (!TakeOne(host, "--host-concurrency", sHost, sError)
-        || !TakeOne(max, "--max-concurrency", sMax, sError)
-        || !TakeOne(timeout, "--timeout", sTimeout, sError)
-        || !TakeOne(accept, "--accept", sAccept, sError)
-        || !TakeOne(cache, "--cache", options.sCache, sError)
-        || !TakeOne(maxAge, "--max-cache-age", sMaxAge, sError)
-        || !TakeOne(cacert, "--cacert", options.sCaCert, sError))
+    if (!TakeOne(raw.hostConcurrency, "--host-concurrency", sHost, sError)
+        || !TakeOne(raw.maxConcurrency, "--max-concurrency", sMax, sError)
+        || !TakeOne(raw.timeout, "--timeout", sTimeout, sError)
+        || !TakeOne(raw.accept, "--accept", sAccept, sError)
+        || !TakeOne(raw.cache, "--cache", options.sCache, sError)
+        || !TakeOne(raw.maxCacheAge, "--max-cache-age", sMaxAge, sError)
+        || !TakeOne(raw.cacert, "--cacert", options.sCaCert, sError))
         return false;
-    const bool bAny = !host.empty() || !max.empty() || !timeout.empty() || !accept.empty()
-        || !cache.empty() || !maxAge.empty() || !cacert.empty();
+    const bool bAny = !raw.hostConcurrency.empty() || !raw.maxConcurrency.empty()
+        || !raw.timeout.empty() || !raw.accept.empty() || !raw.cache.empty()
+        || !raw.maxCacheAge.empty() || !raw.cacert.empty();
     if (bAny && !options.bRemote) {
         sError = "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote";
         return false;
@@ -96,15 +304,15 @@ bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<s
         sError = "--remote gilt nur mit --check";
         return false;
     }
-    if (!host.empty() && !ReadCount(sHost, 1, 1000, options.nHostConcurrency)) {
+    if (!raw.hostConcurrency.empty() && !ReadCount(sHost, 1, 1000, options.nHostConcurrency)) {
         sError = "--host-concurrency braucht eine Zahl von 1 bis 1000, nicht " + sHost;
         return false;
     }
-    if (!max.empty() && !ReadCount(sMax, 1, 1000, options.nMaxConcurrency)) {
+    if (!raw.maxConcurrency.empty() && !ReadCount(sMax, 1, 1000, options.nMaxConcurrency)) {
         sError = "--max-concurrency braucht eine Zahl von 1 bis 1000, nicht " + sMax;
         return false;
     }
-    if (!timeout.empty()) {
+    if (!raw.timeout.empty()) {
         const std::optional<int64_t> nMs = ReadMilliseconds(sTimeout);
         if (!nMs || *nMs < 1 || *nMs > 3600 * 1000) {
             sError = "--timeout braucht Sekunden von 0.001 bis 3600, nicht " + sTimeout;
@@ -112,15 +320,15 @@ bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<s
         }
         options.nTimeoutMs = *nMs;
     }
-    if (!accept.empty() && !options.accepted.Parse(sAccept)) {
+    if (!raw.accept.empty() && !options.accepted.Parse(sAccept)) {
         sError = "--accept braucht Status wie 200..299,403, nicht " + sAccept;
         return false;
     }
-    if (!cache.empty() && options.sCache.empty()) {
+    if (!raw.cache.empty() && options.sCache.empty()) {
         sError = "--cache braucht einen Dateinamen";
         return false;
     }
-    if (!maxAge.empty()) {
+    if (!raw.maxCacheAge.empty()) {
         const char* end = sMaxAge.data() + sMaxAge.size();
         const auto [ptr, ec] = std::from_chars(sMaxAge.data(), end, options.nMaxCacheAgeSeconds);
         if (ec != std::errc() || ptr != end || options.nMaxCacheAgeSeconds < 0) {
@@ -128,7 +336,7 @@ bool ReadRemoteOptions(const std::vector<std::string>& host, const std::vector<s
             return false;
         }
     }
-    if (!cacert.empty() && options.sCaCert.empty()) {
+    if (!raw.cacert.empty() && options.sCaCert.empty()) {
         sError = "--cacert braucht einen Dateinamen";
         return false;
     }
@@ -188,7 +396,8 @@ std::string HelpText()
            "  --hidden             auch versteckte Dateien und Ordner durchsuchen\n"
            "  --follow-links       auch Verknüpfungen auf Ordner durchsuchen\n"
            "  --files-from LISTE   auch die Pfade aus der Datei LISTE untersuchen, einer je\n"
-           "                       Zeile (\"-\": die Standardeingabe), nach denen der Befehlszeile\n"
+           "                       Zeile (\"-\": die Standardeingabe), nach denen der "
+           "Befehlszeile\n"
            "  -0                   die Pfade der LISTE sind durch NUL-Bytes getrennt\n"
            "  -j N                 N Seiten zugleich untersuchen (Vorgabe: alle Prozessorkerne;\n"
            "                       höchstens das Vierfache der Prozessorkerne)\n"
@@ -212,159 +421,18 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
         return ParseResult::Run;
     }
     CLI::App app;
-    app.set_help_flag();
-    app.allow_extras();
-    std::vector<std::string> output, outputDir, root, format, jobs, filesFrom;
-    std::vector<std::string> hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
-        cacert;
-    bool bHelp = false, bVersion = false;
-    app.add_flag("--help", bHelp);
-    app.add_flag("--version", bVersion);
-    app.add_option("-o", output)->type_name("DATEI")->allow_extra_args(false);
-    app.add_option("--output-dir", outputDir)->allow_extra_args(false);
-    app.add_option("--root", root)->allow_extra_args(false);
-    app.add_option("--format", format)->allow_extra_args(false);
-    app.add_option("-j", jobs)->allow_extra_args(false);
-    app.add_option("--include", options.includes)->allow_extra_args(false);
-    app.add_option("--files-from", filesFrom)->allow_extra_args(false);
-    app.add_flag("-0", options.bNulSeparated);
-    app.add_flag("--summary", options.bSummary);
-    app.add_flag("--check", options.bCheck);
-    app.add_flag("--hidden", options.bHidden);
-    app.add_flag("--follow-links", options.bFollowLinks);
-    std::vector<std::string> indexFiles;
-    app.add_option("--exclude", options.excludes)->allow_extra_args(false);
-    app.add_option("--entry", options.entries)->allow_extra_args(false);
-    app.add_option("--index-files", indexFiles)->allow_extra_args(false);
-    app.add_flag("--no-fragments", options.bNoFragments);
-    app.add_flag("--orphans", options.bOrphans);
-    app.add_flag("--remote", options.bRemote);
-    app.add_option("--host-concurrency", hostConcurrency)->allow_extra_args(false);
-    app.add_option("--max-concurrency", maxConcurrency)->allow_extra_args(false);
-    app.add_option("--timeout", timeout)->allow_extra_args(false);
-    app.add_option("--accept", accept)->allow_extra_args(false);
-    app.add_option("--cache", cache)->allow_extra_args(false);
-    app.add_option("--max-cache-age", maxCacheAge)->allow_extra_args(false);
-    app.add_option("--cacert", cacert)->allow_extra_args(false);
-    app.add_option("PFAD", options.paths);
-
-    // The library takes the arguments last one first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch& e) {
-        sError = MissingValueMessage(e.what());
+    RawArguments raw;
+    DeclareOptions(app, raw, options);
+    if (!ReadArguments(app, args, sError))
         return ParseResult::Usage;
-    } catch (const CLI::ParseError& e) {
-        sError = std::string("falscher Aufruf: ") + e.what();
-        return ParseResult::Usage;
-    }
-    if (bHelp)
+    if (raw.bHelp)
         return ParseResult::Help;
-    if (bVersion)
+    if (raw.bVersion)
         return ParseResult::Version;
-    // The library keeps a "--" among what it did not take; it only ends the options.
-    for (const std::string& sExtra : app.remaining()) {
-        if (sExtra == "--")
-            continue;
-        sError
-            = (sExtra.starts_with('-') ? "unbekannte Option " : "überzähliges Argument ") + sExtra;
-        return ParseResult::Usage;
-    }
-    std::string sFormat, sJobs;
-    if (!TakeOne(output, "-o", options.sOutput, sError)
-        || !TakeOne(outputDir, "--output-dir", options.sOutputDir, sError)
-        || !TakeOne(root, "--root", options.sRoot, sError)
-        || !TakeOne(format, "--format", sFormat, sError) || !TakeOne(jobs, "-j", sJobs, sError)
-        || !TakeOne(filesFrom, "--files-from", options.sFilesFrom, sError))
-        return ParseResult::Usage;
-    if (!filesFrom.empty() && options.sFilesFrom.empty()) {
-        sError = "--files-from braucht eine Datei";
-        return ParseResult::Usage;
-    }
-    if (options.bNulSeparated && filesFrom.empty()) {
-        sError = "-0 gilt nur zusammen mit --files-from";
-        return ParseResult::Usage;
-    }
-    if (!output.empty() && options.sOutput.empty()) {
-        sError = "-o braucht einen Dateinamen";
-        return ParseResult::Usage;
-    }
-    if (!outputDir.empty() && options.sOutputDir.empty()) {
-        sError = "--output-dir braucht einen Ordner";
-        return ParseResult::Usage;
-    }
-    if (!root.empty() && options.sRoot.empty()) {
-        sError = "--root braucht einen Ordner";
-        return ParseResult::Usage;
-    }
-    if (sFormat == "json") {
-        options.format = OutputFormat::Json;
-    } else if (sFormat == "sarif") {
-        options.format = OutputFormat::Sarif;
-    } else if (!format.empty() && sFormat != "text") {
-        sError = "--format kennt nur text, json und sarif, nicht " + sFormat;
-        return ParseResult::Usage;
-    }
-    // The options of the site check mean nothing without it.
-    const bool bCheckOption = options.format == OutputFormat::Sarif || !options.excludes.empty()
-        || !options.entries.empty() || !indexFiles.empty() || options.bNoFragments
-        || options.bOrphans;
-    if (bCheckOption && !options.bCheck) {
-        sError = "--format sarif, --exclude, --entry, --index-files, --no-fragments und "
-                 "--orphans gelten nur mit --check";
-        return ParseResult::Usage;
-    }
-    if (options.format == OutputFormat::Sarif
-        && (options.bSummary || !options.sOutputDir.empty())) {
-        sError = "--format sarif gilt nur für --check allein";
-        return ParseResult::Usage;
-    }
-    if (indexFiles.size() > 1) {
-        sError = "--index-files ist nur einmal erlaubt";
-        return ParseResult::Usage;
-    }
-    for (const std::string& sList : indexFiles) {
-        size_t i = 0;
-        for (;;) {
-            const size_t comma = sList.find(',', i);
-            const std::string sName
-                = sList.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-            if (sName.empty() || sName.find('/') != std::string::npos || sName == "."
-                || sName == "..") {
-                sError = "--index-files braucht Dateinamen, durch Kommas getrennt, nicht " + sList;
-                return ParseResult::Usage;
-            }
-            options.indexFiles.push_back(sName);
-            if (comma == std::string::npos)
-                break;
-            i = comma + 1;
-        }
-    }
-    for (const std::string& s : options.excludes)
-        if (s.empty()) {
-            sError = "--exclude braucht einen regulären Ausdruck";
-            return ParseResult::Usage;
-        }
-    if (!jobs.empty()) {
-        const char* end = sJobs.data() + sJobs.size();
-        const auto [ptr, ec] = std::from_chars(sJobs.data(), end, options.nJobs);
-        if (ec != std::errc() || ptr != end || options.nJobs == 0) {
-            sError = "-j braucht eine Zahl ab 1, nicht " + sJobs;
-            return ParseResult::Usage;
-        }
-    }
-    for (const std::string& s : options.includes)
-        if (s.empty()) {
-            sError = "--include braucht ein Muster";
-            return ParseResult::Usage;
-        }
-    if (!ReadRemoteOptions(hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
-                           cacert, options, sError))
-        return ParseResult::Usage;
-    if (options.paths.empty() && filesFrom.empty()) {
-        sError = "keine HTML-Datei angegeben";
-        return ParseResult::Usage;
-    }
-    return ParseResult::Run;
+    // Looked at in this order: the first wrong one is named.
+    const bool bRight = NothingLeftOver(app, sError) && TakeValues(raw, options, sError)
+        && ReadFormat(raw, options, sError) && ReadCheckOptions(raw, options, sError)
+        && ReadJobs(raw, options, sError) && ReadPatterns(options, sError)
+        && ReadRemoteOptions(raw, options, sError) && AnyPage(raw, options, sError);
+    return bRight ? ParseResult::Run : ParseResult::Usage;
 }

@@ -1,0 +1,140 @@
+#include "cli/PageRun.h"
+
+#include "analysis/PageScan.h"
+#include "check/ReadWhole.h"
+#include "cli/CommandMessage.h"
+#include "platform/ContentBlock.h"
+#include "platform/FileSystem.h"
+#include "platform/FreedMemory.h"
+
+namespace {
+
+// The places for large pages (kLargePageBytes): a few 64 MiB pages at a time, whatever -j.
+constexpr unsigned kLargePagePlaces = 3;
+
+} // namespace
+
+PageRun::PageRun(const PageRunSetup& setup)
+    : mDisk(setup.disk), mGate(kLargePageBytes, kLargePagePlaces)
+{
+    if (setup.check)
+        mCheck.emplace(setup.disk, *setup.check);
+    // A report is written below --output-dir, or to the output when nothing else is asked for.
+    std::unique_ptr<FindingsStep> report;
+    if (setup.tree)
+        report = MakeFileReport(setup.writer, *setup.tree);
+    else if (!setup.bSummary && !setup.check)
+        report = MakeOrderedReport(setup.writer);
+    if (report)
+        mMeasures.push_back(&report->Measure());
+    if (setup.bSummary) {
+        // The summary of a run's one page, when its report is not written, is made from the
+        // page's own findings.
+        std::unique_ptr<SummaryStep> summary = setup.bOnePage && !report
+            ? MakeSolePageSummary(setup.writer, setup.nWorkers)
+            : MakeSiteSummary(setup.writer, setup.nWorkers);
+        mSummary = summary.get();
+        mMeasures.push_back(&summary->Measure());
+        mSteps.push_back(std::move(summary));
+    }
+    if (report)
+        mSteps.push_back(std::move(report));
+}
+
+PageOutput PageRun::Run(const PageJob& job)
+{
+    PageOutput page;
+    // One block per worker holds the page's bytes, used again for the next page: no new memory
+    // to fault in.
+    thread_local platform::ContentBlock content;
+    if (mMeasures.empty()) {
+        // No step needs the page's findings: it is checked alone, not scanned.
+        PageCheck::AddTo(mCheck->ReadAndCheck(job, content), page);
+        ReleaseIfLarge(content);
+        return page;
+    }
+    // Held until this page's findings are added to the summary or written to its file, or
+    // handed on to wait for their turn, where the waiting bytes are bounded.
+    LargePageGate::Ticket ticket(mGate);
+    std::optional<CheckOutput> check;
+    const platform::Status status = ReadCheckAndScan(job, content, page.findings, check, ticket);
+    ReleaseIfLarge(content);
+    if (status.ok())
+        Scanned(job, check, page);
+    else
+        Refused(job, status, check, page);
+    // Findings that no step hands on go now.
+    if (page.write == PageOutput::Write::Lines)
+        page.findings = Findings {};
+    // A large page's texts freed here go back at once (those handed on, once written).
+    if (status.ok() && ticket.Held() && page.write == PageOutput::Write::Lines)
+        platform::GiveBackFreedMemory();
+    return page;
+}
+
+platform::Status PageRun::WriteSummary(platform::ByteSink& sink)
+{
+    return mSummary->WriteSummary(sink);
+}
+
+// The check reads exactly the path given, the scan the file that FileExists finds: when that is
+// one file, it is read once, to the check's limit, and checked before the scan blanks its CR, LF
+// and TAB. Else each reads it its own way into the block, the check first.
+platform::Status PageRun::ReadCheckAndScan(const PageJob& job, platform::ContentBlock& content,
+                                           Findings& findings, std::optional<CheckOutput>& check,
+                                           LargePageGate::Ticket& ticket)
+{
+    const bool bShared = mCheck && PageCheck::ReadsAsTheScan(job.sPath);
+    if (mCheck && !bShared)
+        check = mCheck->ReadAndCheck(job, content);
+    platform::Status status = ReadPage(mDisk, job.sPath, findings, content,
+                                       bShared ? kMaxCheckBytes : kMaxScannedBytes);
+    if (bShared) {
+        const bool bFound = !status.ok() || findings.outcome != PageOutcome::NotFound;
+        check = bFound ? mCheck->CheckRead(job, status, findings.nLength, content)
+                       : mCheck->ReadAndCheck(job, content);
+    }
+    if (status.ok() && findings.outcome == PageOutcome::Scanned)
+        status = ScanContent(content, findings, *mMeasures.front(), kMaxReportBytes, &ticket);
+    // Once its findings are known, before anything of it is written, the page is held to the
+    // other steps' layouts too.
+    for (size_t i = 1; i < mMeasures.size() && status.ok(); ++i)
+        status = RefuseIfTooLarge(findings, *mMeasures[i], kMaxReportBytes);
+    return status;
+}
+
+// A page the scan could not read, or found too rich to report in one of the steps.
+void PageRun::Refused(const PageJob& job, const platform::Status& status,
+                      std::optional<CheckOutput>& check, PageOutput& page)
+{
+    const bool bTooRich = IsReportTooLarge(status);
+    page.sErr = MessageLine(
+        { bTooRich ? "Bericht zu groß (über 64 MiB), nicht erstellt: " : "Datei nicht lesbar: ",
+          status.ToString() });
+    page.nExit = kExitFailed;
+    page.bFailed = true;
+    if (check)
+        PageCheck::AddTo(std::move(*check), page);
+    for (const std::unique_ptr<FindingsStep>& step : mSteps) {
+        if (bTooRich)
+            step->TooRich(job, page);
+        else
+            step->Unreadable(job, page);
+    }
+}
+
+// A page scanned, or found empty, too long or missing.
+void PageRun::Scanned(const PageJob& job, std::optional<CheckOutput>& check, PageOutput& page)
+{
+    const PageOutcome outcome = page.findings.outcome;
+    page.nExit = outcome == PageOutcome::Scanned ? kExitScanned : kExitNotScanned;
+    if (job.bFound && outcome == PageOutcome::NotFound
+        && mDisk.KindOf(job.sPath) == platform::FileKind::Missing) {
+        page.sErr = MessageLine({ "Seite nicht mehr vorhanden: ", job.sPath });
+        page.bFailed = true;
+    }
+    if (check)
+        PageCheck::AddTo(std::move(*check), page);
+    for (const std::unique_ptr<FindingsStep>& step : mSteps)
+        step->Scanned(job, page);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// One page of linzor-report's run, through the steps the options ask for, chosen once when the
+// run is set up: the scan, the page's report (to the output in the pages' order, or to its file
+// below --output-dir), its part of the summary (PageSteps.h), the check (PageCheck.h). A page is
+// read once for the steps that need its bytes, the scan and the check, into one block per
+// worker; the scan reads the bytes of pages over 1 MiB only when the check needs them.
+//
+// A page's messages come in one order, whatever steps run: the scan's (the page cannot be read,
+// is too rich to report, or vanished), the check's, then the report's (it could not be written).
+
+#include "analysis/LargePageGate.h"
+#include "analysis/PageList.h"
+#include "cli/PageCheck.h"
+#include "cli/PageOutput.h"
+#include "cli/PageSteps.h"
+#include "platform/ContentBlock.h"
+#include "platform/FileSystem.h"
+#include "platform/Status.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PageWriter;
+namespace platform {
+class ByteSink;
+class OutputTree;
+} // namespace platform
+
+// What a run is made of, from the options.
+struct PageRunSetup
+{
+    platform::FileSystem& disk; // shared by the workers: its calls keep no state
+    const PageWriter& writer;
+    const platform::OutputTree* tree = nullptr; // --output-dir; nullptr without
+    SiteCheck* check = nullptr; // --check; nullptr without
+    bool bSummary = false; // --summary
+    bool bOnePage = false; // the run has one page, whose summary needs no inventory
+    unsigned nWorkers = 1; // the threads that run the pages, and so may write the summary
+};
+
+class PageRun
+{
+public:
+    explicit PageRun(const PageRunSetup& setup);
+
+    // Runs one page; workers run several at once.
+    PageOutput Run(const PageJob& job);
+    // --summary: the summary of all pages run, once all have run.
+    platform::Status WriteSummary(platform::ByteSink& sink);
+
+private:
+    platform::Status ReadCheckAndScan(const PageJob& job, platform::ContentBlock& content,
+                                      Findings& findings, std::optional<CheckOutput>& check,
+                                      LargePageGate::Ticket& ticket);
+    void Refused(const PageJob& job, const platform::Status& status,
+                 std::optional<CheckOutput>& check, PageOutput& page);
+    void Scanned(const PageJob& job, std::optional<CheckOutput>& check, PageOutput& page);
+
+    platform::FileSystem& mDisk;
+    std::optional<PageCheck> mCheck;
+    // What becomes of the findings, in this order: the summary, then the report.
+    std::vector<std::unique_ptr<FindingsStep>> mSteps;
+    SummaryStep* mSummary = nullptr; // of mSteps, under --summary
+    // The layouts the scan holds a page to: the one it scans for (the report's, when there is
+    // one), then the others. Empty when no step needs the findings (--check alone).
+    std::vector<const OutputMeasure*> mMeasures;
+    LargePageGate mGate;
+};

@@ -1,0 +1,165 @@
+#include "cli/PageSteps.h"
+
+#include "cli/CommandMessage.h"
+#include "forms/PageWriter.h"
+#include "inventory/PageSummary.h"
+#include "inventory/SiteInventory.h"
+#include "platform/ByteSink.h"
+#include "platform/OutputTree.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+class OrderedReport final : public FindingsStep
+{
+public:
+    explicit OrderedReport(const PageWriter& writer) : mWriter(writer) { }
+
+    const OutputMeasure& Measure() const override { return mWriter.Measure(); }
+    void Scanned(const PageJob&, PageOutput& page) override
+    {
+        page.write = PageOutput::Write::Page;
+    }
+    // What stands for the page is written in its place.
+    void TooRich(const PageJob&, PageOutput& page) override
+    {
+        page.write = PageOutput::Write::Refused;
+    }
+    // Nothing of it: its message says why.
+    void Unreadable(const PageJob&, PageOutput&) override { }
+
+private:
+    const PageWriter& mWriter;
+};
+
+class FileReport final : public FindingsStep
+{
+public:
+    FileReport(const PageWriter& writer, const platform::OutputTree& tree)
+        : mWriter(writer), mTree(tree)
+    { }
+
+    const OutputMeasure& Measure() const override { return mWriter.Measure(); }
+
+    void Scanned(const PageJob& job, PageOutput& page) override
+    {
+        // Straight from the findings into the file: a report of up to 64 MiB is never held
+        // whole beside them.
+        const platform::Status status = mTree.WriteFrom(NameOf(job), [&](platform::ByteSink& sink) {
+            return mWriter.WritePage(page.findings, false, sink);
+        });
+        page.findings = Findings {};
+        Written(status, page);
+    }
+
+    // The file holds what stands for the page, when its form has anything for it.
+    void TooRich(const PageJob& job, PageOutput& page) override
+    {
+        platform::StringSink refused;
+        mWriter.WriteRefused(page.findings, refused);
+        page.findings = Findings {};
+        if (!refused.Text().empty())
+            Written(mTree.Write(NameOf(job), refused.Text()), page);
+    }
+
+    // No file: its message says why.
+    void Unreadable(const PageJob&, PageOutput&) override { }
+
+private:
+    std::string NameOf(const PageJob& job) const
+    {
+        return job.sRelative + std::string(mWriter.FileSuffix());
+    }
+
+    static void Written(const platform::Status& status, PageOutput& page)
+    {
+        if (status.ok())
+            return;
+        page.sErr += MessageLine({ "Bericht nicht geschrieben: ", status.ToString() });
+        page.nExit = kExitFailed;
+    }
+
+    const PageWriter& mWriter;
+    const platform::OutputTree& mTree;
+};
+
+class SiteSummary final : public SummaryStep
+{
+public:
+    SiteSummary(const PageWriter& writer, unsigned nWorkers)
+        : mWriter(writer), mInventory(kInventoryBytes, nWorkers)
+    { }
+
+    // A page is held to what its own entries take in the summary.
+    const OutputMeasure& Measure() const override { return mWriter.InventoryMeasure(); }
+    void Scanned(const PageJob&, PageOutput& page) override { mInventory.Add(page.findings); }
+    // Nothing of it in the summary.
+    void TooRich(const PageJob&, PageOutput&) override { }
+    void Unreadable(const PageJob&, PageOutput&) override { }
+
+    platform::Status WriteSummary(platform::ByteSink& sink) override
+    {
+        return mWriter.WriteInventory(mInventory, sink);
+    }
+
+private:
+    const PageWriter& mWriter;
+    SiteInventory mInventory; // one for all workers
+};
+
+class SolePageSummary final : public SummaryStep
+{
+public:
+    SolePageSummary(const PageWriter& writer, unsigned nWorkers)
+        : mWriter(writer), mWorkers(nWorkers)
+    { }
+
+    const OutputMeasure& Measure() const override { return mWriter.InventoryMeasure(); }
+    void Scanned(const PageJob&, PageOutput& page) override
+    {
+        mSolePage = std::move(page.findings);
+    }
+    // Nothing of it: the summary is that of no page.
+    void TooRich(const PageJob&, PageOutput&) override { }
+    void Unreadable(const PageJob&, PageOutput&) override { }
+
+    platform::Status WriteSummary(platform::ByteSink& sink) override
+    {
+        if (mSolePage) {
+            PageSummary page(*mSolePage);
+            return mWriter.WriteInventory(page, sink);
+        }
+        SiteInventory none(kInventoryBytes, mWorkers);
+        return mWriter.WriteInventory(none, sink);
+    }
+
+private:
+    const PageWriter& mWriter;
+    const unsigned mWorkers;
+    std::optional<Findings> mSolePage; // the findings of the one page, for its summary
+};
+
+} // namespace
+
+std::unique_ptr<FindingsStep> MakeOrderedReport(const PageWriter& writer)
+{
+    return std::make_unique<OrderedReport>(writer);
+}
+
+std::unique_ptr<FindingsStep> MakeFileReport(const PageWriter& writer,
+                                             const platform::OutputTree& tree)
+{
+    return std::make_unique<FileReport>(writer, tree);
+}
+
+std::unique_ptr<SummaryStep> MakeSiteSummary(const PageWriter& writer, unsigned nWorkers)
+{
+    return std::make_unique<SiteSummary>(writer, nWorkers);
+}
+
+std::unique_ptr<SummaryStep> MakeSolePageSummary(const PageWriter& writer, unsigned nWorkers)
+{
+    return std::make_unique<SolePageSummary>(writer, nWorkers);
+}
