@@ -15,7 +15,9 @@ std::string ProblemStream::Next(std::string sPiece)
         sPiece.erase(0, mWriter.SeparatorBytes());
         mAnyProblem = true;
     }
-    return sOut.empty() ? sPiece : sOut + sPiece;
+    if (sOut.empty())
+        return sPiece; // moved, not copied
+    return sOut + sPiece;
 }
 
 std::string ProblemStream::Last()
