@@ -12,7 +12,7 @@
 #include "analysis/OutputMeasure.h"
 #include "analysis/ReportBudget.h"
 #include "platform/ContentBlock.h"
-#include "platform/FileSystem.h"
+#include "platform/PageFiles.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@
 //
 // ticket, when given, hears of the output's growth while the page is scanned (LargePageGate).
 // The page is read from disk.
-[[nodiscard]] platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile,
+[[nodiscard]] platform::Status ScanPage(platform::PageFiles& disk, const std::string& sFile,
                                         Findings& findings, const OutputMeasure& measure,
                                         int64_t nLimit = kMaxReportBytes,
                                         LargePageGate::Ticket* ticket = nullptr);
@@ -37,7 +37,7 @@ bool IsReportTooLarge(const platform::Status& status);
 // ReadPage: findings get sFile, its outcome (Scanned meaning "to be scanned") and its length,
 // and content the page's bytes when it is to be scanned (in a block the file layer provides).
 // Fails only when the page, found by FileExists, cannot be read.
-[[nodiscard]] platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile,
+[[nodiscard]] platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile,
                                         Findings& findings, platform::ContentBlock& content);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
 // rest replaced. content is left with CR, LF and TAB turned into blanks (BlankControlChars):

@@ -381,7 +381,7 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     std::vector<PageJob> pages;
     std::vector<platform::Status> walkFailures;
     PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
-    const bool bFolder = CollectPages(disk, options.paths, search, pages, walkFailures);
+    const bool bFolder = CollectPages(disk, disk, options.paths, search, pages, walkFailures);
     for (const platform::Status& status : walkFailures) {
         Say(err, { "Ordner nicht lesbar: ", status.ToString() });
         nWorst = kExitFailed;

@@ -1,9 +1,9 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/FileSystem.h"
 #include "settings/IniAccess.h"
 #include "settings/SettingsLines.h"
 #include "tests/TempDir.h"
-#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(SettingsFileSize, LfLinesRewrittenAsCrLfNoLongerPushTheFilePastTheReadLimit
     };
     for (const Case& c : cases) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         ini.IniFile(dir.Write("Linzor.ini", sHead + std::string(c.nEmptyLines, '\n')));
         ASSERT_EQ(ini.ReadEntry("common", "wp_main", ""), "1200,-45") << c.name;
         ini.WriteEntry("common", "wp_main", "300,200");
@@ -50,7 +50,7 @@ TEST(SettingsFileSize, ARewriteMayReachTheLimitButNotPassIt)
     const size_t nLimit = static_cast<size_t>(settings::kMaxSettingsBytes);
     for (size_t nBefore : { nLimit - 1, nLimit }) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         // A comment line fills the file up to nBefore bytes.
         ini.IniFile(dir.Write("Linzor.ini",
                               sHead + ";" + std::string(nBefore - sHead.size() - 3, 'x') + "\r\n"));
