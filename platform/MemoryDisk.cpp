@@ -85,6 +85,15 @@ EntryOwner MemoryDisk::OwnerOfFolder(const std::string& sPath) const
                                 : EntryOwner { it->second.nOwner, it->second.nMode };
 }
 
+bool MemoryDisk::MayWriteIn(const std::string& sPath) const
+{
+    const auto it = mFolders.find(sPath);
+    if (it == mFolders.end())
+        return false;
+    const Facts& facts = it->second;
+    return mUser == 0 || (facts.nOwner == mUser ? (facts.nMode & 0200) : (facts.nMode & 0002));
+}
+
 Status MemoryDisk::Resolve(const std::string& sPath, const Walk& walk, Place& place)
 {
     place = Place();
@@ -130,6 +139,8 @@ Status MemoryDisk::Resolve(const std::string& sPath, const Walk& walk, Place& pl
                     if (const char* why = FolderMakingRefusal(OwnerOfFolder(sHere), mUser))
                         return Status::Error("create folder", sNext, why);
                 }
+                if (!MayWriteIn(sHere))
+                    return Status::FromErrno(EACCES, "create folder", sNext);
                 MakeFolder(sNext, mUser, walk.nMode);
             }
         }
@@ -261,6 +272,8 @@ Status MemoryDisk::WriteNewFile(const std::string& sPath, std::string_view sCont
         return Status::Exists("create", sPath, "File exists");
     if (!st.IsNotFound() || !mFolders.count(memory_paths::ParentOf(place.sPath)))
         return Status::NotFound("create", sPath, "No such file or directory");
+    if (!MayWriteIn(memory_paths::ParentOf(place.sPath)))
+        return Status::FromErrno(EACCES, "create", sPath);
     if (mFailNextWrite) {
         mFailNextWrite = false;
         mFiles[place.sPath] = std::string(sContent.substr(0, sContent.size() / 2));
@@ -288,6 +301,8 @@ Status MemoryDisk::Rename(const std::string& sFrom, const std::string& sTo)
         return Status::Error("rename", sFrom, "Is a directory");
     if (!mFolders.count(memory_paths::ParentOf(sNew)))
         return Status::NotFound("rename", sFrom, "No such file or directory");
+    if (!MayWriteIn(memory_paths::ParentOf(sOld)) || !MayWriteIn(memory_paths::ParentOf(sNew)))
+        return Status::FromErrno(EACCES, "rename", sFrom);
     if (sOld == sNew)
         return Status::Ok();
     mLinks.erase(sNew);
@@ -313,6 +328,9 @@ Status MemoryDisk::RemoveFile(const std::string& sPath)
     std::lock_guard lock(mMutex);
     Place place;
     (void)Resolve(sPath, { .bFollowLast = false }, place);
+    if ((mLinks.count(place.sPath) || mFiles.count(place.sPath))
+        && !MayWriteIn(memory_paths::ParentOf(place.sPath)))
+        return Status::FromErrno(EACCES, "delete", sPath);
     if (mLinks.erase(place.sPath) || mFiles.erase(place.sPath)) {
         mFileFacts.erase(place.sPath);
         return Status::Ok();
@@ -347,13 +365,7 @@ bool MemoryDisk::IsWritableDirectory(const std::string& sPath)
 {
     std::lock_guard lock(mMutex);
     Place place;
-    if (!Resolve(sPath, {}, place).ok())
-        return false;
-    const auto it = mFolders.find(place.sPath);
-    if (it == mFolders.end())
-        return false;
-    const Facts& facts = it->second;
-    return mUser == 0 || (facts.nOwner == mUser ? (facts.nMode & 0200) : (facts.nMode & 0002));
+    return Resolve(sPath, {}, place).ok() && MayWriteIn(place.sPath);
 }
 
 std::optional<std::string> MemoryDisk::RealPathOf(const std::string& sPath)

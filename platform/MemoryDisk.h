@@ -1,10 +1,11 @@
 #pragma once
 // A disk in memory for tests and fuzz targets, serving every face of FileSystem.h: regular files,
 // folders and symbolic links, each with an owner and permission bits, seen by one user (nUser;
-// 0 is root, who may give files away). Links are followed as the kernel follows them for
-// reading, and as the trusted walk does (OwnerRules.h) where folders are made, for the output
-// (OpenOutput, OpenOutputFolder) and for the settings file's link (FindTrustedFile); the checks
-// of the user's own folders ask the same rules. Below an output folder no link is followed.
+// 0 is root, who may give files away and write anywhere; another user makes and removes entries
+// only in folders whose bits let the owner, or everyone, write). Links are followed as the kernel
+// follows them for reading, and as the trusted walk does (OwnerRules.h) where folders are made, for
+// the output (OpenOutput, OpenOutputFolder) and for the settings file's link (FindTrustedFile); the
+// checks of the user's own folders ask the same rules. Below an output folder no link is followed.
 //
 // Streams: a replacement, an output and a file of an output folder hold their bytes until they
 // are committed, and only then does the file change (a link in its place is replaced); no
@@ -125,6 +126,8 @@ private:
     // is refused.
     Status Resolve(const std::string& sPath, const Walk& walk, Place& place);
     EntryOwner OwnerOfFolder(const std::string& sPath) const;
+    // Whether the user may make and remove entries in the folder sPath (root may anywhere).
+    bool MayWriteIn(const std::string& sPath) const;
     void MakeFolder(const std::string& sPath, uint32_t nOwner, uint32_t nMode);
     // The facts of the regular file sPath, made when it was put into mFiles by a test.
     Facts& FileFacts(const std::string& sPath);

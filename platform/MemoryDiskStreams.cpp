@@ -274,8 +274,11 @@ private:
                 return Status::FromErrno(ELOOP, "open folder", sFolder);
             if (mDisk.mFiles.count(sNext))
                 return Status::FromErrno(ENOTDIR, "open folder", sFolder);
-            if (!mDisk.mFolders.count(sNext))
+            if (!mDisk.mFolders.count(sNext)) {
+                if (!mDisk.MayWriteIn(sHere))
+                    return Status::FromErrno(EACCES, "create folder", sFolder);
                 mDisk.MakeFolder(sNext, mDisk.mUser, kOutputFolderMode);
+            }
             if (mDisk.mFolders[sNext].nOwner != mDisk.mUser)
                 return Status::Error("open folder", sFolder, "the folder belongs to another user");
             sHere = sNext;
@@ -305,6 +308,9 @@ Status MemoryDisk::BeginReplacement(const std::string& sTarget, const std::strin
         if (mUser == 0)
             facts.nOwner = old.nOwner;
     }
+    // The temporary of the real disk is made in the folder.
+    if (!MayWriteIn(memory_paths::ParentOf(sTarget)))
+        return Status::FromErrno(EACCES, "create", sShown);
     file = std::make_unique<Replacement>(*this, sTarget, sShown, facts);
     return Status::Ok();
 }

@@ -108,3 +108,24 @@ TEST(MemoryDisk, TheProgramFolderIsNeverMadeInAnotherUsersHome)
         }
     }
 }
+
+// A user who is not root writes only where the folder's bits let them, and never takes over a
+// file of another user's: the output and a replacement are refused, and the file stays theirs.
+TEST(MemoryDisk, AUserWritesOnlyInTheirFoldersAndTakesNoFileOver)
+{
+    MemoryDisk disk(kUser);
+    MakeHome(disk);
+    disk.AddFile("/home/u/theirs.txt", "theirs", kOther);
+    std::unique_ptr<OutputStream> output;
+    EXPECT_EQ(disk.OpenOutput("/home/other/report.txt", output).Reason(), "Permission denied");
+    EXPECT_EQ(disk.OpenOutput("/home/u/theirs.txt", output).Reason(),
+              "the file belongs to another user and would become this user's");
+    EXPECT_EQ(ReplaceFile(disk, "/home/u/theirs.txt", "mine").Reason(),
+              "the file belongs to another user and would become this user's");
+    EXPECT_EQ(disk.WriteNewFile("/home/other/x", "x", std::nullopt).Reason(), "Permission denied");
+    EXPECT_EQ(disk.mFiles["/home/u/theirs.txt"], "theirs");
+    EXPECT_EQ(disk.FactsAt("/home/u/theirs.txt")->nOwner, kOther);
+    std::unique_ptr<OutputFolder> tree;
+    EXPECT_EQ(disk.OpenOutputFolder("/home/other/out", tree).Reason(), "Permission denied");
+    EXPECT_FALSE(disk.IsFolder("/home/other/out"));
+}

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "settings/IniAccess.h"
 #include "settings/SettingsLines.h"
 #include "tests/TempDir.h"
@@ -57,6 +58,33 @@ TEST(SettingsFileSize, ARewriteMayReachTheLimitButNotPassIt)
         ini.WriteEntry("common", "wp_main", "12"); // one byte more
         EXPECT_EQ(ini.ReadEntry("common", "wp_main", ""), nBefore < nLimit ? "12" : "1") << nBefore;
     }
+}
+
+// The settings on the disk in memory follow the user's link as on the real disk: the file it
+// leads to is rewritten, keeping its bits, and the link stays; another user's link is not
+// followed, and the file it leads to is neither read nor written.
+TEST(SettingsFileLinks, TheUsersLinkIsFollowedAndAnotherUsersIsNot)
+{
+    platform::MemoryDisk disk(1000);
+    disk.AddFolder("/home", 0u);
+    disk.AddFolder("/home/u", 1000u, 0700);
+    disk.AddFolder("/home/u/kept", 1000u, 0700);
+    disk.AddFile("/home/u/kept/Linzor.ini", "[common]\r\nwp_main=1,2\r\n", 1000u, 0600);
+    disk.AddLink("/home/u/Linzor.ini", "kept/Linzor.ini");
+    IniAccess ini { disk };
+    ini.IniFile("/home/u/Linzor.ini");
+    EXPECT_EQ(ini.ReadEntry("common", "wp_main", ""), "1,2");
+    ini.WriteEntry("common", "wp_main", "3,4");
+    EXPECT_EQ(disk.mFiles["/home/u/kept/Linzor.ini"], "[common]\r\nwp_main=3,4\r\n");
+    EXPECT_EQ(disk.FactsAt("/home/u/kept/Linzor.ini")->nMode, 0600u);
+    EXPECT_TRUE(disk.IsLink("/home/u/Linzor.ini"));
+
+    disk.AddLink("/home/u/theirs.ini", "kept/Linzor.ini", 2000u);
+    ini.IniFile("/home/u/theirs.ini");
+    EXPECT_EQ(ini.ReadEntry("common", "wp_main", "none"), "none");
+    ini.WriteEntry("common", "wp_main", "5,6");
+    EXPECT_EQ(disk.mFiles["/home/u/kept/Linzor.ini"], "[common]\r\nwp_main=3,4\r\n");
+    EXPECT_TRUE(disk.IsLink("/home/u/theirs.ini"));
 }
 
 } // namespace
