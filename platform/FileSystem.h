@@ -1,22 +1,25 @@
 #pragma once
 // The whole disk: every face of the file layer in one object. Each user takes only the face it
-// needs, and is handed it by the program's main function, which makes the real disk here; tests
-// hand it a MemoryDisk or a wrapper that injects faults (FaultyFileSystem).
+// needs (or two, where it uses two), and is handed it by the program's main function, which makes
+// the real disk here; tests hand it a MemoryDisk, or a FaultyFileSystem that injects faults into
+// another disk.
 //
-//   PathKinds         what a path names                  FileExists, IsInstalledCopy
-//   PageFiles         + reading files whole              ScanPage, ReadPage, ReportViewer
-//   FileWrites        the steps of a replacement, and    ReplaceFile
-//     EntryFacts      the facts of a path's own entry    (the settings file's trusted link)
-//   OwnFolders        folders of the user's own          InstanceLock
-//   FileStore         PageFiles + FileWrites +           FileAnalysis, the settings,
-//                     OwnFolders: the program's files    FindProgramFolder, the window
-//   FolderListing     folders read entry by entry        WalkDirectory (CollectPages with
-//                                                        its PathKinds)
-//   RealPaths         where a path really leads          the site check
-//   SequentialFiles   a file read as a stream            the list of --files-from
-//   OutputFiles       streamed writes: a replacement,    -o, --output-dir
-//                     the output, an output folder
-//   SpillFiles        spill files of the process's own   the inventory's runs
+//   face              what it answers                      taken by
+//   PathKinds         what a path names                    FileExists, IsInstalledCopy
+//   PageFiles         + files read whole                   ScanPage, ReadPage, ReportViewer
+//   EntryFacts        a path's own entry, its owner, the   (the settings file's link)
+//                     trusted walk to a file
+//   FileWrites        + the steps of a replacement         ReplaceFile, StoreSettingsFile
+//   OwnFolders        folders of the user's own            InstanceLock, SingleInstance
+//   FileStore         PageFiles + FileWrites + OwnFolders: FileAnalysis, the settings,
+//                     the program's own files              FindProgramFolder, the window
+//   FolderListing     folders read entry by entry          WalkDirectory; CollectPages with
+//                                                          its PathKinds
+//   RealPaths         where a path really leads            the site check
+//   SequentialFiles   a file read as a stream              the list of --files-from
+//   OutputFiles       a replacement, the output, an        -o, --output-dir
+//                     output folder, written as streams
+//   SpillFiles        files of the process's own           the inventory's runs
 //
 // Paths are byte texts, taken literally: no wildcard, no quoting, no case folding.
 

@@ -14,6 +14,13 @@ namespace {
 
 constexpr uint32_t kOutputFolderMode = 0755;
 
+// The failure of a walk to a path, as the operation sOperation on sPath says it.
+Status Failure(const Status& st, const char* sOperation, const std::string& sPath)
+{
+    return st.IsNotFound() ? Status::NotFound(sOperation, sPath, st.Reason())
+                           : Status::Error(sOperation, sPath, st.Reason());
+}
+
 class MemorySequential final : public SequentialFile
 {
 public:
@@ -135,7 +142,7 @@ public:
             return Status::FromErrno(ELOOP, "read folder", sPath);
         Place place;
         if (Status st = mDisk.Resolve(sChild, {}, place); !st.ok())
-            return Status::FromErrno(ENOENT, "read folder", sPath);
+            return Failure(st, "read folder", sPath);
         return Open(mDisk, place.sPath, sPath, folder);
     }
 
@@ -320,7 +327,7 @@ Status MemoryDisk::OpenFolder(const std::string& sPath, std::unique_ptr<FolderRe
     std::lock_guard lock(mMutex);
     Place place;
     if (Status st = Resolve(sPath, {}, place); !st.ok())
-        return Status::Error("read folder", sPath, st.Reason());
+        return Failure(st, "read folder", sPath);
     return Folder::Open(*this, place.sPath, sPath, folder);
 }
 
@@ -329,7 +336,7 @@ Status MemoryDisk::OpenSequential(const std::string& sPath, std::unique_ptr<Sequ
     std::lock_guard lock(mMutex);
     Place place;
     if (Status st = Resolve(sPath, {}, place); !st.ok())
-        return Status::FromErrno(ENOENT, "open", sPath);
+        return Failure(st, "open", sPath);
     const auto it = mFiles.find(place.sPath);
     file = std::make_unique<MemorySequential>(
         it == mFiles.end() ? std::nullopt : std::optional(it->second), sPath);
