@@ -2,7 +2,6 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
-#include "platform/FileSystem.h"
 
 #include <utility>
 
@@ -23,8 +22,7 @@ private:
 
 } // namespace
 
-FileAnalysis::FileAnalysis(AnalysisHost& host, platform::FileSystem& disk)
-    : mHost(host), mDisk(disk)
+FileAnalysis::FileAnalysis(AnalysisHost& host, platform::FileStore& disk) : mHost(host), mDisk(disk)
 { }
 
 void FileAnalysis::InitReportPath(const std::string& sProgramFolder)

@@ -9,7 +9,7 @@
 
 #include "analysis/AnalysisHost.h"
 #include "platform/ContentBlock.h"
-#include "platform/FileSystem.h"
+#include "platform/FileStore.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -34,7 +34,7 @@ class FileAnalysis
 {
 public:
     // The page is read from disk, and the report written there.
-    FileAnalysis(AnalysisHost& host, platform::FileSystem& disk);
+    FileAnalysis(AnalysisHost& host, platform::FileStore& disk);
 
     // The report is sProgramFolder + "/log.txt"; no separator is added or removed.
     void InitReportPath(const std::string& sProgramFolder);
@@ -55,7 +55,7 @@ public:
 
 private:
     AnalysisHost& mHost;
-    platform::FileSystem& mDisk;
+    platform::FileStore& mDisk;
     std::string mInFile;
     platform::ContentBlock mContent;
     std::string mLogFile;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>& paths,
-                  const PageSearch& search, std::vector<PageJob>& pages,
-                  std::vector<platform::Status>& failures)
+bool CollectPages(platform::PathKinds& kinds, platform::FolderListing& folders,
+                  const std::vector<std::string>& paths, const PageSearch& search,
+                  std::vector<PageJob>& pages, std::vector<platform::Status>& failures)
 {
     std::vector<std::string> patterns = { "*.html", "*.htm", "*.xhtml" };
     patterns.insert(patterns.end(), search.extraPatterns.begin(), search.extraPatterns.end());
@@ -21,7 +21,7 @@ bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>&
     };
     bool bFolder = false;
     for (const std::string& sPath : paths) {
-        if (disk.KindOf(sPath) != platform::FileKind::Directory) {
+        if (kinds.KindOf(sPath) != platform::FileKind::Directory) {
             // A file given: its root is the folder it is in ("." when the path has none, "/"
             // for a page in the root), and below it, it is its own name.
             pages.push_back(
@@ -30,7 +30,7 @@ bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>&
         }
         bFolder = true;
         std::vector<std::string> files;
-        platform::WalkDirectory(sPath, options, files, failures);
+        platform::WalkDirectory(folders, sPath, options, files, failures);
         std::sort(files.begin(), files.end());
         const size_t nPrefix = sPath.ends_with('/') ? sPath.size() : sPath.size() + 1;
         for (std::string& sFile : files) {

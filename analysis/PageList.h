@@ -1,12 +1,14 @@
 #pragma once
 // The pages named by the paths of linzor-report's command line.
 //
-// A path that names a folder stands for the pages below it (see platform::WalkDirectory):
+// A path that names a folder stands for the pages below it (see platform::WalkDirectory), on
+// the disk whose kinds and folders are given:
 // files named *.html, *.htm or *.xhtml in any case, or matching one of the extra patterns.
 // Every other path is one page, whatever its name, also when it names nothing. The pages of a
 // folder are sorted by exact byte comparison of their paths; the paths keep the order given.
 
-#include "platform/PathQuestions.h"
+#include "platform/FolderListing.h"
+#include "platform/PathKinds.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -29,6 +31,6 @@ struct PageSearch
 
 // Appends the pages of every path; each folder that could not be read adds its failure. True
 // when one of the paths is a folder.
-bool CollectPages(platform::PathQuestions& disk, const std::vector<std::string>& paths,
-                  const PageSearch& search, std::vector<PageJob>& pages,
-                  std::vector<platform::Status>& failures);
+bool CollectPages(platform::PathKinds& kinds, platform::FolderListing& folders,
+                  const std::vector<std::string>& paths, const PageSearch& search,
+                  std::vector<PageJob>& pages, std::vector<platform::Status>& failures);

@@ -6,7 +6,6 @@
 #include "analysis/TagWalk.h"
 #include "analysis/TargetTally.h"
 #include "platform/FileExists.h"
-#include "platform/FileSystem.h"
 #include "text/BlankControls.h"
 #include "text/Text.h"
 
@@ -50,7 +49,7 @@ Lists CountTargets(std::string_view sContent, ReportBudget& budget, const Output
 
 } // namespace
 
-platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings,
+platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile, Findings& findings,
                           platform::ContentBlock& content, int64_t nReadBytes)
 {
     findings = Findings {};
@@ -123,7 +122,7 @@ bool IsReportTooLarge(const platform::Status& status)
     return !status.ok() && status.Operation() == kScanOperation;
 }
 
-platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile, Findings& findings,
+platform::Status ScanPage(platform::PageFiles& disk, const std::string& sFile, Findings& findings,
                           const OutputMeasure& measure, int64_t nLimit,
                           LargePageGate::Ticket* ticket)
 {

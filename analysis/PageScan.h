@@ -12,7 +12,7 @@
 #include "analysis/OutputMeasure.h"
 #include "analysis/ReportBudget.h"
 #include "platform/ContentBlock.h"
-#include "platform/FileSystem.h"
+#include "platform/PageFiles.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@
 //
 // ticket, when given, hears of the output's growth while the page is scanned (LargePageGate).
 // The page is read from disk.
-[[nodiscard]] platform::Status ScanPage(platform::FileSystem& disk, const std::string& sFile,
+[[nodiscard]] platform::Status ScanPage(platform::PageFiles& disk, const std::string& sFile,
                                         Findings& findings, const OutputMeasure& measure,
                                         int64_t nLimit = kMaxReportBytes,
                                         LargePageGate::Ticket* ticket = nullptr);
@@ -39,7 +39,7 @@ bool IsReportTooLarge(const platform::Status& status);
 // Fails only when the page, found by FileExists, cannot be read. nReadBytes: a caller that needs
 // the bytes of longer pages too (up to nReadBytes) has them read at once; they are still not
 // scanned.
-[[nodiscard]] platform::Status ReadPage(platform::FileSystem& disk, const std::string& sFile,
+[[nodiscard]] platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile,
                                         Findings& findings, platform::ContentBlock& content,
                                         int64_t nReadBytes = kMaxScannedBytes);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/FileSystem.h"
 #include "settings/IniAccess.h"
-#include "tests/TestDisk.h"
 
 #include <QTest>
 
@@ -70,7 +70,7 @@ private slots:
         for (const std::string& sArg : args)
             sText += (sText.empty() ? "" : " ")
                 + (sArg.find(' ') != std::string::npos ? '"' + sArg + '"' : sArg);
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         std::vector<std::string> pieces;
         ini.String2Array(pieces, " ", sText, 34, false);
         QCOMPARE(QString::fromStdString(pieces.at(0)), sFirst);

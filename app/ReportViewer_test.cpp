@@ -4,7 +4,7 @@
 
 #include "app/ReportText.h"
 #include "app/ReportViewer.h"
-#include "tests/TestDisk.h"
+#include "platform/FileSystem.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -25,7 +25,7 @@ namespace {
 
 ReportViewer* Show(const QString& sPath, QWidget* owner, DropHandler onDrop = {})
 {
-    return ReportViewer::ShowReport(testing_support::TestDisk(),
+    return ReportViewer::ShowReport(platform::RealFileSystem(),
                                     QFile::encodeName(sPath).toStdString(), owner,
                                     std::move(onDrop));
 }
@@ -123,7 +123,7 @@ private slots:
         WriteReport(sFolder + "/log.txt", "Datei: x\r\n");
         QWidget owner;
         ReportViewer* viewer = ReportViewer::ShowReport(
-            testing_support::TestDisk(), (sFolder + "/log.txt").toStdString(), &owner, {});
+            platform::RealFileSystem(), (sFolder + "/log.txt").toStdString(), &owner, {});
         QCOMPARE(viewer->Text(), QString("Datei: x\n"));
         QVERIFY2(viewer->windowTitle().contains(QString::fromUtf8("Bericht ä/log.txt")),
                  qPrintable(viewer->windowTitle()));

@@ -11,7 +11,7 @@ class SingleInstance
 {
 public:
     // The lock file is kept on disk.
-    explicit SingleInstance(platform::FileSystem& disk) : mLock(disk) { }
+    explicit SingleInstance(platform::OwnFolders& disk) : mLock(disk) { }
 
     // True when this process now holds the lock, or when no lock can be had at all (a folder
     // that cannot be used must not keep the program from starting; a line on standard error

@@ -8,6 +8,7 @@
 #include "app/ReportText.h"
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramInfo.h"
 
 #include <QApplication>

@@ -65,7 +65,7 @@ bool TitleStripReachable(const QRect& frame)
 
 } // namespace
 
-frmMain::frmMain(platform::FileSystem& disk, std::string sProgramFolder, std::string sFileArgument,
+frmMain::frmMain(platform::FileStore& disk, std::string sProgramFolder, std::string sFileArgument,
                  QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -14,6 +14,7 @@
 
 #include "analysis/AnalysisHost.h"
 #include "analysis/FileAnalysis.h"
+#include "platform/FileStore.h"
 
 #include <QWidget>
 
@@ -31,7 +32,7 @@ public:
     // line, as it was given (see FileArgument), or empty. gIni must exist and name the settings
     // file.
     // disk: where pages are read and the report is written.
-    frmMain(platform::FileSystem& disk, std::string sProgramFolder, std::string sFileArgument,
+    frmMain(platform::FileStore& disk, std::string sProgramFolder, std::string sFileArgument,
             QWidget* parent = nullptr);
 
     // Loads the window: lays it out, places and shows it, and analyses the command-line file.
@@ -71,7 +72,7 @@ private:
     static bool WindowSystemPlacesWindows();
     double Dpi() const;
 
-    platform::FileSystem& mDisk;
+    platform::FileStore& mDisk;
     std::string mProgramFolder;
     std::string mFileArgument;
     FileAnalysis mAnalysis;

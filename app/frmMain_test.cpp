@@ -9,7 +9,6 @@
 #include "app/frmMain.h"
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
-#include "tests/TestDisk.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -79,7 +78,7 @@ private slots:
         mDir = std::make_unique<QTemporaryDir>();
         QVERIFY(mDir->isValid());
         mFolder = mDir->path();
-        gIni = std::make_unique<IniAccess>(testing_support::TestDisk());
+        gIni = std::make_unique<IniAccess>(mDisk);
         gIni->IniFile(QFile::encodeName(IniPath()).toStdString());
         mOpened.clear();
         mOpenedBytes.clear();
@@ -97,6 +96,7 @@ private slots:
         SetMessageSink({});
         gIni.reset();
         mDir.reset();
+        mDisk.FailOn(platform::FaultyFileSystem::Op::None);
     }
 
     void Layout()
@@ -356,10 +356,8 @@ private slots:
         WriteFile(sPage, "<p>");
         if (!bInput)
             mFolder = mDir->path() + "/missing";
-        platform::FaultyFileSystem faulty;
         if (bInput)
-            faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "a.html");
-        testing_support::ScopedTestDisk scoped(faulty);
+            mDisk.FailOn(platform::FaultyFileSystem::Op::ReadFile, "a.html");
         Open();
         QMimeData data;
         data.setUrls({ QUrl::fromLocalFile(sPage) });
@@ -412,8 +410,7 @@ private slots:
         QVERIFY(f);
         std::fputs("<a href=\"x.html\">", f);
         std::fclose(f);
-        mForm = std::make_unique<frmMain>(testing_support::TestDisk(), sProgram.toStdString(),
-                                          std::string());
+        mForm = std::make_unique<frmMain>(mDisk, sProgram.toStdString(), std::string());
         mForm->Form_Load();
 
         QMimeData data;
@@ -421,9 +418,7 @@ private slots:
         QVERIFY(SendDrop(mForm.get(), data));
         std::string sReport;
         int64_t nLength = 0;
-        QVERIFY(testing_support::TestDisk()
-                    .ReadFile((sProgram + "/log.txt").toStdString(), 4096, sReport, nLength)
-                    .ok());
+        QVERIFY(mDisk.ReadFile((sProgram + "/log.txt").toStdString(), 4096, sReport, nLength).ok());
         QVERIFY2(QByteArray::fromStdString(sReport).startsWith(
                      "== Linzor v1.01 Logfile ==\r\n\r\nDatei: " + sPages + "/\xE4.html\r\n"),
                  sReport.c_str());
@@ -440,7 +435,7 @@ private slots:
         const QString sOld = QDir::currentPath();
         QVERIFY(QDir::setCurrent(mDir->path()));
         QVERIFY(QDir().mkpath("-q"));
-        mForm = std::make_unique<frmMain>(testing_support::TestDisk(), "-q", sPage.toStdString());
+        mForm = std::make_unique<frmMain>(mDisk, "-q", sPage.toStdString());
         mForm->Form_Load();
         QVERIFY(QDir::setCurrent(sOld));
         QCOMPARE(mOpened, QStringList { mDir->path() + "/-q/log.txt" });
@@ -527,8 +522,8 @@ private:
     void Open(const std::string& sFileArgument = {})
     {
         mForm.reset();
-        mForm = std::make_unique<frmMain>(testing_support::TestDisk(),
-                                          QFile::encodeName(mFolder).toStdString(), sFileArgument);
+        mForm = std::make_unique<frmMain>(mDisk, QFile::encodeName(mFolder).toStdString(),
+                                          sFileArgument);
         mForm->Form_Load();
     }
 
@@ -551,6 +546,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> mDir;
     QString mFolder;
+    // The real disk, with the faults a test asks for: the window's and the settings'.
+    platform::FaultyFileSystem mDisk;
     std::unique_ptr<frmMain> mForm;
     QStringList mOpened;
     QList<QByteArray> mOpenedBytes;

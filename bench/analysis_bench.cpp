@@ -9,6 +9,7 @@
 #include "analysis/FileAnalysis.h"
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
+#include "platform/FileSystem.h"
 
 #include "tests/TempDir.h"
 #if __has_include("text/BlankControls.h")

@@ -5,6 +5,7 @@
 
 #include "analysis/CountingRule.h"
 #include "list/cThesaurus.h"
+#include "platform/FileSystem.h"
 #include "settings/IniAccess.h"
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 //   build/bench/settings_bench --benchmark_filter=EmptyLines
 //   /usr/bin/time -v build/bench/settings_bench --benchmark_filter=ReadEntry/EmptyLines16MiB
 
+#include "platform/FileSystem.h"
 #include "settings/IniAccess.h"
 
 #include <benchmark/benchmark.h>

@@ -120,7 +120,7 @@ std::optional<int> CollectAll(ReportOptions& options, platform::FileSystem& disk
     }
     std::vector<platform::Status> walkFailures;
     PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
-    const bool bFolder = CollectPages(disk, options.paths, search, pages.jobs, walkFailures);
+    const bool bFolder = CollectPages(disk, disk, options.paths, search, pages.jobs, walkFailures);
     for (const platform::Status& status : walkFailures) {
         Say(err, { "Ordner nicht lesbar: ", status.ToString() });
         pages.nWorst = kExitFailed;

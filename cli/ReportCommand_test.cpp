@@ -3,8 +3,8 @@
 #include "cli/ReportCommand.h"
 #include "platform/ByteSink.h"
 #include "platform/FaultyFileSystem.h"
+#include "platform/FileSystem.h"
 #include "tests/TempDir.h"
-#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,11 @@ struct Result
     std::string err;
 };
 
-Result RunCommand(std::vector<std::string> args)
+Result RunCommand(std::vector<std::string> args,
+                  platform::FileSystem& disk = platform::RealFileSystem())
 {
     platform::StringSink out, err;
-    const int rc = RunReportCommand(args, out, err, testing_support::TestDisk());
+    const int rc = RunReportCommand(args, out, err, disk);
     return { rc, out.Text(), err.Text() };
 }
 
@@ -85,9 +86,7 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
     dir.Write("c.html", PageWithLinks(3));
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
-    testing_support::ScopedTestDisk scoped(faulty);
-    // One worker: the fault-injecting file system counts its calls without a lock.
-    const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() });
+    const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() }, faulty);
     EXPECT_EQ(r.rc, kExitFailed);
     EXPECT_EQ(CountOf(r.out, "\n"), 2);
     EXPECT_LT(r.out.find("a.html"), r.out.find("c.html"));
@@ -106,7 +105,6 @@ TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
     const std::string unreadable = dir.Write("unreadable.html", "<p>");
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "unreadable.html");
-    testing_support::ScopedTestDisk scoped(faulty);
     struct Case
     {
         std::vector<std::string> args;
@@ -126,7 +124,7 @@ TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
         std::string sArgs;
         for (const std::string& a : c.args)
             sArgs += a + " ";
-        EXPECT_EQ(RunCommand(c.args).rc, c.rc) << sArgs;
+        EXPECT_EQ(RunCommand(c.args, faulty).rc, c.rc) << sArgs;
     }
 }
 
@@ -176,7 +174,7 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
     const bool bRoot = ::geteuid() == 0; // root reads the folder whatever its bits
 
     TerminalSink out, err;
-    RunReportCommand({ dir.Path() }, out, err, testing_support::TestDisk());
+    RunReportCommand({ dir.Path() }, out, err, platform::RealFileSystem());
     EXPECT_NE(out.mText.find("==> " + dir.File("t\\033]0;pwned\\007.html") + " <==\r\n"),
               std::string::npos)
         << out.mText;
@@ -193,9 +191,8 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
     // "Datei nicht lesbar" names the page as well.
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "pwned");
-    testing_support::ScopedTestDisk scoped(faulty);
     TerminalSink out2, err2;
-    RunReportCommand({ dir.File(sName) }, out2, err2, testing_support::TestDisk());
+    RunReportCommand({ dir.File(sName) }, out2, err2, faulty);
     EXPECT_EQ(err2.mText,
               "linzor-report: Datei nicht lesbar: read '" + dir.File("t\\033]0;pwned\\007.html")
                   + "': injected failure\n");
@@ -233,7 +230,8 @@ TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
 // --output-dir and with both. Every mode is expected to end with the closing line of --check
 // alone, which is given back; each run is handed to each with whether it was --check alone.
 template<class Each>
-std::string CheckInEveryMode(TempDir& dir, const std::vector<std::string>& args, Each&& each)
+std::string CheckInEveryMode(TempDir& dir, const std::vector<std::string>& args, Each&& each,
+                             platform::FileSystem& disk = platform::RealFileSystem())
 {
     std::string sClosing; // the last message line of --check alone
     for (const bool bSummary : { false, true })
@@ -247,7 +245,7 @@ std::string CheckInEveryMode(TempDir& dir, const std::vector<std::string>& args,
             run.push_back(dir.File("site"));
             SCOPED_TRACE(std::string(bSummary ? "--summary " : "")
                          + (bOutputDir ? "--output-dir" : ""));
-            const Result r = RunCommand(run);
+            const Result r = RunCommand(run, disk);
             const bool bAlone = !bSummary && !bOutputDir;
             each(r, bAlone);
             const std::string sLast = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
@@ -290,12 +288,13 @@ TEST(ReportCommand, APageThatCannotBeReadIsCountedAsNotCheckedInEveryMode)
     dir.Write("site/bad.html", "<a href=\"missing.html\">x</a>");
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
-    testing_support::ScopedTestDisk scoped(faulty);
-    // One worker: the fault-injecting file system counts its calls without a lock.
-    const std::string sClosing = CheckInEveryMode(dir, { "-j", "1" }, [](const Result& r, bool) {
-        EXPECT_EQ(r.rc, kExitFailed);
-        EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht lesbar"), 1) << r.err;
-    });
+    const std::string sClosing = CheckInEveryMode(
+        dir, { "-j", "1" },
+        [](const Result& r, bool) {
+            EXPECT_EQ(r.rc, kExitFailed);
+            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht lesbar"), 1) << r.err;
+        },
+        faulty);
     EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
     EXPECT_NE(sClosing.find("nicht geprüft: 1 Seiten"), std::string::npos) << sClosing;
 }
@@ -422,7 +421,6 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
     // Each page is read once in every mode: the scan reads three (not the hidden one), the check
     // alone three (not the one whose path has a blank), both together four.
     platform::FaultyFileSystem counting;
-    testing_support::ScopedTestDisk scoped(counting);
     struct Case
     {
         std::vector<std::string> mode;
@@ -441,7 +439,7 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
         args.insert(args.end(), { "-j", "1", hidden, blank, dir.File("site") });
         SCOPED_TRACE(c.mode.size() > 1 ? c.mode[0] + " " + c.mode[1] : "");
         const int nBefore = counting.Calls(platform::FaultyFileSystem::Op::ReadFile);
-        RunCommand(args);
+        RunCommand(args, counting);
         EXPECT_EQ(counting.Calls(platform::FaultyFileSystem::Op::ReadFile) - nBefore, c.nReads);
     }
 }

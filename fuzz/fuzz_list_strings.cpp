@@ -6,6 +6,7 @@
 // then one element per line. The whole input after the second line is also split as it is.
 
 #include "fuzz/FuzzCheck.h"
+#include "platform/FileSystem.h"
 #include "settings/IniAccess.h"
 
 #include <cstdint>

@@ -1,13 +1,16 @@
 #pragma once
-// Finds the files below a folder, at every depth, whose names a caller accepts.
+// Finds the files below a folder, at every depth, whose names a caller accepts, on any disk's
+// FolderListing.
 //
 // Entries whose name begins with "." (hidden) are passed over unless asked for, and so are
 // symbolic links to folders; a link to a file is taken like the file. A folder reached twice
 // (through links) is walked once. A sub-folder that cannot be read is passed over and its
 // failure collected; the walk goes on with the rest. So is one deeper than kMaxWalkDepth
 // folders below the folder named: each level holds its folder open, and no real site comes
-// near the limit.
+// near the limit. Each folder is opened from the folder it is in (FolderListing.h), so a folder
+// swapped for a link while the walk runs is not followed.
 
+#include "platform/FolderListing.h"
 #include "platform/Status.h"
 
 #include <cstddef>
@@ -31,7 +34,7 @@ struct WalkOptions
 // Appends to files the path of every wanted file below sFolder, spelled as sFolder, "/" (unless
 // sFolder ends in one) and the path below it, in no particular order. Every folder that could
 // not be read, sFolder itself included, adds its failure to failures.
-void WalkDirectory(const std::string& sFolder, const WalkOptions& options,
+void WalkDirectory(FolderListing& folders, const std::string& sFolder, const WalkOptions& options,
                    std::vector<std::string>& files, std::vector<Status>& failures);
 
 // True when sName matches the shell pattern sPattern ("*", "?", "[...]"), letters compared

@@ -1,5 +1,7 @@
 #include "platform/DirectoryWalk.h"
+#include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +21,39 @@ bool IsHtml(std::string_view sName)
     return MatchesPattern("*.html", std::string(sName));
 }
 
-// The paths found below dir, relative to it and sorted.
-std::vector<std::string> Walked(const TempDir& dir, bool bHidden, bool bFollowLinks,
-                                std::vector<Status>* failures = nullptr)
+// The paths found below sRoot on the disk folders, relative to it and sorted.
+std::vector<std::string> Walked(FolderListing& folders, const std::string& sRoot, bool bHidden,
+                                bool bFollowLinks, std::vector<Status>* failures = nullptr)
 {
     std::vector<std::string> files;
     std::vector<Status> ignored;
-    WalkDirectory(dir.Path(), { bHidden, bFollowLinks, IsHtml }, files,
+    WalkDirectory(folders, sRoot, { bHidden, bFollowLinks, IsHtml }, files,
                   failures ? *failures : ignored);
     for (std::string& s : files)
-        s = s.substr(dir.Path().size() + 1);
+        s = s.substr(sRoot.size() + 1);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::vector<std::string> Walked(const TempDir& dir, bool bHidden, bool bFollowLinks,
+                                std::vector<Status>* failures = nullptr)
+{
+    return Walked(RealFileSystem(), dir.Path(), bHidden, bFollowLinks, failures);
+}
+
+// The tree of MakeTree below /site of a disk in memory.
+void MakeTree(MemoryDisk& disk)
+{
+    for (const char* s :
+         { "/site", "/site/sub", "/site/sub/deeper", "/site/.hidden", "/site/elsewhere" })
+        disk.AddFolder(s);
+    for (const char* s : { "a.html", "B.HTML", "notes.txt", ".secret.html", "sub/c.html",
+                           "sub/deeper/d.html", ".hidden/e.html", "elsewhere/f.html" })
+        disk.AddFile(std::string("/site/") + s, "");
+    disk.AddLink("/site/sub/linked", "../elsewhere");
+    disk.AddLink("/site/sub/link.html", "../a.html");
+    disk.AddLink("/site/dangling.html", "nowhere.html");
+    disk.AddLink("/site/sub/deeper/up", "..");
 }
 
 void MakeTree(const TempDir& dir)
@@ -55,30 +78,45 @@ void MakeTree(const TempDir& dir)
 
 } // namespace
 
+// The same tree on the real disk and on the disk in memory, walked the same way.
 TEST(WalkDirectory, FindsWantedFilesAtEveryDepthSkippingHiddenEntriesAndFolderLinks)
 {
     TempDir dir;
     MakeTree(dir);
-    EXPECT_EQ(Walked(dir, false, false),
-              (std::vector<std::string> { "B.HTML", "a.html", "elsewhere/f.html", "sub/c.html",
-                                          "sub/deeper/d.html", "sub/link.html" }));
+    MemoryDisk memory;
+    MakeTree(memory);
+    const std::vector<std::string> want
+        = { "B.HTML",       "a.html", "elsewhere/f.html", "sub/c.html", "sub/deeper/d.html",
+            "sub/link.html" };
+    EXPECT_EQ(Walked(dir, false, false), want);
+    EXPECT_EQ(Walked(memory, "/site", false, false), want);
 }
 
 TEST(WalkDirectory, TakesHiddenEntriesAndFollowsFolderLinksWhenAsked)
 {
     TempDir dir;
     MakeTree(dir);
-    EXPECT_EQ(Walked(dir, true, false),
-              (std::vector<std::string> { ".hidden/e.html", ".secret.html", "B.HTML", "a.html",
-                                          "elsewhere/f.html", "sub/c.html", "sub/deeper/d.html",
-                                          "sub/link.html" }));
-    // elsewhere/ is reached directly and through sub/linked; the tree again through up/: each
-    // folder is walked once, by whichever way comes first.
-    std::vector<std::string> found = Walked(dir, false, true);
-    EXPECT_EQ(found.size(), 6u);
-    EXPECT_EQ(std::count_if(found.begin(), found.end(),
-                            [](const std::string& s) { return s.ends_with("f.html"); }),
-              1);
+    MemoryDisk memory;
+    MakeTree(memory);
+    struct Disk
+    {
+        FolderListing& folders;
+        std::string sRoot;
+    };
+    for (const Disk& disk : { Disk { RealFileSystem(), dir.Path() }, Disk { memory, "/site" } }) {
+        SCOPED_TRACE(disk.sRoot);
+        EXPECT_EQ(Walked(disk.folders, disk.sRoot, true, false),
+                  (std::vector<std::string> { ".hidden/e.html", ".secret.html", "B.HTML", "a.html",
+                                              "elsewhere/f.html", "sub/c.html", "sub/deeper/d.html",
+                                              "sub/link.html" }));
+        // elsewhere/ is reached directly and through sub/linked; the tree again through up/:
+        // each folder is walked once, by whichever way comes first.
+        std::vector<std::string> found = Walked(disk.folders, disk.sRoot, false, true);
+        EXPECT_EQ(found.size(), 6u);
+        EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                                [](const std::string& s) { return s.ends_with("f.html"); }),
+                  1);
+    }
 }
 
 TEST(WalkDirectory, NamesAFolderThatCannotBeReadAndGoesOn)
@@ -86,10 +124,28 @@ TEST(WalkDirectory, NamesAFolderThatCannotBeReadAndGoesOn)
     TempDir dir;
     std::vector<std::string> files;
     std::vector<Status> failures;
-    WalkDirectory(dir.File("missing"), {}, files, failures);
+    WalkDirectory(RealFileSystem(), dir.File("missing"), {}, files, failures);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].ToString().find("missing"), std::string::npos);
     EXPECT_TRUE(files.empty());
+}
+
+// A folder below the root that cannot be opened or listed is one failure naming it, as the
+// walk spells it; the rest of the tree is still found.
+TEST(WalkDirectory, AFolderThatFailsBelowTheRootIsNamedAndTheRestIsWalked)
+{
+    for (const FaultyFileSystem::Op op :
+         { FaultyFileSystem::Op::OpenFolder, FaultyFileSystem::Op::ListFolder }) {
+        MemoryDisk memory;
+        MakeTree(memory);
+        FaultyFileSystem faulty(memory);
+        faulty.FailOn(op, "/site/sub");
+        std::vector<Status> failures;
+        EXPECT_EQ(Walked(faulty, "/site", false, false, &failures),
+                  (std::vector<std::string> { "B.HTML", "a.html", "elsewhere/f.html" }));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].ToString(), "read folder '/site/sub': injected failure");
+    }
 }
 
 TEST(MatchesPattern, IgnoresCaseAndTakesTheWholeName)
@@ -141,7 +197,7 @@ TEST(WalkDirectory, AFolderPastTheDepthLimitIsAFailureOfThatFolder)
     MakeDeepFolders(dir.Path(), "d", kMaxWalkDepth + 20);
     std::vector<Status> failures;
     std::vector<std::string> files;
-    WalkDirectory(dir.Path(), { false, false, IsHtml }, files, failures);
+    WalkDirectory(RealFileSystem(), dir.Path(), { false, false, IsHtml }, files, failures);
     EXPECT_TRUE(files.empty()) << "the page lies below the limit";
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].Reason(), "more than 512 folders deep");

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-bool FileExists(PathQuestions& paths, std::string sPath)
+bool FileExists(PathKinds& paths, std::string sPath)
 {
     try {
         std::string_view path = text::TrimBlanks(sPath);

@@ -1,7 +1,7 @@
 #pragma once
 // The program's test whether a path names an existing file that may be analysed.
 
-#include "platform/PathQuestions.h"
+#include "platform/PathKinds.h"
 
 #include <string>
 
@@ -11,6 +11,6 @@ namespace platform {
 // or "\", anything that is not a regular file (links are followed: folders, devices, pipes,
 // sockets give false), a file whose own name begins with "." (a hidden file), and on any
 // failure. Wildcard characters are taken literally.
-bool FileExists(PathQuestions& paths, std::string sPath);
+bool FileExists(PathKinds& paths, std::string sPath);
 
 } // namespace platform

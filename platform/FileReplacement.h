@@ -1,6 +1,7 @@
 #pragma once
-// A file written whole, piece by piece, in place of an old one: the bytes go to a new temporary
-// file beside it, and only Commit renames that over the old name. Until then, and whenever a
+// The real disk's ReplacedFile (OutputFiles.h): a file written whole, piece by piece, in place of
+// an old one: the bytes go to a new temporary file beside it, and only Commit renames that over
+// the old name. Until then, and whenever a
 // step fails, the old file stays exactly as it was; a replacement neither committed nor
 // abandoned is abandoned when it goes (its temporary removed).
 //
@@ -9,7 +10,7 @@
 // keeps the group when a member of it); a new file gets 0644 less the umask. Temporaries are
 // named as TemporaryName.h says, and dead writers' ones are removed first as by ReplaceFile.
 
-#include "platform/ByteSink.h"
+#include "platform/OutputFiles.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 
 namespace platform {
 
-class FileReplacement final : public ByteSink
+class FileReplacement final : public ReplacedFile
 {
 public:
     FileReplacement() = default;
@@ -34,14 +35,14 @@ public:
     bool Write(std::string_view sBytes) override;
     bool Flush() override { return mProblem.ok(); }
     // Why a write failed; Ok while none did.
-    const Status& Problem() const { return mProblem; }
+    const Status& Problem() const override { return mProblem; }
 
     // Flushes the temporary to the disk and renames it over the old name. On failure the
     // temporary is removed and the old file stays; the error names the file and the cause.
-    Status Commit();
+    Status Commit() override;
 
     // Removes the temporary; the old file stays as it was.
-    void Abandon();
+    void Abandon() override;
 
 private:
     int mFolder = -1;

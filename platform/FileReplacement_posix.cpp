@@ -1,7 +1,7 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/DeadTemporaries.h"
 #include "platform/DescriptorWrite.h"
-#include "platform/FileSystem.h"
 #include "platform/TemporaryName.h"
 
 #include <cerrno>
@@ -50,8 +50,7 @@ Status FileReplacement::Begin(int nFolder, const std::string& sName, const std::
         return mProblem;
     }
     const std::string sPrefix = TemporaryPrefix(sName);
-    RealFileSystem().RemoveDeadTemporaries("/proc/self/fd/" + std::to_string(mFolder), sPrefix,
-                                           kTemporaryRandomLength, kTemporaryDeadAfterSeconds);
+    RemoveDeadTemporariesIn(mFolder, sPrefix, kTemporaryRandomLength, kTemporaryDeadAfterSeconds);
     const mode_t nMode = bOld ? (old.st_mode & 0777) : 0644;
     for (int i = 0; i < kAttempts && mFd < 0; ++i) {
         std::string sTemp;

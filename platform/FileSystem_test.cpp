@@ -1,5 +1,6 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "tests/OtherUser.h"
 #include "tests/TempDir.h"
 
@@ -199,7 +200,8 @@ TEST(FileSystem, ReadFileReadsSmallFilesAndMeasuresLargeOnes)
 }
 
 // Into a content block, small files and files large enough for a mapping of their own, read
-// by the real file system and through a wrapper that has only ReadFile.
+// by the real file system, through a wrapper of it, and by a disk in memory, which has only
+// ReadFile (and reads the content through it).
 TEST(FileSystem, ReadContentGivesTheBytesReadFileGives)
 {
     TempDir dir;
@@ -209,7 +211,15 @@ TEST(FileSystem, ReadContentGivesTheBytesReadFileGives)
     const std::string paths[] = { dir.Write("small.html", "<a href=x>"),
                                   dir.Write("large.html", large), dir.Write("empty.html", "") };
     FaultyFileSystem wrapper(RealFileSystem());
-    for (FileSystem* fs : { &RealFileSystem(), static_cast<FileSystem*>(&wrapper) }) {
+    MemoryDisk memory;
+    std::string sFolder;
+    for (const auto& part : std::filesystem::path(dir.Path()))
+        if (part != "/")
+            memory.AddFolder(sFolder += "/" + part.string());
+    for (const std::string& path : paths)
+        memory.AddFile(path, ReadAll(path));
+    for (FileSystem* fs : { &RealFileSystem(), static_cast<FileSystem*>(&wrapper),
+                            static_cast<FileSystem*>(&memory) }) {
         for (const std::string& path : paths) {
             ContentBlock block(std::string_view("old"));
             int64_t length = -1;

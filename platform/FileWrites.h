@@ -1,7 +1,9 @@
 #pragma once
 // Writing files whole: the steps of a replacement (a new file, a rename over the old one, the
-// removal of what a failed or dead writer left). ReplaceFile (FileSystem.h) puts them together.
+// removal of what a failed or dead writer left) and the facts of the file replaced, which
+// ReplaceFile puts together.
 
+#include "platform/PathFacts.h"
 #include "platform/Status.h"
 
 #include <cstddef>
@@ -12,11 +14,9 @@
 
 namespace platform {
 
-class FileWrites
+class FileWrites : public EntryFacts
 {
 public:
-    virtual ~FileWrites() = default;
-
     // Creates sPath, which must not exist yet (no link is followed), writes sContent, flushes it
     // to the disk and closes it, holding an advisory lock on it (flock) from its creation to its
     // close. A name that is taken gives an Exists status and is left alone, and a failure to
@@ -41,5 +41,23 @@ public:
                                        size_t nSuffix, int64_t nMinAgeSeconds)
         = 0;
 };
+
+// Never loses a file: writes sContent to a new temporary file beside sPath, flushes and closes
+// it, then renames it over sPath. On any failure the temporary file is removed and the old file
+// at sPath stays as it was; the error names sPath and the cause. nMode: the permission bits of
+// the new file, as for WriteNewFile; when not given, those of the regular file replaced (a
+// private 0600 file stays private), else 0644 less the umask.
+//
+// Owner. The new file keeps the owner and group of the file it replaces: root gives them to it;
+// another user cannot give a file away, so a file of someone else's is refused (and left as it
+// is) rather than silently made the user's. The group is kept where the user may give it.
+//
+// The temporary is named as TemporaryPrefix says, created only when the name is free and
+// retried with another random part when it is taken; a file found under such a name is never
+// written, followed or removed. Before it writes, ReplaceFile removes the temporaries of sPath
+// that earlier writers left when they died (see RemoveDeadTemporaries): a live writer holds its
+// lock, and a temporary younger than a minute is left alone as well.
+Status ReplaceFile(FileWrites& files, const std::string& sPath, std::string_view sContent,
+                   std::optional<uint32_t> nMode = std::nullopt);
 
 } // namespace platform

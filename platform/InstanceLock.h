@@ -5,7 +5,7 @@
 // a file left by an instance that died, an empty file or one with any content never counts as
 // a running instance; nor does a file that belongs to another user.
 
-#include "platform/FileSystem.h"
+#include "platform/OwnFolders.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -15,7 +15,7 @@ namespace platform {
 // The folder for the lock, without a trailing "/": $XDG_RUNTIME_DIR when it is a folder of this
 // user's alone (not a link, mode 0700), else $XDG_CACHE_HOME/Linzor (default ~/.cache/Linzor),
 // made for the user alone and used only when it is the user's own (see CheckOwnFolder).
-Status FindLockFolder(FileSystem& disk, std::string& sFolder);
+Status FindLockFolder(OwnFolders& disk, std::string& sFolder);
 
 class InstanceLock
 {
@@ -26,7 +26,7 @@ public:
         Unavailable, // no lock can be had here (see Problem)
     };
 
-    explicit InstanceLock(FileSystem& disk) : mDisk(disk) { }
+    explicit InstanceLock(OwnFolders& disk) : mDisk(disk) { }
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -38,7 +38,7 @@ public:
     const Status& Problem() const { return mProblem; }
 
 private:
-    FileSystem& mDisk;
+    OwnFolders& mDisk;
     int mFd = -1;
     std::string mPath;
     Status mProblem;

@@ -1,6 +1,5 @@
 #include "platform/InstanceLock.h"
 
-#include "platform/FileSystem.h"
 #include "platform/ProgramInfo.h"
 
 #include <cerrno>
@@ -25,7 +24,7 @@ bool IsOwnRuntimeFolder(const char* sPath)
 
 } // namespace
 
-Status FindLockFolder(FileSystem& disk, std::string& sFolder)
+Status FindLockFolder(OwnFolders& disk, std::string& sFolder)
 {
     sFolder.clear();
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); IsOwnRuntimeFolder(runtime)) {

@@ -1,94 +1,81 @@
 #include "platform/MemoryDisk.h"
 
+#include "platform/MemoryPaths.h"
+
 #include <cerrno>
 #include <deque>
 
 namespace platform {
 
-namespace {
-
-constexpr int kMaxLinks = 40;
-
-std::deque<std::string> Parts(const std::string& sPath)
-{
-    std::deque<std::string> parts;
-    size_t start = 0;
-    while (start <= sPath.size()) {
-        size_t slash = sPath.find('/', start);
-        if (slash == std::string::npos)
-            slash = sPath.size();
-        if (slash > start)
-            parts.emplace_back(sPath, start, slash - start);
-        start = slash + 1;
-    }
-    return parts;
-}
-
-std::string ParentOf(const std::string& sPath)
-{
-    const size_t slash = sPath.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : sPath.substr(0, slash);
-}
-
-std::string Child(const std::string& sFolder, const std::string& sName)
-{
-    return sFolder == "/" ? "/" + sName : sFolder + "/" + sName;
-}
-
-Status Injected(const char* sOperation, const std::string& sPath)
-{
-    return Status::Error(sOperation, sPath, "injected failure");
-}
-
-} // namespace
-
 void MemoryDisk::AddFolder(const std::string& sPath, std::optional<uint32_t> nOwner, uint32_t nMode)
 {
-    mFolders[sPath] = { nOwner.value_or(mUser), nMode };
+    std::lock_guard lock(mMutex);
+    MakeFolder(sPath, nOwner.value_or(mUser), nMode);
 }
 
 void MemoryDisk::AddLink(const std::string& sPath, const std::string& sText,
                          std::optional<uint32_t> nOwner)
 {
+    std::lock_guard lock(mMutex);
     mLinks[sPath] = { sText, nOwner.value_or(mUser) };
 }
 
 void MemoryDisk::AddFile(const std::string& sPath, const std::string& sContent,
                          std::optional<uint32_t> nOwner, uint32_t nMode)
 {
+    std::lock_guard lock(mMutex);
     mFiles[sPath] = sContent;
-    mFileFacts[sPath] = { nOwner.value_or(mUser), nMode };
+    const uint32_t nId = nOwner.value_or(mUser);
+    mFileFacts[sPath] = { nId, nMode, nId, 0 };
 }
 
-std::optional<MemoryDisk::Facts> MemoryDisk::FactsOf(const std::string& sPath) const
+bool MemoryDisk::IsFolder(const std::string& sPath) const
 {
+    std::lock_guard lock(mMutex);
+    return mFolders.count(sPath) > 0;
+}
+
+bool MemoryDisk::IsLink(const std::string& sPath) const
+{
+    std::lock_guard lock(mMutex);
+    return mLinks.count(sPath) > 0;
+}
+
+std::optional<MemoryDisk::Facts> MemoryDisk::FactsAt(const std::string& sPath) const
+{
+    std::lock_guard lock(mMutex);
     if (auto it = mFolders.find(sPath); it != mFolders.end())
         return it->second;
     if (auto it = mLinks.find(sPath); it != mLinks.end())
-        return Facts { it->second.nOwner, 0777 };
+        return Facts { it->second.nOwner, 0777, it->second.nOwner, 0 };
     if (mFiles.count(sPath)) {
         auto it = mFileFacts.find(sPath);
-        return it != mFileFacts.end() ? it->second : Facts { mUser, 0644 };
+        return it != mFileFacts.end() ? it->second : Facts { mUser, 0644, mUser, 0 };
     }
     return std::nullopt;
 }
 
-void MemoryDisk::FailOn(Op op, std::string sPathPart, int nSkip)
+void MemoryDisk::MakeFolder(const std::string& sPath, uint32_t nOwner, uint32_t nMode)
 {
-    mFailOp = op;
-    mPathPart = std::move(sPathPart);
-    mSkip = nSkip;
+    auto [it, bNew] = mFolders.try_emplace(sPath);
+    it->second.nOwner = nOwner;
+    it->second.nGroup = nOwner;
+    it->second.nMode = nMode;
+    if (bNew)
+        it->second.nNode = mNextNode++;
 }
 
-bool MemoryDisk::ShouldFail(Op op, const std::string& sPath)
+MemoryDisk::Facts& MemoryDisk::FileFacts(const std::string& sPath)
 {
-    if (op != mFailOp || sPath.find(mPathPart) == std::string::npos)
-        return false;
-    if (mSkip > 0) {
-        --mSkip;
-        return false;
-    }
-    return true;
+    return mFileFacts.try_emplace(sPath, Facts { mUser, 0644, mUser, 0 }).first->second;
+}
+
+FileKind MemoryDisk::KindAt(const std::string& sPath) const
+{
+    return mFiles.count(sPath)  ? FileKind::Regular
+        : mFolders.count(sPath) ? FileKind::Directory
+        : mLinks.count(sPath)   ? FileKind::Other
+                                : FileKind::Missing;
 }
 
 EntryOwner MemoryDisk::OwnerOfFolder(const std::string& sPath) const
@@ -98,10 +85,19 @@ EntryOwner MemoryDisk::OwnerOfFolder(const std::string& sPath) const
                                 : EntryOwner { it->second.nOwner, it->second.nMode };
 }
 
-Status MemoryDisk::Resolve(const std::string& sPath, bool bFollowLast, std::string& sResolved,
-                           bool bMake)
+bool MemoryDisk::MayWriteIn(const std::string& sPath) const
 {
-    std::deque<std::string> parts = Parts(sPath);
+    const auto it = mFolders.find(sPath);
+    if (it == mFolders.end())
+        return false;
+    const Facts& facts = it->second;
+    return mUser == 0 || (facts.nOwner == mUser ? (facts.nMode & 0200) : (facts.nMode & 0002));
+}
+
+Status MemoryDisk::Resolve(const std::string& sPath, const Walk& walk, Place& place)
+{
+    place = Place();
+    std::deque<std::string> parts = memory_paths::Parts(sPath);
     std::string sHere = "/";
     int nLinks = 0;
     while (!parts.empty()) {
@@ -110,106 +106,205 @@ Status MemoryDisk::Resolve(const std::string& sPath, bool bFollowLast, std::stri
         if (sPart == ".")
             continue;
         if (sPart == "..") {
-            sHere = ParentOf(sHere);
+            sHere = memory_paths::ParentOf(sHere);
             continue;
         }
-        const std::string sNext = Child(sHere, sPart);
+        const std::string sNext = memory_paths::Child(sHere, sPart);
         if (auto link = mLinks.find(sNext);
-            link != mLinks.end() && (bFollowLast || !parts.empty())) {
-            if (bMake) {
+            link != mLinks.end() && (walk.bFollowLast || !parts.empty())) {
+            if (walk.bTrusted || walk.bMake) {
                 if (const char* why = LinkRefusal(link->second.nOwner, OwnerOfFolder(sHere), mUser))
                     return Status::Error("follow link", sNext, why);
             }
-            if (++nLinks > kMaxLinks)
+            if (++nLinks > walk.nMaxLinks)
                 return Status::Error("follow link", sPath, "too many links");
-            const std::deque<std::string> target = Parts(link->second.sText);
+            place.bThroughLink = place.bThroughLink || parts.empty();
+            const std::deque<std::string> target = memory_paths::Parts(link->second.sText);
             parts.insert(parts.begin(), target.begin(), target.end());
             if (link->second.sText.starts_with('/'))
                 sHere.assign(1, '/');
             continue;
         }
-        if (!parts.empty() || bMake) {
+        if (!parts.empty() || walk.bMake) {
             if (mFiles.count(sNext))
                 return Status::Error("open", sPath, "Not a directory");
             if (!mFolders.count(sNext) && !mLinks.count(sNext)) {
-                if (!bMake) {
-                    sResolved = sNext;
+                if (!walk.bMake) {
+                    place.sPath = sNext;
                     for (const std::string& s : parts)
-                        sResolved = Child(sResolved, s);
+                        place.sPath = memory_paths::Child(place.sPath, s);
                     return Status::NotFound("open", sPath, "No such file or directory");
                 }
-                if (const char* why = FolderMakingRefusal(OwnerOfFolder(sHere), mUser))
-                    return Status::Error("create folder", sNext, why);
-                mFolders[sNext] = { mUser, 0700 };
+                if (walk.bOnlyInOwnFolders) {
+                    if (const char* why = FolderMakingRefusal(OwnerOfFolder(sHere), mUser))
+                        return Status::Error("create folder", sNext, why);
+                }
+                if (!MayWriteIn(sHere))
+                    return Status::FromErrno(EACCES, "create folder", sNext);
+                MakeFolder(sNext, mUser, walk.nMode);
             }
         }
         sHere = sNext;
     }
-    sResolved = sHere;
-    if (mFolders.count(sHere) || mFiles.count(sHere) || mLinks.count(sHere))
+    place.sPath = sHere;
+    if (KindAt(sHere) != FileKind::Missing)
         return Status::Ok();
+    place.bLastMissing = true;
     return Status::NotFound("open", sPath, "No such file or directory");
+}
+
+FileKind MemoryDisk::KindOf(const std::string& sPath)
+{
+    std::lock_guard lock(mMutex);
+    Place place;
+    if (!Resolve(sPath, {}, place).ok())
+        return FileKind::Missing;
+    const FileKind kind = KindAt(place.sPath);
+    return kind == FileKind::Other ? FileKind::Missing : kind;
+}
+
+FileKind MemoryDisk::EntryKindOf(const std::string& sPath)
+{
+    std::lock_guard lock(mMutex);
+    Place place;
+    if (!Resolve(sPath, { .bFollowLast = false }, place).ok())
+        return FileKind::Missing;
+    return KindAt(place.sPath);
 }
 
 Status MemoryDisk::ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
                             int64_t& nLength)
 {
+    std::lock_guard lock(mMutex);
     sContent.clear();
     nLength = 0;
-    if (ShouldFail(Op::ReadFile, sPath))
-        return Injected("read", sPath);
-    std::string sFile;
-    if (Status st = Resolve(sPath, true, sFile); !st.ok())
+    Place place;
+    if (Status st = Resolve(sPath, {}, place); !st.ok())
         return st;
-    const auto it = mFiles.find(sFile);
+    const auto it = mFiles.find(place.sPath);
     if (it == mFiles.end())
-        return mFolders.count(sFile) ? Status::Error("open", sPath, "not a regular file")
-                                     : Status::NotFound("open", sPath, "No such file or directory");
+        return mFolders.count(place.sPath)
+            ? Status::Error("open", sPath, "not a regular file")
+            : Status::NotFound("open", sPath, "No such file or directory");
     nLength = static_cast<int64_t>(it->second.size());
     if (nLength <= nMaxBytes)
         sContent = it->second;
     return Status::Ok();
 }
 
+PathFacts MemoryDisk::FactsOf(const std::string& sPath)
+{
+    std::lock_guard lock(mMutex);
+    PathFacts facts;
+    Place place;
+    if (!Resolve(sPath, { .bFollowLast = false }, place).ok())
+        return facts;
+    Facts entry;
+    if (auto it = mFolders.find(place.sPath); it != mFolders.end()) {
+        facts.kind = FileKind::Directory;
+        entry = it->second;
+    } else if (auto link = mLinks.find(place.sPath); link != mLinks.end()) {
+        facts.kind = FileKind::Other;
+        facts.bLink = true;
+        entry = { link->second.nOwner, 0777, link->second.nOwner, 0 };
+    } else {
+        facts.kind = FileKind::Regular;
+        entry = FileFacts(place.sPath);
+    }
+    facts.bOwnedByUser = entry.nOwner == mUser;
+    facts.nMode = entry.nMode & 07777;
+    facts.nOwner = entry.nOwner;
+    facts.nGroup = entry.nGroup;
+    return facts;
+}
+
+Status MemoryDisk::GiveOwner(const std::string& sPath, uint32_t nOwner, uint32_t nGroup,
+                             bool bOwnerToo)
+{
+    std::lock_guard lock(mMutex);
+    Place place;
+    if (!Resolve(sPath, { .bFollowLast = false }, place).ok())
+        return Status::FromErrno(ENOENT, "set the owner of", sPath);
+    Facts* pFacts = nullptr;
+    if (auto it = mFolders.find(place.sPath); it != mFolders.end())
+        pFacts = &it->second;
+    else if (mFiles.count(place.sPath))
+        pFacts = &FileFacts(place.sPath);
+    else
+        return Status::Ok(); // a link: its owner is not asked for
+    if (pFacts->nOwner == nOwner && pFacts->nGroup == nGroup)
+        return Status::Ok();
+    if (!bOwnerToo) {
+        if (mUser == 0 || pFacts->nOwner == mUser)
+            pFacts->nGroup = nGroup;
+        return Status::Ok();
+    }
+    if (mUser != 0)
+        return Status::FromErrno(EPERM, "set the owner of", sPath);
+    pFacts->nOwner = nOwner;
+    pFacts->nGroup = nGroup;
+    return Status::Ok();
+}
+
+Status MemoryDisk::FindTrustedFile(const std::string& sPath, int nMaxLinks, TrustedFile& file)
+{
+    std::lock_guard lock(mMutex);
+    file = { sPath, std::nullopt };
+    Place place;
+    const Status st = Resolve(sPath, { .bTrusted = true, .nMaxLinks = nMaxLinks }, place);
+    if (!st.ok() && !place.bLastMissing)
+        return st;
+    if (mFiles.count(place.sPath))
+        file.nMode = FileFacts(place.sPath).nMode & 0777;
+    // As the trusted walk of the real disk: a link to a folder leaves the path as it is.
+    if (place.bThroughLink && !mFolders.count(place.sPath))
+        file.sPath = place.sPath;
+    return Status::Ok();
+}
+
 Status MemoryDisk::WriteNewFile(const std::string& sPath, std::string_view sContent,
                                 std::optional<uint32_t> nMode)
 {
-    if (ShouldFail(Op::WriteNewFile, sPath)) {
-        mFiles[sPath] = std::string(sContent.substr(0, sContent.size() / 2));
-        return Injected("write", sPath);
-    }
-    std::string sFile;
-    const Status st = Resolve(sPath, false, sFile);
+    std::lock_guard lock(mMutex);
+    Place place;
+    const Status st = Resolve(sPath, { .bFollowLast = false }, place);
     if (st.ok())
         return Status::Exists("create", sPath, "File exists");
-    if (!st.IsNotFound() || !mFolders.count(ParentOf(sFile)))
+    if (!st.IsNotFound() || !mFolders.count(memory_paths::ParentOf(place.sPath)))
         return Status::NotFound("create", sPath, "No such file or directory");
+    if (!MayWriteIn(memory_paths::ParentOf(place.sPath)))
+        return Status::FromErrno(EACCES, "create", sPath);
     if (mFailNextWrite) {
         mFailNextWrite = false;
-        mFiles[sFile] = std::string(sContent.substr(0, sContent.size() / 2));
+        mFiles[place.sPath] = std::string(sContent.substr(0, sContent.size() / 2));
         return Status::Error("write", sPath, "No space left on device");
     }
-    mFiles[sFile] = std::string(sContent);
-    mFileFacts[sFile] = { mUser, nMode.value_or(0644) };
+    mFiles[place.sPath] = std::string(sContent);
+    mFileFacts[place.sPath] = { mUser, nMode.value_or(0644), mUser, 0 };
     return Status::Ok();
 }
 
 Status MemoryDisk::Rename(const std::string& sFrom, const std::string& sTo)
 {
-    if (ShouldFail(Op::Rename, sFrom))
-        return Injected("rename", sFrom);
-    std::string sOld;
-    std::string sNew;
-    (void)Resolve(sFrom, false, sOld);
-    const Status to = Resolve(sTo, false, sNew);
-    if (!to.ok() && !to.IsNotFound())
-        return to;
+    std::lock_guard lock(mMutex);
+    Place from;
+    Place to;
+    (void)Resolve(sFrom, { .bFollowLast = false }, from);
+    const Status st = Resolve(sTo, { .bFollowLast = false }, to);
+    if (!st.ok() && !st.IsNotFound())
+        return st;
+    const std::string& sOld = from.sPath;
+    const std::string& sNew = to.sPath;
     if (!mFiles.count(sOld) && !mLinks.count(sOld))
         return Status::NotFound("rename", sFrom, "No such file or directory");
     if (mFolders.count(sNew))
         return Status::Error("rename", sFrom, "Is a directory");
-    if (!mFolders.count(ParentOf(sNew)))
+    if (!mFolders.count(memory_paths::ParentOf(sNew)))
         return Status::NotFound("rename", sFrom, "No such file or directory");
+    if (!MayWriteIn(memory_paths::ParentOf(sOld)) || !MayWriteIn(memory_paths::ParentOf(sNew)))
+        return Status::FromErrno(EACCES, "rename", sFrom);
+    if (sOld == sNew)
+        return Status::Ok();
     mLinks.erase(sNew);
     mFiles.erase(sNew);
     mFileFacts.erase(sNew);
@@ -217,8 +312,9 @@ Status MemoryDisk::Rename(const std::string& sFrom, const std::string& sTo)
         link.key() = sNew;
         mLinks.insert(std::move(link));
     } else {
-        mFiles[sNew] = std::move(mFiles[sOld]);
-        mFiles.erase(sOld);
+        auto file = mFiles.extract(sOld);
+        file.key() = sNew;
+        mFiles.insert(std::move(file));
         if (auto facts = mFileFacts.extract(sOld)) {
             facts.key() = sNew;
             mFileFacts.insert(std::move(facts));
@@ -229,79 +325,56 @@ Status MemoryDisk::Rename(const std::string& sFrom, const std::string& sTo)
 
 Status MemoryDisk::RemoveFile(const std::string& sPath)
 {
-    if (ShouldFail(Op::RemoveFile, sPath))
-        return Injected("delete", sPath);
-    std::string sEntry;
-    (void)Resolve(sPath, false, sEntry);
-    if (mLinks.erase(sEntry) || mFiles.erase(sEntry)) {
-        mFileFacts.erase(sEntry);
+    std::lock_guard lock(mMutex);
+    Place place;
+    (void)Resolve(sPath, { .bFollowLast = false }, place);
+    if ((mLinks.count(place.sPath) || mFiles.count(place.sPath))
+        && !MayWriteIn(memory_paths::ParentOf(place.sPath)))
+        return Status::FromErrno(EACCES, "delete", sPath);
+    if (mLinks.erase(place.sPath) || mFiles.erase(place.sPath)) {
+        mFileFacts.erase(place.sPath);
         return Status::Ok();
     }
     return Status::NotFound("delete", sPath, "No such file or directory");
 }
 
-FileKind MemoryDisk::KindOf(const std::string& sPath)
+Status MemoryDisk::CreateDirectories(const std::string& sPath)
 {
-    if (ShouldFail(Op::KindOf, sPath))
-        return FileKind::Missing;
-    std::string sEntry;
-    if (!Resolve(sPath, true, sEntry).ok())
-        return FileKind::Missing;
-    return mFiles.count(sEntry)  ? FileKind::Regular
-        : mFolders.count(sEntry) ? FileKind::Directory
-                                 : FileKind::Missing;
-}
-
-FileKind MemoryDisk::EntryKindOf(const std::string& sPath)
-{
-    if (ShouldFail(Op::EntryKindOf, sPath))
-        return FileKind::Missing;
-    std::string sEntry;
-    if (!Resolve(sPath, false, sEntry).ok())
-        return FileKind::Missing;
-    return mFiles.count(sEntry)  ? FileKind::Regular
-        : mFolders.count(sEntry) ? FileKind::Directory
-        : mLinks.count(sEntry)   ? FileKind::Other
-                                 : FileKind::Missing;
+    std::lock_guard lock(mMutex);
+    Place place;
+    return Resolve(sPath, { .bTrusted = true, .bMake = true }, place);
 }
 
 Status MemoryDisk::CheckOwnFolder(const std::string& sPath)
 {
-    if (ShouldFail(Op::CheckOwnFolder, sPath))
-        return Injected("use folder", sPath);
-    std::string sEntry;
-    if (Status st = Resolve(sPath, false, sEntry); !st.ok())
+    std::lock_guard lock(mMutex);
+    Place place;
+    if (Status st = Resolve(sPath, { .bFollowLast = false }, place); !st.ok())
         return Status::FromErrno(ENOENT, "use folder", sPath);
-    if (mLinks.count(sEntry))
+    if (mLinks.count(place.sPath))
         return Status::Error("use folder", sPath, "it is a symbolic link");
-    if (!mFolders.count(sEntry))
+    if (!mFolders.count(place.sPath))
         return Status::Error("use folder", sPath, "it is not a folder");
-    if (const char* why
-        = OwnFolderRefusal(OwnerOfFolder(sEntry), OwnerOfFolder(ParentOf(sEntry)), mUser))
+    if (const char* why = OwnFolderRefusal(
+            OwnerOfFolder(place.sPath), OwnerOfFolder(memory_paths::ParentOf(place.sPath)), mUser))
         return Status::Error("use folder", sPath, why);
     return Status::Ok();
 }
 
 bool MemoryDisk::IsWritableDirectory(const std::string& sPath)
 {
-    if (ShouldFail(Op::IsWritableDirectory, sPath))
-        return false;
-    std::string sEntry;
-    if (!Resolve(sPath, true, sEntry).ok())
-        return false;
-    const auto it = mFolders.find(sEntry);
-    if (it == mFolders.end())
-        return false;
-    const Facts& facts = it->second;
-    return mUser == 0 || (facts.nOwner == mUser ? (facts.nMode & 0200) : (facts.nMode & 0002));
+    std::lock_guard lock(mMutex);
+    Place place;
+    return Resolve(sPath, {}, place).ok() && MayWriteIn(place.sPath);
 }
 
-Status MemoryDisk::CreateDirectories(const std::string& sPath)
+std::optional<std::string> MemoryDisk::RealPathOf(const std::string& sPath)
 {
-    if (ShouldFail(Op::CreateDirectories, sPath))
-        return Injected("create folder", sPath);
-    std::string sEntry;
-    return Resolve(sPath, true, sEntry, true);
+    std::lock_guard lock(mMutex);
+    Place place;
+    if (!Resolve(sPath, {}, place).ok())
+        return std::nullopt;
+    return place.sPath;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// The file a user names for a command's output, written as a stream of bytes:
+// The file a user names for a command's output, written as a stream of bytes (the real disk's
+// OutputStream, OutputFiles.h):
 //
 // - a path that leads to this process's own standard output or error (/dev/stdout, or the file,
 //   pipe or terminal the output goes to), or to the descriptor N that /dev/fd/N names, writes
@@ -14,8 +15,8 @@
 // Links on the way are followed only as TrustedPath.h says; a link the user made to a regular
 // file stays a link, and the file it leads to is the one replaced.
 
-#include "platform/ByteSink.h"
 #include "platform/FileReplacement.h"
+#include "platform/OutputFiles.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -23,7 +24,7 @@
 
 namespace platform {
 
-class OutputFile final : public ByteSink
+class OutputFile final : public OutputStream
 {
 public:
     OutputFile() = default;
@@ -39,10 +40,10 @@ public:
 
     // Ends the output: a replacement is put in place of the old file. The first failure of any
     // write, or of the end, naming the path and the cause.
-    Status Finish();
+    Status Finish() override;
 
     // The old file stays as it was; nothing more is written.
-    void Abandon();
+    void Abandon() override;
 
 private:
     enum class Way { None, Replace, InPlace, Standard };

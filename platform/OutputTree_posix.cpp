@@ -6,7 +6,7 @@
 #include "platform/OutputTree.h"
 
 #include "platform/FileReplacement.h"
-#include "platform/FileSystem.h"
+#include "platform/FileWrites.h"
 #include "platform/TrustedPath.h"
 
 #include <cerrno>

@@ -1,9 +1,11 @@
 #pragma once
-// Reading files whole: the pages the analysis scans, the settings file, a report to show.
+// Reading files whole: the pages the analysis scans, the settings file, a report to show. Every
+// reader asks first what a path names, so the kinds come with the reading.
 //
 // Paths are byte texts, taken literally: no wildcard, no quoting, no case folding.
 
 #include "platform/ContentBlock.h"
+#include "platform/PathKinds.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -11,11 +13,9 @@
 
 namespace platform {
 
-class PageFiles
+class PageFiles : public PathKinds
 {
 public:
-    virtual ~PageFiles() = default;
-
     // Opens sPath for reading and sets nLength to its true length in bytes. When nLength is at
     // most nMaxBytes, reads the whole file into sContent (otherwise sContent is left empty).
     // A file that shrinks while it is read is an error; one that grows is read to nLength.
@@ -25,8 +25,8 @@ public:
 
     // ReadFile into a content block: the same answers, without a copy and without clearing the
     // block first. What content held goes; its memory is used again when large enough. The real
-    // disk reads straight into the block; others need only ReadFile, which this calls by
-    // default.
+    // disk reads straight into the block (the page scan's one call per page); a disk that holds
+    // its files as texts needs only ReadFile, which this calls by default, and copies.
     virtual Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
                                int64_t& nLength);
 };

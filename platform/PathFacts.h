@@ -1,13 +1,13 @@
 #pragma once
-// What a path names itself, without following a symbolic link at its end: the kind, whether it
-// is a link, whether this process's user owns it, and its permission bits. These are answers of
-// the operating system at the moment of asking; they are not part of the FileSystem interface,
-// so a fake file system in tests sees the real disk here.
+// What a path names itself, without following a symbolic link at its end, and what may be done
+// about its owner: the facts a replacement keeps (ReplaceFile), and where a path that may be a
+// link of the user's leads (the settings file, see settings/SettingsFile.h).
 
-#include "platform/PathQuestions.h"
+#include "platform/PathKinds.h"
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -22,19 +22,41 @@ struct PathFacts
     uint32_t nGroup = 0;
 };
 
-// Missing also when the path cannot be examined.
-PathFacts FactsOf(const std::string& sPath);
+// Where a path leads when only trusted links are followed (see EntryFacts::FindTrustedFile).
+struct TrustedFile
+{
+    std::string sPath; // the path itself, or where a link at its end leads
+    std::optional<uint32_t> nMode; // the permission bits of the regular file there, if one is
+};
 
-// True when this process may give a file to another user (it runs as root).
-bool CanGiveFilesAway();
+class EntryFacts
+{
+public:
+    virtual ~EntryFacts() = default;
 
-// Gives the file sPath (a link not followed) the owner nOwner and group nGroup. bOwnerToo false:
-// only the group, and only where this user may (a failure then changes nothing and is no
-// error); true: both, and a failure is an error.
-Status GiveOwner(const std::string& sPath, uint32_t nOwner, uint32_t nGroup, bool bOwnerToo);
+    // The facts of the entry at sPath; Missing also when it cannot be examined. These are
+    // answers at the moment of asking.
+    virtual PathFacts FactsOf(const std::string& sPath) = 0;
 
-// The text stored in the symbolic link sPath (a relative one counts from the link's folder);
-// an error when sPath is no link.
-Status ReadLink(const std::string& sPath, std::string& sTarget);
+    // True when this process may give a file to another user (on the real disk: it runs as
+    // root).
+    virtual bool CanGiveFilesAway() = 0;
+
+    // Gives the file sPath (a link not followed) the owner nOwner and group nGroup. bOwnerToo
+    // false: only the group, and only where this user may (a failure then changes nothing and
+    // is no error); true: both, and a failure is an error.
+    virtual Status GiveOwner(const std::string& sPath, uint32_t nOwner, uint32_t nGroup,
+                             bool bOwnerToo)
+        = 0;
+
+    // Walks sPath following only the links TrustedPath.h follows, at most nMaxLinks of them.
+    // file.sPath: sPath itself, unless its last part is a link, which is followed: then the
+    // real folder the walk ends in and the name there (which need not exist: a link of the
+    // user's that leads nowhere is written through). file.nMode: the permission bits of the
+    // regular file there, when there is one. NotFound (file.sPath being sPath) when a folder on
+    // the way is missing; an error naming the part at a link that is not followed, past
+    // nMaxLinks links, or at a part that is no folder.
+    virtual Status FindTrustedFile(const std::string& sPath, int nMaxLinks, TrustedFile& file) = 0;
+};
 
 } // namespace platform

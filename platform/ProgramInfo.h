@@ -1,7 +1,7 @@
 #pragma once
 // Facts about the running program.
 
-#include "platform/FileSystem.h"
+#include "platform/FileStore.h"
 #include "platform/Status.h"
 
 #include <string>
@@ -20,15 +20,15 @@ int VersionMinor();
 // keeps them in the per-user folder $XDG_DATA_HOME/Linzor (default ~/.local/share/Linzor),
 // created for the user alone when it is missing, and used only when it is the user's own. On
 // failure sFolder is empty and the status names the per-user folder and why it is refused.
-Status FindProgramFolder(FileSystem& disk, std::string& sFolder);
+Status FindProgramFolder(FileStore& disk, std::string& sFolder);
 
 // FindProgramFolder's folder; empty when there is none.
-std::string ProgramFolder(FileSystem& disk);
+std::string ProgramFolder(FileStore& disk);
 
 // True when a copy installed by the build's install rules (cmake --install, a staged install
 // for a package, the package itself) runs from sExeFolder: the install puts the marker
 // <prefix>/share/linzor/installed beside its data, found from the program's bin folder.
-bool IsInstalledCopy(PathQuestions& paths, const std::string& sExeFolder);
+bool IsInstalledCopy(PathKinds& paths, const std::string& sExeFolder);
 
 // The folder of the running executable (from /proc/self/exe), without a trailing "/".
 std::string ExecutableFolder();

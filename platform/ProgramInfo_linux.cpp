@@ -1,7 +1,5 @@
 #include "platform/ProgramInfo.h"
 
-#include "platform/FileSystem.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -62,12 +60,12 @@ std::string UserDataFolder()
     return UserFolderBelow("XDG_DATA_HOME", ".local/share");
 }
 
-bool IsInstalledCopy(PathQuestions& paths, const std::string& sExeFolder)
+bool IsInstalledCopy(PathKinds& paths, const std::string& sExeFolder)
 {
     return paths.KindOf(sExeFolder + "/" + LINZOR_INSTALL_MARKER) == FileKind::Regular;
 }
 
-Status FindProgramFolder(FileSystem& fs, std::string& sFolder)
+Status FindProgramFolder(FileStore& fs, std::string& sFolder)
 {
     sFolder.clear();
     const std::string sExe = ExecutableFolder();
@@ -89,7 +87,7 @@ Status FindProgramFolder(FileSystem& fs, std::string& sFolder)
     return Status::Ok();
 }
 
-std::string ProgramFolder(FileSystem& disk)
+std::string ProgramFolder(FileStore& disk)
 {
     std::string sFolder;
     (void)FindProgramFolder(disk, sFolder);

@@ -1,12 +1,21 @@
 #pragma once
-// The absolute path of an existing file or folder with every link, "." and ".." resolved, or
-// nothing when the path cannot be resolved.
+// Where a path really leads: the absolute path of an existing file or folder with every link,
+// "." and ".." resolved, or nothing when the path cannot be resolved.
 
 #include <optional>
 #include <string>
 
 namespace platform {
 
+class RealPaths
+{
+public:
+    virtual ~RealPaths() = default;
+
+    virtual std::optional<std::string> RealPathOf(const std::string& sPath) = 0;
+};
+
+// The real disk's answer, for the code that does not take its RealPaths yet (the site check).
 std::optional<std::string> RealPathOf(const std::string& sPath);
 
 } // namespace platform

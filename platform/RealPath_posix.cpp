@@ -1,5 +1,7 @@
 #include "platform/RealPath.h"
 
+#include "platform/PosixFileSystem.h"
+
 #include <climits>
 #include <cstdlib>
 
@@ -15,6 +17,11 @@ std::optional<std::string> RealPathOf(const std::string& sPath)
     std::string s(p);
     free(p);
     return s;
+}
+
+std::optional<std::string> PosixFileSystem::RealPathOf(const std::string& sPath)
+{
+    return platform::RealPathOf(sPath);
 }
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #pragma once
-// A file of the process's own for data that does not fit into memory (sorted runs of a large
-// inventory). It is made in a fresh folder of the user's alone (below $TMPDIR, else /tmp, made
-// with mode 0700 and checked to be a real folder of the user's), and no name of it is left
-// anywhere once Open returns: the file has none (or loses it at once) and the folder is removed.
-// So nothing of it remains however the process ends, by an error, a signal or a kill.
+// The real disk's SpillFile (SpillFiles.h): a file of the process's own for data that does not
+// fit into memory (sorted runs of a large inventory). It is made in a fresh folder of the user's
+// alone (below $TMPDIR, else /tmp, made with mode 0700 and checked to be a real folder of the
+// user's), and no name of it is left anywhere once Open returns: the file has none (or loses it
+// at once) and the folder is removed. So nothing of it remains however the process ends, by an
+// error, a signal or a kill.
 
+#include "platform/SpillFiles.h"
 #include "platform/Status.h"
 
 #include <cstddef>
@@ -13,11 +15,11 @@
 
 namespace platform {
 
-class ScratchFile
+class ScratchFile final : public SpillFile
 {
 public:
     ScratchFile() = default;
-    ~ScratchFile();
+    ~ScratchFile() override;
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
     ScratchFile(ScratchFile&& other) noexcept;
@@ -25,10 +27,10 @@ public:
 
     Status Open();
     // Appends the bytes at the end.
-    Status Append(std::string_view sBytes);
+    Status Append(std::string_view sBytes) override;
     // Reads up to nMax bytes from nOffset into p; nRead is 0 at the end.
-    Status ReadAt(int64_t nOffset, char* p, size_t nMax, size_t& nRead) const;
-    int64_t Size() const { return mSize; }
+    Status ReadAt(int64_t nOffset, char* p, size_t nMax, size_t& nRead) const override;
+    int64_t Size() const override { return mSize; }
 
 private:
     int mFd = -1;

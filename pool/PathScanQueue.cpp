@@ -2,19 +2,22 @@
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cassert>
 #include <system_error>
 #include <utility>
 
+PathScanQueue::ScanFunction PathScanQueue::ScanOn(platform::PageFiles& pages)
+{
+    return [&pages](const std::string& sPath, Findings& findings) {
+        return ScanPage(pages, sPath, findings, report::Measure());
+    };
+}
+
 PathScanQueue::PathScanQueue(unsigned nWorkers, size_t nWaitingBytes, ScanFunction scan)
     : mWorkers(std::clamp(nWorkers, 1u, kMaxWorkers)), mCapacity(size_t(16) * mWorkers),
-      mWaitingBudget(nWaitingBytes),
-      mScan(scan ? std::move(scan) : ScanFunction([](const std::string& sPath, Findings& findings) {
-          return ScanPage(platform::RealFileSystem(), sPath, findings, report::Measure());
-      }))
+      mWaitingBudget(nWaitingBytes), mScan(std::move(scan))
 { }
 
 PathScanQueue::~PathScanQueue()

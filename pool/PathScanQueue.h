@@ -10,6 +10,7 @@
 // queue stops the workers after the pages they are on, also when results were never taken.
 
 #include "analysis/Findings.h"
+#include "platform/PageFiles.h"
 #include "platform/Status.h"
 
 #include <condition_variable>
@@ -35,13 +36,16 @@ public:
     static constexpr unsigned kMaxWorkers = 256;
     static constexpr size_t kDefaultWaitingBytes = size_t(256) << 20;
 
-    // How a worker scans one path: ScanPage, or a stand-in in tests. Must be thread-safe.
+    // How a worker scans one path: ScanPage (ScanOn), or a stand-in in tests. Must be
+    // thread-safe.
     using ScanFunction = std::function<platform::Status(const std::string&, Findings&)>;
+
+    // ScanPage on the pages of a disk, with the German report's measure.
+    static ScanFunction ScanOn(platform::PageFiles& pages);
 
     // Up to nWorkers threads (at least one, at most kMaxWorkers), one more for each path added
     // until there are that many; a thread the system refuses means one worker fewer.
-    explicit PathScanQueue(unsigned nWorkers, size_t nWaitingBytes = kDefaultWaitingBytes,
-                           ScanFunction scan = {});
+    PathScanQueue(unsigned nWorkers, size_t nWaitingBytes, ScanFunction scan);
     ~PathScanQueue();
     PathScanQueue(const PathScanQueue&) = delete;
     PathScanQueue& operator=(const PathScanQueue&) = delete;

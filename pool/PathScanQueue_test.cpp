@@ -30,7 +30,8 @@ std::vector<PathScanQueue::Result> RunAll(const std::vector<std::string>& paths,
                                           size_t nBudget = PathScanQueue::kDefaultWaitingBytes,
                                           PathScanQueue::ScanFunction scan = {})
 {
-    PathScanQueue queue(nWorkers, nBudget, std::move(scan));
+    PathScanQueue queue(nWorkers, nBudget,
+                        scan ? std::move(scan) : PathScanQueue::ScanOn(platform::RealFileSystem()));
     std::vector<PathScanQueue::Result> results;
     size_t nAdded = 0;
     nMostInLine = 0;
@@ -170,7 +171,6 @@ TEST(PathScanQueueTest, AnUnreadablePageGivesItsFailureInItsPlace)
         = { WritePage(dir, 1), dir.Write("bad.html", "<a>"), dir.Path(), WritePage(dir, 2) };
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
-    // One worker: the fault-injecting file system counts its calls without a lock.
     size_t nMostInLine = 0;
     const auto results = RunAll(paths, 1, nMostInLine, PathScanQueue::kDefaultWaitingBytes,
                                 [&faulty](const std::string& sPath, Findings& findings) {
@@ -190,7 +190,8 @@ TEST(PathScanQueueTest, AnUnreadablePageGivesItsFailureInItsPlace)
 TEST(PathScanQueueTest, EndsCleanlyWithResultsNeverTaken)
 {
     testing_support::TempDir dir;
-    PathScanQueue queue(3);
+    PathScanQueue queue(3, PathScanQueue::kDefaultWaitingBytes,
+                        PathScanQueue::ScanOn(platform::RealFileSystem()));
     std::vector<std::string> batch;
     for (int i = 0; i < 20; ++i)
         batch.push_back(WritePage(dir, i));

@@ -23,6 +23,16 @@ using namespace linzor_python;
 
 namespace {
 
+// The module reads the real disk: its pages, and the kinds and folders of the paths it walks.
+platform::PageFiles& Pages()
+{
+    return platform::RealFileSystem();
+}
+platform::FolderListing& Folders()
+{
+    return platform::RealFileSystem();
+}
+
 // linzor.ReportTooLargeError, made when the module is imported.
 PyObject* gReportTooLarge = nullptr;
 
@@ -82,7 +92,7 @@ py::dict ScanFile(py::handle path)
     platform::Status status;
     {
         py::gil_scoped_release release;
-        status = ScanPage(platform::RealFileSystem(), sPath, findings, report::Measure());
+        status = ScanPage(Pages(), sPath, findings, report::Measure());
     }
     if (!status.ok())
         Raise(status);
@@ -110,7 +120,9 @@ class ScanFilesIterator
 {
 public:
     ScanFilesIterator(py::iterator source, unsigned nWorkers, bool bSkipFailures)
-        : mSource(std::move(source)), mQueue(nWorkers), mSkipFailures(bSkipFailures)
+        : mSource(std::move(source)),
+          mQueue(nWorkers, PathScanQueue::kDefaultWaitingBytes, PathScanQueue::ScanOn(Pages())),
+          mSkipFailures(bSkipFailures)
     { }
 
     py::dict Next()
@@ -222,7 +234,7 @@ py::list FindPages(py::iterable paths, py::iterable include, bool bHidden, bool 
     std::vector<platform::Status> failures;
     {
         py::gil_scoped_release release;
-        CollectPages(platform::RealFileSystem(), given, search, pages, failures);
+        CollectPages(Pages(), Folders(), given, search, pages, failures);
     }
     if (!failures.empty())
         Raise(failures.front());

@@ -5,7 +5,7 @@ namespace {
 constexpr size_t kBufferSize = 260;
 } // namespace
 
-IniAccess::IniAccess(platform::FileSystem& disk) : mDisk(disk), mBuffer(kBufferSize, ' ') { }
+IniAccess::IniAccess(platform::FileStore& disk) : mDisk(disk), mBuffer(kBufferSize, ' ') { }
 
 const std::string& IniAccess::IniFile() const
 {

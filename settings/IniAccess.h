@@ -9,7 +9,7 @@
 // on a suffix number beyond the 32-bit range, throw standard exceptions that name the cause.
 // One accessor serves one thread.
 
-#include "platform/FileSystem.h"
+#include "platform/FileStore.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ class IniAccess
 {
 public:
     // The settings file is read from and written to disk.
-    explicit IniAccess(platform::FileSystem& disk);
+    explicit IniAccess(platform::FileStore& disk);
 
     const std::string& IniFile() const;
     void IniFile(std::string sFile);
@@ -47,7 +47,7 @@ public:
 private:
     static std::string TrimWhite(std::string s);
 
-    platform::FileSystem& mDisk;
+    platform::FileStore& mDisk;
     std::string mIniFile;
     std::string mBuffer;
 };

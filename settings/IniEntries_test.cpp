@@ -3,7 +3,6 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
 #include "tests/TempDir.h"
-#include "tests/TestDisk.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +44,7 @@ TEST(IniAccessReadEntry, ReturnsTheValueOrTheDefaultTrimmedOfBlanksOnly)
     };
     for (const ReadCase& c : cases) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         ini.IniFile(dir.File("Linzor.ini"));
         if (c.content != "<missing>")
             dir.Write("Linzor.ini", c.content);
@@ -56,7 +55,7 @@ TEST(IniAccessReadEntry, ReturnsTheValueOrTheDefaultTrimmedOfBlanksOnly)
 TEST(IniAccessReadEntry, AReadIsNotMixedWithWhatTheBufferHeldBefore)
 {
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(
         dir.Write("Linzor.ini", "[s]\r\nlong=" + std::string(200, 'L') + "\r\nshort=ab\r\n"));
     EXPECT_EQ(ini.ReadEntry("s", "long", ""), std::string(200, 'L'));
@@ -93,7 +92,7 @@ TEST(IniAccessWriteEntry, StoresAtMost259CharactersUpToANul)
     };
     for (const WriteCase& c : cases) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         ini.IniFile(dir.File("Linzor.ini"));
         ini.WriteEntry(c.section, c.key, c.value);
         EXPECT_EQ(ReadAll(dir.File("Linzor.ini")), c.file) << c.name;
@@ -105,7 +104,7 @@ TEST(IniAccessWriteEntry, StoresAtMost259CharactersUpToANul)
 TEST(IniAccessClearSection, RemovesTheEntriesAndKeepsTheHeader)
 {
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.Write("Linzor.ini", "[a]\r\nx=1\r\n[common]\r\nwp_main=1,2\r\nother=3\r\n"));
     ini.ClearSection("COMMON");
     EXPECT_EQ(ini.ReadEntry("common", "wp_main", "gone"), "gone");
@@ -117,7 +116,7 @@ TEST(IniAccessClearSection, RemovesTheEntriesAndKeepsTheHeader)
     ini.ClearSection("missing");
     EXPECT_EQ(ReadAll(ini.IniFile()), "[a]\r\nx=1\r\n[common]\r\n");
 
-    IniAccess none { testing_support::TestDisk() };
+    IniAccess none { platform::RealFileSystem() };
     none.IniFile(dir.File("none.ini"));
     none.ClearSection("common");
     EXPECT_EQ(ReadAll(none.IniFile()), "<missing>");
@@ -128,15 +127,16 @@ TEST(IniAccessClearSection, RemovesTheEntriesAndKeepsTheHeader)
 TEST(IniAccessWriteEntry, AWriteThatFailsIsLostAndTheOldFileStays)
 {
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     const std::string sBefore = "[common]\r\nwp_main=1,2\r\n";
     ini.IniFile(dir.Write("Linzor.ini", sBefore));
     platform::FaultyFileSystem faulty;
     faulty.FailOn(platform::FaultyFileSystem::Op::WriteNewFile);
     {
-        testing_support::ScopedTestDisk scope(faulty);
-        ini.WriteEntry("common", "wp_main", "3,4");
-        ini.ClearSection("common");
+        IniAccess failing { faulty };
+        failing.IniFile(ini.IniFile());
+        failing.WriteEntry("common", "wp_main", "3,4");
+        failing.ClearSection("common");
     }
     EXPECT_EQ(faulty.Calls(platform::FaultyFileSystem::Op::WriteNewFile), 2);
     EXPECT_EQ(ReadAll(ini.IniFile()), sBefore);
@@ -218,7 +218,7 @@ TEST(IniAccessRoundTrip, WritesAndClearsMatchAPlainModel)
     const std::string kSections[] = { "common", "Item1", "item2", "a b", "x#y", "w" };
     const std::string kKeys[] = { "wp_main", "Left", "top", "k", "a b", "", "key9", "x.y" };
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.File("Linzor.ini"));
     std::vector<ModelSection> model;
     std::mt19937 rng(4711);

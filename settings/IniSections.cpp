@@ -7,8 +7,7 @@
 
 #include "settings/IniAccess.h"
 
-#include "platform/FileSystem.h"
-#include "platform/PathFacts.h"
+#include "platform/FileStore.h"
 #include "settings/PrivateProfile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLines.h"
@@ -24,7 +23,7 @@
 namespace {
 
 // The content of the settings file; false when it is missing or cannot be read.
-bool ReadContent(platform::FileSystem& disk, const std::string& sPath, settings::SettingsFile& file)
+bool ReadContent(platform::FileStore& disk, const std::string& sPath, settings::SettingsFile& file)
 {
     return settings::LoadSettingsFile(disk, sPath, file).ok() && file.bExists;
 }
@@ -116,14 +115,14 @@ void IniAccess::RemNumSection(std::string sHead, int32_t nNum)
     // the new content replaces the file in one rename (StoreSettingsFile). So whatever fails,
     // and wherever the process dies, the file holds its old or its new content. When the file
     // is the user's link, backup and rewrite are those of the file it leads to.
-    platform::FileSystem& fs = mDisk;
+    platform::FileStore& fs = mDisk;
     settings::SettingsFile file;
     if (!ReadContent(mDisk, mIniFile, file))
         return; // a missing or unreadable settings file: nothing is changed
     const std::string sBackup = file.sPath + ".old";
     // A backup left from before, also a link of that name that leads nowhere: nothing is
     // changed, and nothing planted there is deleted below.
-    if (fs.KindOf(sBackup) != platform::FileKind::Missing || platform::FactsOf(sBackup).bLink)
+    if (fs.KindOf(sBackup) != platform::FileKind::Missing || fs.FactsOf(sBackup).bLink)
         return;
     // The backup holds what the file holds: no more open to others than the file itself.
     if (fs.WriteNewFile(sBackup, file.sContent, file.nMode).ok()) {

@@ -3,7 +3,6 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
 #include "tests/TempDir.h"
-#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +49,7 @@ TEST(IniAccessGetSections, ListsMatchingHeadersInFileOrder)
         { "an invalid pattern lists nothing", "[ab", { "" } },
     };
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.Write("Linzor.ini", kSections));
     for (const Case& c : cases) {
         Names got = { "old content" };
@@ -64,7 +63,7 @@ TEST(IniAccessGetSections, ListsMatchingHeadersInFileOrder)
 TEST(IniAccessGetSections, AMissingFileGivesNothing)
 {
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.File("none.ini"));
     Names got = { "a", "b" };
     EXPECT_EQ(ini.GetSections("*", got), 0);
@@ -74,8 +73,9 @@ TEST(IniAccessGetSections, AMissingFileGivesNothing)
     ini.IniFile(dir.Write("Linzor.ini", kSections));
     platform::FaultyFileSystem faulty;
     faulty.FailOn(Op::ReadFile);
-    testing_support::ScopedTestDisk scope(faulty);
-    EXPECT_EQ(ini.GetSections("*", got), 0);
+    IniAccess failing { faulty };
+    failing.IniFile(ini.IniFile());
+    EXPECT_EQ(failing.GetSections("*", got), 0);
     EXPECT_EQ(got, Names { "" });
 }
 
@@ -115,7 +115,7 @@ TEST(IniAccessGetKeys, ListsTheKeysOfTheFirstHeaderOfThatName)
         { "missing section", "none", { "" } },
     };
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.Write("Linzor.ini", kFile));
     for (const Case& c : cases) {
         Names got = { "old" };
@@ -172,14 +172,14 @@ TEST(IniAccessCutNumSections, DeletesQualifyingMembersFromTheStartNumber)
     };
     for (const Case& c : cases) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         ini.IniFile(dir.Write("Linzor.ini", c.content));
         ini.CutNumSections(c.head, c.start);
         EXPECT_EQ(ReadAll(ini.IniFile()), c.after) << c.name;
     }
 
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.File("none.ini"));
     ini.CutNumSections("item", 0);
     EXPECT_EQ(FilesIn(dir), Names {});
@@ -201,7 +201,7 @@ TEST(IniAccessCutNumSections, ANumberBeyond32BitsStopsWithAnOverflowError)
     };
     for (const Case& c : cases) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         ini.IniFile(dir.Write("Linzor.ini", "[item1]\r\n[" + c.section + "]\r\n[item2]\r\n"));
         EXPECT_THROW(ini.CutNumSections("item", 1), std::overflow_error) << c.name;
         // item1 went before the error, item2 after it stays.
@@ -209,7 +209,7 @@ TEST(IniAccessCutNumSections, ANumberBeyond32BitsStopsWithAnOverflowError)
     }
 
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.Write("Linzor.ini", "[item2147483647]\r\n[item-2147483648]\r\n[item2.5]\r\n"));
     EXPECT_NO_THROW(ini.CutNumSections("item", INT32_MIN));
     EXPECT_EQ(ReadAll(ini.IniFile()), "[item2.5]\r\n");
@@ -242,7 +242,7 @@ TEST(IniAccessRemNumSection, DropsOneMemberAndRenumbersTheOnesAbove)
     };
     for (const Case& c : cases) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
+        IniAccess ini { platform::RealFileSystem() };
         ini.IniFile(dir.Write("Linzor.ini", c.content));
         ini.RemNumSection(c.head, c.num);
         EXPECT_EQ(ReadAll(ini.IniFile()), c.after) << c.name;
@@ -253,14 +253,14 @@ TEST(IniAccessRemNumSection, DropsOneMemberAndRenumbersTheOnesAbove)
 TEST(IniAccessRemNumSection, ABackupAlreadyPresentOrAMissingFileChangesNothing)
 {
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.Write("Linzor.ini", "[item1]\r\n[item2]\r\n"));
     dir.Write("Linzor.ini.old", "earlier backup");
     ini.RemNumSection("item", 1);
     EXPECT_EQ(ReadAll(ini.IniFile()), "[item1]\r\n[item2]\r\n");
     EXPECT_EQ(ReadAll(dir.File("Linzor.ini.old")), "earlier backup");
 
-    IniAccess none { testing_support::TestDisk() };
+    IniAccess none { platform::RealFileSystem() };
     none.IniFile(dir.File("none.ini"));
     none.RemNumSection("item", 1);
     EXPECT_EQ(FilesIn(dir), (Names { "Linzor.ini", "Linzor.ini.old" }));
@@ -289,14 +289,11 @@ TEST(IniAccessRemNumSection, AFailureAtAnyStepKeepsTheFileAsItWas)
     };
     for (const Case& c : cases) {
         TempDir dir;
-        IniAccess ini { testing_support::TestDisk() };
-        ini.IniFile(dir.Write("Linzor.ini", c.content));
         platform::FaultyFileSystem faulty;
+        IniAccess ini { faulty };
+        ini.IniFile(dir.Write("Linzor.ini", c.content));
         faulty.FailOn(c.op, c.pathPart);
-        {
-            testing_support::ScopedTestDisk scope(faulty);
-            EXPECT_NO_THROW(ini.RemNumSection(c.head, 2)) << c.name;
-        }
+        EXPECT_NO_THROW(ini.RemNumSection(c.head, 2)) << c.name;
         EXPECT_EQ(ReadAll(ini.IniFile()), c.content) << c.name;
         EXPECT_EQ(FilesIn(dir), Names { "Linzor.ini" }) << c.name;
     }
@@ -308,13 +305,14 @@ TEST(IniAccessRemNumSection, ABackupThatCannotBeDeletedKeepsThePreviousContent)
 {
     const std::string kBefore = "[item1]\r\n[item2]\r\n[item3]\r\n";
     TempDir dir;
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     ini.IniFile(dir.Write("Linzor.ini", kBefore));
     platform::FaultyFileSystem faulty;
     faulty.FailOn(Op::RemoveFile, ".old");
     {
-        testing_support::ScopedTestDisk scope(faulty);
-        ini.RemNumSection("item", 2);
+        IniAccess failing { faulty };
+        failing.IniFile(ini.IniFile());
+        failing.RemNumSection("item", 2);
     }
     EXPECT_EQ(ReadAll(ini.IniFile()), "[item1]\r\n[item2]\r\n");
     EXPECT_EQ(ReadAll(dir.File("Linzor.ini.old")), kBefore);

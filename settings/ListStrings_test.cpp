@@ -1,5 +1,5 @@
+#include "platform/FileSystem.h"
 #include "settings/IniAccess.h"
-#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(String2Array, SplitsTrimsAndHonoursDelimiters)
           false,
           { "a,b", "" } },
     };
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     for (const Case& c : cases) {
         List got { "previous", "content" };
         ini.String2Array(got, c.sep, c.s, c.txtLim, c.bPreserve);
@@ -109,14 +109,14 @@ TEST(Array2String, JoinsAndEnclosesWhatIsNotNumeric)
         { "no delimiter: plain join", { "a", "", "b c" }, ", ", -1, "a, , b c" },
         { "nothing is escaped", { "a^b", "c,d" }, ",", 94, "^a^b^,^c,d^" },
     };
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     for (const Case& c : cases)
         EXPECT_EQ(ini.Array2String(c.ss, c.sep, c.txtLim), c.want) << c.name;
 }
 
 TEST(Array2String, RefusesAnEmptyListAndOneTooLong)
 {
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     EXPECT_THROW(ini.Array2String({}, ",", 94), std::out_of_range);
     EXPECT_THROW(ini.Array2String(List(32768, "1"), ",", 94), std::length_error);
     EXPECT_EQ(ini.Array2String(List(32767, "1"), "", -1).size(), 32767u);
@@ -125,7 +125,7 @@ TEST(Array2String, RefusesAnEmptyListAndOneTooLong)
 TEST(ListStrings, JoinedListsSplitBack)
 {
     // Elements free of separators and carets come back as they were joined.
-    IniAccess ini { testing_support::TestDisk() };
+    IniAccess ini { platform::RealFileSystem() };
     const List lists[] = { { "1200", "-45" }, { "a", "", "b c", "3.5" }, { "x y" } };
     for (const List& ss : lists) {
         List back;

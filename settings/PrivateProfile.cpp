@@ -126,7 +126,7 @@ std::string NewContent(std::string_view sOld, size_t nMore)
     return s;
 }
 
-platform::Status DeleteSection(platform::FileSystem& disk, std::string_view sSection,
+platform::Status DeleteSection(platform::FileStore& disk, std::string_view sSection,
                                const std::string& sFile)
 {
     SettingsFile file;
@@ -144,7 +144,7 @@ platform::Status DeleteSection(platform::FileSystem& disk, std::string_view sSec
 
 } // namespace
 
-int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
+int32_t GetPrivateProfileString(platform::FileStore& disk, std::string_view sSection,
                                 std::string_view sKey, std::string_view sDefault,
                                 std::span<char> buffer, const std::string& sFile)
 {
@@ -164,7 +164,7 @@ int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSe
     return static_cast<int32_t>(n);
 }
 
-platform::Status WritePrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
+platform::Status WritePrivateProfileString(platform::FileStore& disk, std::string_view sSection,
                                            std::optional<std::string_view> sKey,
                                            std::string_view sValue, const std::string& sFile)
 {
@@ -204,7 +204,7 @@ platform::Status WritePrivateProfileString(platform::FileSystem& disk, std::stri
     return StoreSettingsFile(disk, file, sNew);
 }
 
-platform::Status WritePrivateProfileSection(platform::FileSystem& disk, std::string_view sSection,
+platform::Status WritePrivateProfileSection(platform::FileStore& disk, std::string_view sSection,
                                             std::string_view sEntries, const std::string& sFile)
 {
     std::vector<std::string_view> entries;

@@ -20,7 +20,7 @@
 // error and leaves the file as it was. Lines a write does not touch keep their content byte for
 // byte; only their line ends become CR LF.
 
-#include "platform/FileSystem.h"
+#include "platform/FileStore.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ namespace settings {
 // the entry is missing or the file cannot be read, into buffer, cut to buffer.size() - 1
 // characters and ended by a NUL. Bytes behind the NUL stay as they were. Returns the number of
 // characters copied before the NUL (0 for an empty buffer, which receives nothing).
-int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
+int32_t GetPrivateProfileString(platform::FileStore& disk, std::string_view sSection,
                                 std::string_view sKey, std::string_view sDefault,
                                 std::span<char> buffer, const std::string& sFile);
 
@@ -46,7 +46,7 @@ int32_t GetPrivateProfileString(platform::FileSystem& disk, std::string_view sSe
 // Without a key (std::nullopt; sValue is then not used): removes the first section of that
 // name, its header and every line up to the next header. A missing section or file is no error
 // and changes nothing.
-platform::Status WritePrivateProfileString(platform::FileSystem& disk, std::string_view sSection,
+platform::Status WritePrivateProfileString(platform::FileStore& disk, std::string_view sSection,
                                            std::optional<std::string_view> sKey,
                                            std::string_view sValue, const std::string& sFile);
 
@@ -54,7 +54,7 @@ platform::Status WritePrivateProfileString(platform::FileSystem& disk, std::stri
 // NUL-ended "key=value" texts closed by one more NUL (so "\0\0" is the empty list). The header,
 // comments and other lines of the section stay. A missing section is appended with the entries
 // at the end of the file; with the empty list a missing section changes nothing.
-platform::Status WritePrivateProfileSection(platform::FileSystem& disk, std::string_view sSection,
+platform::Status WritePrivateProfileSection(platform::FileStore& disk, std::string_view sSection,
                                             std::string_view sEntries, const std::string& sFile);
 
 } // namespace settings

@@ -3,7 +3,6 @@
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
 #include "tests/TempDir.h"
-#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +22,12 @@ using testing_support::TempDir;
 // Reads with a 260-byte buffer, as the settings accessor does, and returns the text before the
 // NUL.
 std::string Read(const std::string& sFile, std::string_view sSection, std::string_view sKey,
-                 std::string_view sDefault = "<default>")
+                 std::string_view sDefault = "<default>",
+                 platform::FileStore& disk = platform::RealFileSystem())
 {
     std::array<char, 260> buffer;
     buffer.fill('#');
-    int32_t n = GetPrivateProfileString(testing_support::TestDisk(), sSection, sKey, sDefault,
-                                        buffer, sFile);
+    int32_t n = GetPrivateProfileString(disk, sSection, sKey, sDefault, buffer, sFile);
     EXPECT_EQ(buffer[static_cast<size_t>(n)], '\0');
     return std::string(buffer.data(), static_cast<size_t>(n));
 }
@@ -95,8 +94,7 @@ TEST(GetPrivateProfileString, MissingOrUnreadableFileGivesTheDefault)
     std::string sFile = dir.Write("settings.ini", "[s]\r\nk=stored\r\n");
     FaultyFileSystem faulty;
     faulty.FailOn(FaultyFileSystem::Op::ReadFile);
-    testing_support::ScopedTestDisk scope(faulty);
-    EXPECT_EQ(Read(sFile, "s", "k", "dflt"), "dflt");
+    EXPECT_EQ(Read(sFile, "s", "k", "dflt", faulty), "dflt");
 }
 
 TEST(GetPrivateProfileString, FillsOnlyTheBufferUpToItsNul)
@@ -105,22 +103,22 @@ TEST(GetPrivateProfileString, FillsOnlyTheBufferUpToItsNul)
     std::string sFile = dir.Write("settings.ini", "[s]\r\nk=abcdefghij\r\nshort=xy\r\n");
     std::array<char, 8> buffer;
     buffer.fill('#');
-    EXPECT_EQ(GetPrivateProfileString(testing_support::TestDisk(), "s", "k", "", buffer, sFile), 7);
+    EXPECT_EQ(GetPrivateProfileString(platform::RealFileSystem(), "s", "k", "", buffer, sFile), 7);
     EXPECT_EQ(std::string(buffer.data(), 8), std::string("abcdefg\0", 8));
-    EXPECT_EQ(GetPrivateProfileString(testing_support::TestDisk(), "s", "short", "", buffer, sFile),
+    EXPECT_EQ(GetPrivateProfileString(platform::RealFileSystem(), "s", "short", "", buffer, sFile),
               2);
     EXPECT_EQ(std::string(buffer.data(), 8), std::string("xy\0defg\0", 8));
 
     // A default longer than the buffer is cut the same way.
     std::array<char, 4> small;
     EXPECT_EQ(
-        GetPrivateProfileString(testing_support::TestDisk(), "s", "none", "123456", small, sFile),
+        GetPrivateProfileString(platform::RealFileSystem(), "s", "none", "123456", small, sFile),
         3);
     EXPECT_EQ(std::string(small.data(), 4), std::string("123\0", 4));
 
-    EXPECT_EQ(GetPrivateProfileString(testing_support::TestDisk(), "s", "k", "", std::span<char>(),
-                                      sFile),
-              0);
+    EXPECT_EQ(
+        GetPrivateProfileString(platform::RealFileSystem(), "s", "k", "", std::span<char>(), sFile),
+        0);
 }
 
 // One write operation on a file and the exact file content it leaves.
@@ -134,7 +132,7 @@ struct WriteCase
 
 Status Entry(const std::string& sFile, std::string_view s, std::string_view k, std::string_view v)
 {
-    return WritePrivateProfileString(testing_support::TestDisk(), s, k, v, sFile);
+    return WritePrivateProfileString(platform::RealFileSystem(), s, k, v, sFile);
 }
 
 TEST(WriteProfile, ChangesOnlyWhatItWrites)
@@ -163,59 +161,59 @@ TEST(WriteProfile, ChangesOnlyWhatItWrites)
           "[s]\r\nk=\"a=b\"\r\n" },
         { "delete a section in the middle", "[a]\r\nx=1\r\n[s]\r\nk=1\r\n; c\r\n\r\n[b]\r\ny=2\r\n",
           [](const std::string& f) {
-              return WritePrivateProfileString(testing_support::TestDisk(), "S", std::nullopt, "",
+              return WritePrivateProfileString(platform::RealFileSystem(), "S", std::nullopt, "",
                                                f);
           },
           "[a]\r\nx=1\r\n[b]\r\ny=2\r\n" },
         { "delete the last section", "[a]\r\nx=1\r\n[s]\r\nk=1",
           [](const std::string& f) {
-              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+              return WritePrivateProfileString(platform::RealFileSystem(), "s", std::nullopt, "",
                                                f);
           },
           "[a]\r\nx=1\r\n" },
         { "delete only the first of two", "[s]\r\nk=1\r\n[s]\r\nk=2\r\n",
           [](const std::string& f) {
-              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+              return WritePrivateProfileString(platform::RealFileSystem(), "s", std::nullopt, "",
                                                f);
           },
           "[s]\r\nk=2\r\n" },
         { "delete a missing section leaves the file byte for byte", "[a]\nx=1",
           [](const std::string& f) {
-              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+              return WritePrivateProfileString(platform::RealFileSystem(), "s", std::nullopt, "",
                                                f);
           },
           "[a]\nx=1" },
         { "delete in a missing file creates none", "<missing>",
           [](const std::string& f) {
-              return WritePrivateProfileString(testing_support::TestDisk(), "s", std::nullopt, "",
+              return WritePrivateProfileString(platform::RealFileSystem(), "s", std::nullopt, "",
                                                f);
           },
           "<missing>" },
         { "empty list keeps header, comments and empty lines",
           "[s]\r\nk=1\r\n; c\r\nj = 2\r\n\r\n[t]\r\nk=3\r\n",
           [&](const std::string& f) {
-              return WritePrivateProfileSection(testing_support::TestDisk(), "s", kEmpty, f);
+              return WritePrivateProfileSection(platform::RealFileSystem(), "s", kEmpty, f);
           },
           "[s]\r\n; c\r\n\r\n[t]\r\nk=3\r\n" },
         { "empty list on a missing section changes nothing", "[t]\nk=3",
           [&](const std::string& f) {
-              return WritePrivateProfileSection(testing_support::TestDisk(), "s", kEmpty, f);
+              return WritePrivateProfileSection(platform::RealFileSystem(), "s", kEmpty, f);
           },
           "[t]\nk=3" },
         { "empty list on a missing file creates none", "<missing>",
           [&](const std::string& f) {
-              return WritePrivateProfileSection(testing_support::TestDisk(), "s", kEmpty, f);
+              return WritePrivateProfileSection(platform::RealFileSystem(), "s", kEmpty, f);
           },
           "<missing>" },
         { "a list replaces the entries", "[s]\r\nold=1\r\n[t]\r\n",
           [](const std::string& f) {
-              return WritePrivateProfileSection(testing_support::TestDisk(), "s",
+              return WritePrivateProfileSection(platform::RealFileSystem(), "s",
                                                 std::string_view("a=1\0b=2\0\0", 9), f);
           },
           "[s]\r\na=1\r\nb=2\r\n[t]\r\n" },
         { "a list appends a missing section", "",
           [](const std::string& f) {
-              return WritePrivateProfileSection(testing_support::TestDisk(), "s",
+              return WritePrivateProfileSection(platform::RealFileSystem(), "s",
                                                 std::string_view("a=1\0\0", 5), f);
           },
           "[s]\r\na=1\r\n" },
@@ -256,15 +254,15 @@ TEST(WriteProfile, RefusesWhatWouldBreakTheLineForm)
     std::string sFile = dir.Write("settings.ini", sBefore);
     for (const Case& c : cases) {
         EXPECT_FALSE(
-            WritePrivateProfileString(testing_support::TestDisk(), c.section, c.key, c.value, sFile)
+            WritePrivateProfileString(platform::RealFileSystem(), c.section, c.key, c.value, sFile)
                 .ok())
             << c.name;
         EXPECT_EQ(ReadAll(sFile), sBefore) << c.name;
     }
-    EXPECT_FALSE(WritePrivateProfileSection(testing_support::TestDisk(), "s",
+    EXPECT_FALSE(WritePrivateProfileSection(platform::RealFileSystem(), "s",
                                             std::string_view("a=1\0[b]=2\0\0", 11), sFile)
                      .ok());
-    EXPECT_FALSE(WritePrivateProfileSection(testing_support::TestDisk(), "s",
+    EXPECT_FALSE(WritePrivateProfileSection(platform::RealFileSystem(), "s",
                                             std::string_view("no entry\0\0", 10), sFile)
                      .ok());
     EXPECT_EQ(ReadAll(sFile), sBefore);
@@ -288,19 +286,19 @@ TEST(WriteProfile, AFailedWriteLeavesTheOldFileWhole)
         { "rename over the old file", Op::Rename },
     };
     const std::string sBefore = "; keep me\r\n[s]\r\nk=1\r\n[t]\r\nj=2\r\n";
-    const std::vector<std::function<Status(const std::string&)>> writes = {
-        [](const std::string& f) {
-            return WritePrivateProfileString(testing_support::TestDisk(), "s", "k", "2", f);
+    using Write = std::function<Status(platform::FileStore&, const std::string&)>;
+    const std::vector<Write> writes = {
+        [](platform::FileStore& disk, const std::string& f) {
+            return WritePrivateProfileString(disk, "s", "k", "2", f);
         },
-        [](const std::string& f) {
-            return WritePrivateProfileString(testing_support::TestDisk(), "new", "k", "2", f);
+        [](platform::FileStore& disk, const std::string& f) {
+            return WritePrivateProfileString(disk, "new", "k", "2", f);
         },
-        [](const std::string& f) {
-            return WritePrivateProfileString(testing_support::TestDisk(), "t", std::nullopt, "", f);
+        [](platform::FileStore& disk, const std::string& f) {
+            return WritePrivateProfileString(disk, "t", std::nullopt, "", f);
         },
-        [](const std::string& f) {
-            return WritePrivateProfileSection(testing_support::TestDisk(), "s",
-                                              std::string_view("\0\0", 2), f);
+        [](platform::FileStore& disk, const std::string& f) {
+            return WritePrivateProfileSection(disk, "s", std::string_view("\0\0", 2), f);
         },
     };
     for (const Case& c : cases) {
@@ -309,10 +307,7 @@ TEST(WriteProfile, AFailedWriteLeavesTheOldFileWhole)
             std::string sFile = dir.Write("settings.ini", sBefore);
             FaultyFileSystem faulty;
             faulty.FailOn(c.op);
-            {
-                testing_support::ScopedTestDisk scope(faulty);
-                EXPECT_FALSE(writes[w](sFile).ok()) << c.name << ", write " << w;
-            }
+            EXPECT_FALSE(writes[w](faulty, sFile).ok()) << c.name << ", write " << w;
             EXPECT_EQ(faulty.Calls(c.op), 1) << c.name << ", write " << w;
             EXPECT_EQ(ReadAll(sFile), sBefore) << c.name << ", write " << w;
             EXPECT_EQ(Read(sFile, "s", "k"), "1") << c.name << ", write " << w;
@@ -328,11 +323,7 @@ TEST(WriteProfile, AFailedCreateLeavesNoFile)
     std::string sFile = dir.File("settings.ini");
     FaultyFileSystem faulty;
     faulty.FailOn(FaultyFileSystem::Op::WriteNewFile);
-    {
-        testing_support::ScopedTestDisk scope(faulty);
-        EXPECT_FALSE(
-            WritePrivateProfileString(testing_support::TestDisk(), "s", "k", "v", sFile).ok());
-    }
+    EXPECT_FALSE(WritePrivateProfileString(faulty, "s", "k", "v", sFile).ok());
     EXPECT_EQ(OtherFiles(dir, ""), std::vector<std::string>());
 }
 

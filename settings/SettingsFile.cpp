@@ -1,8 +1,5 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/FileSystem.h"
-#include "platform/PathFacts.h"
-#include "platform/TrustedPath.h"
 #include "settings/SettingsLines.h"
 
 namespace settings {
@@ -13,39 +10,33 @@ constexpr int kMaxLinks = 8;
 
 // Where sPath leads when only trusted links are followed (TrustedPath.h), and its permission bits
 // when it is a regular file there; an error at a link that is not followed. A path whose
-// folders are not on the disk (a fake file system's, in tests) is taken as it is.
-platform::Status Resolve(const std::string& sPath, std::string& sFile,
+// folders are missing is taken as it is.
+platform::Status Resolve(platform::EntryFacts& disk, const std::string& sPath, std::string& sFile,
                          std::optional<uint32_t>& nMode)
 {
+    platform::TrustedFile found;
+    const platform::Status st = disk.FindTrustedFile(sPath, kMaxLinks, found);
     sFile = sPath;
     nMode.reset();
-    platform::TrustedPlace place;
-    const platform::Status st = platform::ResolveTrustedPath(sPath, place, false, {}, kMaxLinks);
     if (st.IsNotFound())
         return platform::Status::Ok();
     if (!st.ok())
         return platform::Status::Error("read settings", st.Path(), st.Reason());
-    if (place.Exists() && S_ISREG(place.Facts().st_mode))
-        nMode = static_cast<uint32_t>(place.Facts().st_mode & 0777);
-    if (place.ReachedThroughLink()) {
-        std::string sFolder;
-        if (platform::Status read = platform::ReadLink(place.PinnedFolder(), sFolder); !read.ok())
-            return read;
-        sFile = (sFolder == "/" ? "" : sFolder) + "/" + place.Name();
-    }
+    sFile = found.sPath;
+    nMode = found.nMode;
     return platform::Status::Ok();
 }
 
 } // namespace
 
-platform::Status LoadSettingsFile(platform::FileSystem& disk, const std::string& sPath,
+platform::Status LoadSettingsFile(platform::FileStore& disk, const std::string& sPath,
                                   SettingsFile& file)
 {
     file = SettingsFile();
     if (sPath.find('\0') != std::string::npos)
         return platform::Status::Error("read settings", sPath, "a path with a NUL names no file");
     std::optional<uint32_t> nMode;
-    if (platform::Status st = Resolve(sPath, file.sPath, nMode); !st.ok())
+    if (platform::Status st = Resolve(disk, sPath, file.sPath, nMode); !st.ok())
         return st;
     int64_t nLength = 0;
     platform::Status st = disk.ReadFile(file.sPath, kMaxSettingsBytes, file.sContent, nLength);
@@ -56,12 +47,11 @@ platform::Status LoadSettingsFile(platform::FileSystem& disk, const std::string&
     if (nLength > kMaxSettingsBytes)
         return platform::Status::Error("read settings", file.sPath, "the file is too large");
     file.bExists = true;
-    // A fake file system in tests has no permission bits: the file is then written as a new one.
     file.nMode = nMode;
     return platform::Status::Ok();
 }
 
-platform::Status StoreSettingsFile(platform::FileSystem& disk, const SettingsFile& file,
+platform::Status StoreSettingsFile(platform::FileWrites& disk, const SettingsFile& file,
                                    std::string_view sNew)
 {
     if (file.bExists && sNew == file.sContent)

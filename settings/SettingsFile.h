@@ -20,7 +20,8 @@
 // Size. A file larger than kMaxSettingsBytes is not read, and a rewrite that would produce one is
 // refused (the file keeps its old content), so that whatever is written reads back.
 
-#include "platform/FileSystem.h"
+#include "platform/FileStore.h"
+#include "platform/FileWrites.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -41,12 +42,12 @@ struct SettingsFile
 // Finds and reads the settings file named sPath. A missing file is no error (bExists false);
 // a link that is not followed (see above), a chain of more than 8 links, a file too large, anything
 // but a regular file, or a failed read is.
-platform::Status LoadSettingsFile(platform::FileSystem& disk, const std::string& sPath,
+platform::Status LoadSettingsFile(platform::FileStore& disk, const std::string& sPath,
                                   SettingsFile& file);
 
 // Puts sNew in place of the file's content in one rename (see above). Writes nothing when the
 // file exists and already holds sNew.
-platform::Status StoreSettingsFile(platform::FileSystem& disk, const SettingsFile& file,
+platform::Status StoreSettingsFile(platform::FileWrites& disk, const SettingsFile& file,
                                    std::string_view sNew);
 
 } // namespace settings

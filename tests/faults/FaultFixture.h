@@ -1,11 +1,12 @@
 #pragma once
 // A program folder of its own and one analysis state, as the window holds them, with a host that
-// records what a run asks of it.
+// records what a run asks of it, on the real disk through a wrapper that injects the faults a
+// test asks for.
 
 #include "analysis/FileAnalysis.h"
+#include "platform/FaultyFileSystem.h"
 #include "tests/RecordingHost.h"
 #include "tests/TempDir.h"
-#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,19 @@ inline std::string Head(const std::string& sInFile)
 class FaultTest : public ::testing::Test
 {
 protected:
-    FaultTest() : mAnalysis(mHost, testing_support::TestDisk())
-    {
-        mAnalysis.InitReportPath(mFolder.Path());
-    }
+    FaultTest() : mAnalysis(mHost, mDisk) { mAnalysis.InitReportPath(mFolder.Path()); }
 
     std::string LogFile() const { return mFolder.File("log.txt"); }
 
-    // A run on a good page after a fault: the window is usable for the next drop.
-    void ExpectNextRunWorks()
+    // A run on a good page after a fault: the window (its analysis) is usable for the next
+    // drop.
+    void ExpectNextRunWorks() { ExpectNextRunWorks(mAnalysis); }
+    void ExpectNextRunWorks(FileAnalysis& analysis)
     {
         const std::string sPage = mFolder.Write("next.html", "<a href=\"weiter.html\">");
         mHost.mCalls.clear();
-        mAnalysis.InFile(sPage);
-        const AnalysisResult result = mAnalysis.AnalyzeFile();
+        analysis.InFile(sPage);
+        const AnalysisResult result = analysis.AnalyzeFile();
         ASSERT_TRUE(result.ok()) << result.status.ToString();
         EXPECT_NE(testing_support::ReadAll(LogFile()).find("1x weiter.html"), std::string::npos);
         EXPECT_EQ(
@@ -49,6 +49,8 @@ protected:
 
     testing_support::TempDir mFolder;
     RecordingHost mHost;
+    // The real disk, with the faults a test asks for.
+    platform::FaultyFileSystem mDisk;
     FileAnalysis mAnalysis;
 };
 

@@ -4,7 +4,6 @@
 
 #include "platform/FaultyFileSystem.h"
 #include "platform/NumberFormat.h"
-#include "tests/TestDisk.h"
 #include "tests/faults/FaultFixture.h"
 
 #include <cerrno>
@@ -38,12 +37,12 @@ class UnreadableFileSystem : public platform::FaultyFileSystem
 {
 public:
     explicit UnreadableFileSystem(std::string sPath) : mPath(std::move(sPath)) { }
-    platform::Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
-                              int64_t& nLength) override
+    platform::Status ReadContent(const std::string& sPath, int64_t nMaxBytes,
+                                 platform::ContentBlock& content, int64_t& nLength) override
     {
         if (sPath == mPath)
             return platform::Status::FromErrno(EACCES, "open", sPath);
-        return FaultyFileSystem::ReadFile(sPath, nMaxBytes, sContent, nLength);
+        return FaultyFileSystem::ReadContent(sPath, nMaxBytes, content, nLength);
     }
 
 private:
@@ -56,18 +55,16 @@ TEST_F(FaultTest, InputThatVanishesOrLosesItsPermissionAfterTheCheck)
         SCOPED_TRACE(bVanish ? "vanishes" : "unreadable");
         mFolder.Write("log.txt", "old report");
         const std::string sPage = mFolder.Write("page.html", "<a href=\"a.html\">");
-        mAnalysis.InFile(sPage);
+        // The analysis of the window, on a disk that changes under it.
+        VanishingFileSystem vanishing(sPage);
+        UnreadableFileSystem unreadable(sPage);
+        FileAnalysis analysis(mHost,
+                              bVanish ? static_cast<platform::FileStore&>(vanishing)
+                                      : static_cast<platform::FileStore&>(unreadable));
+        analysis.InitReportPath(mFolder.Path());
+        analysis.InFile(sPage);
         mHost.mCalls.clear();
-        AnalysisResult result;
-        if (bVanish) {
-            VanishingFileSystem fs(sPage);
-            testing_support::ScopedTestDisk scoped(fs);
-            result = mAnalysis.AnalyzeFile();
-        } else {
-            UnreadableFileSystem fs(sPage);
-            testing_support::ScopedTestDisk scoped(fs);
-            result = mAnalysis.AnalyzeFile();
-        }
+        const AnalysisResult result = analysis.AnalyzeFile();
         ASSERT_EQ(result.failed, AnalysisResult::Step::ReadInput);
         const platform::Status& status = result.status;
         // The path names the input, with the system's reason, for the window's message.
@@ -77,7 +74,7 @@ TEST_F(FaultTest, InputThatVanishesOrLosesItsPermissionAfterTheCheck)
             << status.ToString();
         EXPECT_EQ(testing_support::ReadAll(LogFile()), "old report");
         EXPECT_EQ(mHost.mCalls, (std::vector<std::string> { "busy", "idle" }));
-        ExpectNextRunWorks();
+        ExpectNextRunWorks(analysis);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "platform/TrustedPath.h"
 #include "tests/OtherUser.h"
 #include "tests/ScopedEnv.h"
-#include "tests/TestDisk.h"
 #include "tests/faults/FaultFixture.h"
 
 #include <csignal>
@@ -39,11 +38,9 @@ TEST_F(FaultTest, ReadOnlyProgramFolderHandsOverToTheUserFolder)
     ScopedEnv xdg("XDG_DATA_HOME", mFolder.Path());
     const std::string sExe = platform::ExecutableFolder();
     const bool bHadReport = std::filesystem::exists(sExe + "/log.txt");
-    platform::FaultyFileSystem faulty;
-    faulty.FailOn(Op::IsWritableDirectory, sExe);
-    testing_support::ScopedTestDisk scoped(faulty);
+    mDisk.FailOn(Op::IsWritableDirectory, sExe);
 
-    const std::string sFolder = platform::ProgramFolder(testing_support::TestDisk());
+    const std::string sFolder = platform::ProgramFolder(mDisk);
     ASSERT_EQ(sFolder, mFolder.Path() + "/Linzor");
     mAnalysis.InitReportPath(sFolder);
     const std::string sPage = mFolder.Write("page.html", "<img src=\"bild.png\">");
@@ -68,8 +65,7 @@ TEST_F(FaultTest, NoFolderAtAllIsSaidNotGuessed)
     faulty.FailOn(Op::IsWritableDirectory);
     platform::FaultyFileSystem noCreate(static_cast<platform::FileSystem&>(faulty));
     noCreate.FailOn(Op::CreateDirectories);
-    testing_support::ScopedTestDisk scoped(noCreate);
-    EXPECT_EQ(platform::ProgramFolder(testing_support::TestDisk()), "");
+    EXPECT_EQ(platform::ProgramFolder(noCreate), "");
 }
 
 // With XDG_DATA_HOME in a shared folder, another user could make "Linzor" a link to a folder of
@@ -143,11 +139,9 @@ TEST_F(FaultTest, PerUserFolderIsUsedOnlyWhenItIsTheUsersOwn)
         ScopedEnv xdg("XDG_DATA_HOME", sData);
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::IsWritableDirectory, sExe);
-        testing_support::ScopedTestDisk scoped(faulty);
 
         std::string sFolder = "<unset>";
-        const platform::Status status
-            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        const platform::Status status = platform::FindProgramFolder(faulty, sFolder);
         if (*c.sRefusal == '\0') {
             ASSERT_TRUE(status.ok()) << status.ToString();
             EXPECT_EQ(sFolder, sLinzor);
@@ -181,11 +175,9 @@ TEST_F(FaultTest, BaseFoldersAreMadeForTheUserAloneUnderAnyUmask)
         ScopedEnv envHome("HOME", home.Path());
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::IsWritableDirectory, sExe);
-        testing_support::ScopedTestDisk scoped(faulty);
         const mode_t nOld = ::umask(nUmask);
         std::string sFolder;
-        const platform::Status status
-            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        const platform::Status status = platform::FindProgramFolder(faulty, sFolder);
         ::umask(nOld);
         ASSERT_TRUE(status.ok()) << status.ToString();
         EXPECT_EQ(sFolder, home.Path() + "/.local/share/Linzor");
@@ -223,10 +215,8 @@ TEST_F(FaultTest, AnotherUsersHomeIsNeverUsedAndARelativeHomeIsIgnored)
         ScopedEnv envHome("HOME", home.Path());
         platform::FaultyFileSystem faulty;
         faulty.FailOn(Op::IsWritableDirectory, sExe);
-        testing_support::ScopedTestDisk scoped(faulty);
         std::string sFolder;
-        const platform::Status status
-            = platform::FindProgramFolder(testing_support::TestDisk(), sFolder);
+        const platform::Status status = platform::FindProgramFolder(faulty, sFolder);
         EXPECT_FALSE(status.ok());
         EXPECT_EQ(sFolder, "");
         EXPECT_NE(status.Reason().find("another user"), std::string::npos) << status.ToString();
@@ -257,10 +247,9 @@ TEST_P(ReportWriteFault, KeepsTheOldReportAndSaysWhy)
     const std::string sPage = mFolder.Write("page.html", "<a href=\"a.html\">");
     mAnalysis.InFile(sPage);
     {
-        platform::FaultyFileSystem faulty;
-        faulty.FailOn(fault.op, "log.txt", fault.nSkip);
-        testing_support::ScopedTestDisk scoped(faulty);
+        mDisk.FailOn(fault.op, "log.txt", fault.nSkip);
         const AnalysisResult result = mAnalysis.AnalyzeFile();
+        mDisk.FailOn(Op::None);
         // The window tells report faults from input faults by the step.
         ASSERT_EQ(result.failed, AnalysisResult::Step::WriteReport);
         EXPECT_NE(result.status.Path(), mAnalysis.InFile());
@@ -283,12 +272,9 @@ TEST_F(FaultTest, NoOldReportAndAFailedWriteLeavesNoFile)
 {
     const std::string sPage = mFolder.Write("page.html", "");
     mAnalysis.InFile(sPage);
-    {
-        platform::FaultyFileSystem faulty;
-        faulty.FailOn(Op::WriteNewFile, "log.txt");
-        testing_support::ScopedTestDisk scoped(faulty);
-        EXPECT_FALSE(mAnalysis.AnalyzeFile().ok());
-    }
+    mDisk.FailOn(Op::WriteNewFile, "log.txt");
+    EXPECT_FALSE(mAnalysis.AnalyzeFile().ok());
+    mDisk.FailOn(Op::None);
     EXPECT_EQ(Names(), (std::vector<std::string> { "page.html" }));
     ExpectNextRunWorks();
 }
@@ -410,7 +396,7 @@ TEST_F(FaultTest, LeftoverTemporariesStayInAFolderOthersMayWrite)
         const std::string sLeftover = shared.Write(".log.txt.tmp-deadDEAD0123", "half");
         MakeOld(sLeftover);
         ASSERT_TRUE(
-            platform::ReplaceFile(testing_support::TestDisk(), shared.File("log.txt"), "report")
+            platform::ReplaceFile(platform::RealFileSystem(), shared.File("log.txt"), "report")
                 .ok());
         EXPECT_TRUE(std::filesystem::exists(sLeftover)) << std::oct << mode;
     }

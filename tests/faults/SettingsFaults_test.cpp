@@ -7,7 +7,6 @@
 #include "settings/IniAccess.h"
 #include "tests/OtherUser.h"
 #include "tests/TempDir.h"
-#include "tests/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +32,9 @@ protected:
     std::vector<std::string> Names() const { return mFolder.Names(); }
 
     testing_support::TempDir mFolder;
-    IniAccess mIni { testing_support::TestDisk() };
+    // The real disk, with the faults a test asks for.
+    platform::FaultyFileSystem mDisk;
+    IniAccess mIni { mDisk };
 };
 
 TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
@@ -47,16 +48,13 @@ TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
                            Case { "rename into place fails", Op::Rename } }) {
         SCOPED_TRACE(c.sName);
         mFolder.Write("Linzor.ini", kOld);
-        {
-            platform::FaultyFileSystem faulty;
-            faulty.FailOn(c.op, "Linzor.ini");
-            testing_support::ScopedTestDisk scoped(faulty);
-            mIni.WriteEntry("common", "wp_main", "300,200");
-            mIni.WriteEntry("neu", "x", "1");
-            mIni.ClearSection("common");
-            if (c.op == Op::WriteNewFile)
-                mIni.RemNumSection("comm", 0);
-        }
+        mDisk.FailOn(c.op, "Linzor.ini");
+        mIni.WriteEntry("common", "wp_main", "300,200");
+        mIni.WriteEntry("neu", "x", "1");
+        mIni.ClearSection("common");
+        if (c.op == Op::WriteNewFile)
+            mIni.RemNumSection("comm", 0);
+        mDisk.FailOn(Op::None);
         EXPECT_EQ(ReadAll(mIni.IniFile()), kOld);
         EXPECT_EQ(Names(), (std::vector<std::string> { "Linzor.ini" }));
         EXPECT_EQ(mIni.ReadEntry("common", "wp_main", ""), "1200,-45");
@@ -71,12 +69,9 @@ TEST_F(SettingsFault, FailedWritesLeaveTheOldFileWhole)
 TEST_F(SettingsFault, RemNumSectionWithFailingRenamesKeepsTheSettingsFile)
 {
     mFolder.Write("Linzor.ini", kOld);
-    {
-        platform::FaultyFileSystem faulty;
-        faulty.FailOn(Op::Rename, "Linzor.ini");
-        testing_support::ScopedTestDisk scoped(faulty);
-        mIni.RemNumSection("comm", 0);
-    }
+    mDisk.FailOn(Op::Rename, "Linzor.ini");
+    mIni.RemNumSection("comm", 0);
+    mDisk.FailOn(Op::None);
     EXPECT_EQ(ReadAll(mIni.IniFile()), kOld);
     EXPECT_EQ(Names(), (std::vector<std::string> { "Linzor.ini" }));
 }
@@ -99,8 +94,9 @@ TEST_F(SettingsFault, RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         DyingFileSystem dying;
-        testing_support::ScopedTestDisk scoped(dying);
-        mIni.RemNumSection("comm", 0);
+        IniAccess dyingIni { dying };
+        dyingIni.IniFile(mIni.IniFile());
+        dyingIni.RemNumSection("comm", 0);
         ::_exit(0);
     }
     int status = 0;
@@ -112,9 +108,7 @@ TEST_F(SettingsFault, RemNumSectionKilledWhileWritingKeepsTheSettingsFile)
 TEST_F(SettingsFault, UnreadableFileIsNeitherReadNorOverwritten)
 {
     mFolder.Write("Linzor.ini", kOld);
-    platform::FaultyFileSystem faulty;
-    faulty.FailOn(Op::ReadFile, "Linzor.ini");
-    testing_support::ScopedTestDisk scoped(faulty);
+    mDisk.FailOn(Op::ReadFile, "Linzor.ini");
     EXPECT_EQ(mIni.ReadEntry("common", "wp_main", "default"), "default");
     std::vector<std::string> list;
     EXPECT_EQ(mIni.GetSections("*", list), 0);
@@ -346,7 +340,7 @@ TEST_F(SettingsFault, EveryLinkOnTheWayIsTheUsersAndTheOwnerIsKept)
     const std::string sPrivate = mFolder.Write("private/Linzor.ini", kWithItems);
     std::filesystem::create_directory_symlink(mFolder.File("private"), mFolder.File("middle"));
     ASSERT_TRUE(testing_support::GiveToOtherUser(mFolder.File("middle")));
-    IniAccess through { testing_support::TestDisk() };
+    IniAccess through { platform::RealFileSystem() };
     through.IniFile(mFolder.File("middle/Linzor.ini"));
     EXPECT_EQ(through.ReadEntry("common", "wp_main", "none"), "none");
     through.WriteEntry("common", "wp_main", "1,2");

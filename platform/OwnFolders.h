@@ -1,6 +1,6 @@
 #pragma once
-// Questions about paths and their owners: what a path names, and whether a folder is the user's
-// own. The rules of whom a link or folder is trusted from live in TrustedPath.h.
+// Folders of the user's own: made for the user alone, and checked to be the user's before the
+// program keeps its files there (log.txt, the settings, the lock, the remote cache).
 
 #include "platform/Status.h"
 
@@ -8,18 +8,16 @@
 
 namespace platform {
 
-enum class FileKind { Missing, Regular, Directory, Other };
-
-class PathQuestions
+class OwnFolders
 {
 public:
-    virtual ~PathQuestions() = default;
+    virtual ~OwnFolders() = default;
 
-    // What the path names, symbolic links followed. Missing also when it cannot be examined.
-    virtual FileKind KindOf(const std::string& sPath) = 0;
-
-    // What the path itself is, a symbolic link not followed (a link is Other).
-    virtual FileKind EntryKindOf(const std::string& sPath) = 0;
+    // Creates the folder and its missing parents, each made for this user alone (exactly 0700,
+    // whatever the umask, as the base directory rules ask) and only inside a folder of this
+    // user's own that others may not write to: nothing is ever made in another user's home.
+    // Links on the way are followed only as TrustedPath.h says.
+    virtual Status CreateDirectories(const std::string& sPath) = 0;
 
     // Ok when sPath is a folder of this user's own that no one else can steer: a real folder,
     // not a link, owned by this user, not writable by others (a group that is the user's own

@@ -1,23 +1,12 @@
-#include "platform/FileSystem.h"
+#include "platform/FileWrites.h"
 
-#include "platform/PathFacts.h"
+#include "platform/TemporaryName.h"
 #include "text/PathText.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <exception>
 
 namespace platform {
-
-Status PageFiles::ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
-                              int64_t& nLength)
-{
-    std::string sContent;
-    Status st = ReadFile(sPath, nMaxBytes, sContent, nLength);
-    content.Resize(sContent.size());
-    std::copy(sContent.begin(), sContent.end(), content.begin());
-    return st;
-}
 
 namespace {
 
@@ -32,10 +21,10 @@ Status ReplaceFile(FileWrites& fs, const std::string& sPath, std::string_view sC
     const std::string_view sName = text::NameOf(sPath);
     // Hidden, so that a file manager does not show it for the moment it exists.
     const std::string sPrefix = TemporaryPrefix(sName);
-    const PathFacts old = FactsOf(sPath);
+    const PathFacts old = fs.FactsOf(sPath);
     const bool bOld = old.kind == FileKind::Regular && !old.bLink;
     const bool bOtherOwner = bOld && !old.bOwnedByUser;
-    if (bOtherOwner && !CanGiveFilesAway())
+    if (bOtherOwner && !fs.CanGiveFilesAway())
         return Status::Error("write", sPath,
                              "the file belongs to another user and would become this user's");
     if (bOld && !nMode)
@@ -56,7 +45,7 @@ Status ReplaceFile(FileWrites& fs, const std::string& sPath, std::string_view sC
             break;
     }
     if (st.ok() && bOld)
-        st = GiveOwner(sTemp, old.nOwner, old.nGroup, bOtherOwner);
+        st = fs.GiveOwner(sTemp, old.nOwner, old.nGroup, bOtherOwner);
     if (st.ok())
         st = fs.Rename(sTemp, sPath);
     if (st.ok())

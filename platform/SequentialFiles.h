@@ -1,0 +1,34 @@
+#pragma once
+// Files read as a stream from their start to their end, not by their length: a list of paths,
+// which may be a pipe or a device that has none.
+
+#include "platform/Status.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class SequentialFile
+{
+public:
+    virtual ~SequentialFile() = default;
+
+    // Reads up to nMax bytes into p; nRead is 0 at the end. An error ("read", the path and the
+    // reason) when the bytes cannot be had.
+    virtual Status Read(char* p, size_t nMax, size_t& nRead) = 0;
+};
+
+class SequentialFiles
+{
+public:
+    virtual ~SequentialFiles() = default;
+
+    // Opens sPath for reading, links followed; an error ("open", sPath and the reason) when it
+    // cannot be opened. A folder opens, and its first read fails.
+    virtual Status OpenSequential(const std::string& sPath, std::unique_ptr<SequentialFile>& file)
+        = 0;
+};
+
+} // namespace platform
