@@ -150,4 +150,30 @@ TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
     }
 }
 
+// A question further up walks back from where the last one ended: for every pair of offsets, the
+// second answer is the one a fresh position gives, line breaks (CR LF split between the two
+// offsets too) and characters between them or not.
+TEST(TextPosition, AQuestionFurtherUpGivesWhatAFreshPositionGives)
+{
+    const std::string texts[] = {
+        "ab\r\ncd\ref\n\ngh",
+        "\xC3\xA4b\n\xE2\x82\xAC\r\n\xF0\x9F\x98\x80x\ry",
+        "\xE4\xE4\n\xE4\r\xE4", // not UTF-8: bytes
+    };
+    for (const std::string& s : texts)
+        for (size_t a = 0; a <= s.size(); ++a)
+            for (size_t b = 0; b <= a; ++b) {
+                TextPosition walked(s), fresh(s);
+                int64_t nLine, nColumn, nWantLine, nWantColumn;
+                walked.At(a, nLine, nColumn);
+                walked.At(b, nLine, nColumn);
+                fresh.At(b, nWantLine, nWantColumn);
+                EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn))
+                    << "from " << a << " to " << b << " of " << s;
+                walked.At(a, nLine, nColumn); // and forward again from there
+                fresh.At(a, nWantLine, nWantColumn);
+                EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn));
+            }
+}
+
 } // namespace

@@ -31,17 +31,50 @@ int CharacterStarts(uint64_t w)
 
 TextPosition::TextPosition(std::string_view sText) : mText(sText) { }
 
+bool TextPosition::EndsLine(size_t nPos) const
+{
+    const char c = mText[nPos];
+    return c == '\n' || (c == '\r' && (nPos + 1 == mText.size() || mText[nPos + 1] != '\n'));
+}
+
+size_t TextPosition::Characters(size_t nFrom, size_t nTo, bool bUtf8) const
+{
+    if (!bUtf8)
+        return nTo - nFrom;
+    size_t n = 0;
+    for (size_t i = nFrom; i < nTo; ++i)
+        n += (static_cast<unsigned char>(mText[i]) & 0xC0) != 0x80;
+    return n;
+}
+
+void TextPosition::Back(size_t nOffset, bool bUtf8)
+{
+    // The line breaks passed on the way back, and the characters of the cursor's line there.
+    int64_t nBreaks = 0;
+    for (size_t i = nOffset; i < mPos; ++i)
+        nBreaks += EndsLine(i);
+    if (nBreaks == 0) {
+        mCharacters -= static_cast<int64_t>(Characters(nOffset, mPos, bUtf8));
+    } else {
+        // The line of nOffset starts after the line break before it: only the part of that
+        // line before nOffset is read, once for each step back to it.
+        size_t nStart = nOffset;
+        while (nStart > 0 && !EndsLine(nStart - 1))
+            --nStart;
+        mLine -= nBreaks;
+        mCharacters = static_cast<int64_t>(Characters(nStart, nOffset, bUtf8));
+    }
+    mPos = nOffset;
+}
+
 void TextPosition::At(size_t nOffset, int64_t& nLine, int64_t& nColumn)
 {
     nOffset = std::min(nOffset, mText.size());
     if (!mUtf8)
         mUtf8 = IsValidUtf8(mText);
-    if (nOffset < mPos) { // rare: start again
-        mPos = 0;
-        mLine = 1;
-        mCharacters = 0;
-    }
     const bool bUtf8 = *mUtf8;
+    if (nOffset < mPos)
+        Back(nOffset, bUtf8);
     auto step = [&] {
         const char c = mText[mPos];
         if (c == '\n' || (c == '\r' && (mPos + 1 == mText.size() || mText[mPos + 1] != '\n'))) {
