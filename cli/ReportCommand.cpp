@@ -425,7 +425,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         remote.emplace(disk, options, err);
         checkOptions.remote = &*remote;
     }
-    const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(options.format);
+    const std::unique_ptr<ProblemWriter> problemWriter
+        = MakeProblemWriter(options.format, options.bRemote);
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, *problemWriter, std::move(checkOptions), pages);
     // On a terminal, the names that frame the reports show their control bytes escaped.

@@ -22,10 +22,13 @@ public:
         mScript[{ sUrl, method }] = std::deque<HttpAnswer>(answers.begin(), answers.end());
     }
 
-    void Start(uint64_t nTag, const std::string& sUrl, HttpMethod method, bool) override
+    void Start(const platform::HttpRequest& request) override
     {
+        const std::string& sUrl = request.sUrl;
+        const HttpMethod method = request.method;
         asked.emplace_back(method == HttpMethod::Head ? "HEAD " : "GET ", sUrl);
-        mRunning.push_back({ nTag, sUrl, method });
+        requests.push_back(request);
+        mRunning.push_back({ request.nTag, sUrl, method });
         nMostRunning = std::max(nMostRunning, mRunning.size());
         const std::string sHost = HostOf(sUrl);
         nMostPerHost = std::max(nMostPerHost, ++mPerHost[sHost]);
@@ -63,10 +66,12 @@ public:
             s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
         url.sUrl = s;
         url.sHost = HostOf(s);
+        url.sOrigin = s.substr(0, nHostEnd);
         return true;
     }
 
     std::vector<std::pair<std::string, std::string>> asked; // method, URL
+    std::vector<platform::HttpRequest> requests;
     size_t nMostRunning = 0;
     unsigned nMostPerHost = 0;
 
