@@ -74,7 +74,8 @@ void HttpProbeServers::Join(uint32_t nInto, uint32_t nFrom)
     into.queue.insert(into.queue.end(), from.queue.begin(), from.queue.end());
     into.names.insert(into.names.end(), from.names.begin(), from.names.end());
     into.nextStart = std::max(into.nextStart, from.nextStart);
-    from = Server { .nParent = nInto };
+    from = Server {};
+    from.nParent = nInto;
     if (!into.queue.empty())
         List(nInto);
 }

@@ -409,6 +409,8 @@ private:
             const std::string sScheme = Part(u, CURLUPART_SCHEME, 0);
             // The name as it is resolved: an international one in its ASCII form.
             sHost = Part(u, CURLUPART_HOST, CURLU_PUNYCODE);
+            if (sHost.empty()) // a library without that form, or without international names
+                sHost = Part(u, CURLUPART_HOST, 0);
             sPort = Part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT);
             bOk = (sScheme == "http" || sScheme == "https") && !sHost.empty();
             if (!bOk)
