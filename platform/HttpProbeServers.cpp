@@ -177,6 +177,7 @@ void HttpProbeServers::Ended(uint32_t nName, bool bReserved)
 
 void HttpProbeServers::Opened(int fd, uint32_t nName, bool bReserved)
 {
+    Closed(fd); // a descriptor counted still would be one whose closing was missed
     NameState& n = mNames[nName];
     Server& s = mServers[Root(n.nServer)];
     if (bReserved)
