@@ -8,6 +8,7 @@ No other address is ever named: every URL of every page points at a server the c
 
 import json
 import os
+import socket
 import stat
 import subprocess
 import sys
@@ -487,13 +488,21 @@ def case_server_names():
         s = servers.add()
         port = s.base.rsplit(":", 1)[1]
         names = ["127.0.0.1", "localhost", "a.localhost", "b.localhost"]
+        # A name of the machine's own, where it is one for 127.0.0.1, is resolved by the
+        # resolver rather than taken as an address or as loopback by its form.
+        try:
+            if socket.gethostbyname(socket.gethostname()) == "127.0.0.1":
+                names.append(socket.gethostname().lower())
+        except OSError:
+            pass
         urls = ["http://%s:%s/slow/100?n=%d" % (name, port, i) for name in names for i in range(5)]
         page("p.html", *urls)
         problems = run_json("--check", "--remote", "p.html", expect=0)
         check(problems == [], "problems %s" % problems)
-        check(len(s.requests) == 20, "requests %d" % len(s.requests))
+        check(len(s.requests) == 5 * len(names), "requests %d" % len(s.requests))
         check(s.connections.most <= 2, "connections open at once: %d" % s.connections.most)
-        check(len({r[2].get("Host", "").split(":")[0] for r in s.requests}) == 4, "names asked")
+        check(len({r[2].get("Host", "").split(":")[0] for r in s.requests}) == len(names),
+              "names asked")
     # Another address is another server, even with the same port: both get their two.
     with ServerSet() as servers:
         hosts = [servers.add() for _ in range(2)]
