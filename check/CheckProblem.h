@@ -13,6 +13,7 @@ enum class ProblemKind {
     RemoteUnreachable, // "remote_unreachable": no HTTP answer at all
     RemoteRedirectLoop, // "remote_redirect_loop": redirects that lead back or never end
     OrphanPage, // "orphan_page": a page of the tree that no other page of it refers to
+    RemoteNotChecked, // "remote_not_checked": the remote check's time ran out before an answer
 };
 
 struct CheckProblem
@@ -25,7 +26,7 @@ struct CheckProblem
     ProblemKind kind = ProblemKind::MissingFile;
     std::string sFragment; // MissingFragment: the fragment not found
     int nStatus = 0; // RemoteBroken: the final HTTP status
-    std::string sReason; // RemoteUnreachable and RemoteRedirectLoop: a short reason
+    std::string sReason; // RemoteUnreachable, RemoteRedirectLoop, RemoteNotChecked: a short reason
 
     bool operator==(const CheckProblem&) const = default;
 };

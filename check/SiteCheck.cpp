@@ -485,5 +485,10 @@ std::string SiteCheck::ClosingLine() const
         s += ' ';
         s += kTitles[i];
     }
+    // Only the remote check's time limit leaves URLs not checked: named when it did.
+    if (const int64_t nNotChecked
+        = mCounts.problems[static_cast<int>(ProblemKind::RemoteNotChecked)];
+        nNotChecked > 0)
+        s += ", " + std::to_string(nNotChecked) + " entfernt nicht geprüft";
     return s + "\n";
 }

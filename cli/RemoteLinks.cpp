@@ -87,18 +87,25 @@ int CommandRemoteCheck::Run(const std::function<void(const CheckProblem&)>& repo
     platform::HttpSettings http;
     http.nHostConnections = mOptions.nHostConcurrency;
     http.nTotalConnections = mOptions.nMaxConcurrency;
-    http.nTimeoutMs = mOptions.nTimeoutMs;
-    http.sUserAgent = UserAgent();
+    http.nRequestsPerSecond = mOptions.nRatePerServer;
+    http.sUserAgent = mOptions.sUserAgent.empty() ? UserAgent() : mOptions.sUserAgent;
+    http.headers = mOptions.headers;
     http.sCaFile = mOptions.sCaCert;
+    http.bInsecure = mOptions.bInsecure;
     std::unique_ptr<platform::HttpProbe> probe;
     if (platform::Status status = platform::OpenHttpProbe(http, probe); !status.ok()) {
         Say(mErr, "entfernte Verweise nicht abfragbar: " + status.ToString());
         return kExitFailed;
     }
+    if (mOptions.bInsecure)
+        Say(mErr, "--insecure: Zertifikate und Namen der TLS-Server werden nicht geprüft");
     RemoteSettings settings;
     settings.nHostConnections = mOptions.nHostConcurrency;
     settings.nTotalConnections = mOptions.nMaxConcurrency;
     settings.accepted = mOptions.accepted;
+    settings.nUrlTimeoutMs = mOptions.nTimeoutMs;
+    settings.nMaxTimeMs = mOptions.nMaxTimeMs;
+    settings.nRetryErrors = mOptions.nRetryErrors;
     mCheck.Run(*probe, settings, mOptions.sCache.empty() ? nullptr : &cache, nNow, report);
     int nExit = kExitScanned;
     if (!mOptions.sCache.empty()) {

@@ -94,3 +94,65 @@ TEST(ReportOptions, TheRemoteOptions)
     EXPECT_EQ(options.nMaxCacheAgeSeconds, 0);
     EXPECT_EQ(options.sCaCert, "ca.pem");
 }
+
+TEST(ReportOptions, TheRemoteChecksLimitsRetriesAndHeaders)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* error; // nullptr: read
+    } cases[] = {
+        { { "--check", "--remote", "--max-time", "0.5", "--rate", "3", "--retry-errors", "2",
+            "--header", "X-Token: a:b", "--header", "Accept:", "--user-agent", "probe/1",
+            "--insecure", "p.html" },
+          nullptr },
+        { { "--check", "--max-time", "5", "p.html" },
+          "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote" },
+        { { "--check", "--insecure", "p.html" },
+          "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote" },
+        { { "--check", "--remote", "--max-time", "0", "p.html" },
+          "--max-time braucht Sekunden von 0.001 bis 604800, nicht 0" },
+        { { "--check", "--remote", "--max-time", "1", "--max-time", "2", "p.html" },
+          "--max-time ist nur einmal erlaubt" },
+        { { "--check", "--remote", "--rate", "0", "p.html" },
+          "--rate braucht eine Zahl von 1 bis 1000, nicht 0" },
+        { { "--check", "--remote", "--retry-errors", "11", "p.html" },
+          "--retry-errors braucht eine Zahl von 0 bis 10, nicht 11" },
+        { { "--check", "--remote", "--header", "X Y: 1", "p.html" },
+          "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), nicht "
+          "X Y: 1" },
+        { { "--check", "--remote", "--header", "X-A", "p.html" },
+          "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), nicht "
+          "X-A" },
+        { { "--check", "--remote", "--header", "X-A: 1\r\nHost: h", "p.html" },
+          "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), nicht "
+          "X-A: 1\r\nHost: h" },
+        { { "--check", "--remote", "--user-agent", "", "p.html" },
+          "--user-agent braucht einen Text ohne Steuerzeichen" },
+    };
+    for (const Case& c : cases) {
+        ReportOptions options;
+        std::string sError;
+        const ParseResult result = ParseReportOptions(c.args, options, sError);
+        if (!c.error) {
+            EXPECT_EQ(result, ParseResult::Run) << sError;
+        } else {
+            EXPECT_EQ(result, ParseResult::Usage) << c.error;
+            EXPECT_EQ(sError, c.error);
+        }
+    }
+    ReportOptions options;
+    std::string sError;
+    ASSERT_EQ(ParseReportOptions(cases[0].args, options, sError), ParseResult::Run);
+    EXPECT_EQ(options.nMaxTimeMs, 500);
+    EXPECT_EQ(options.nRatePerServer, 3u);
+    EXPECT_EQ(options.nRetryErrors, 2u);
+    EXPECT_EQ(options.headers, (std::vector<std::string> { "X-Token: a:b", "Accept:" }));
+    EXPECT_EQ(options.sUserAgent, "probe/1");
+    EXPECT_TRUE(options.bInsecure);
+    ReportOptions defaults;
+    ASSERT_EQ(ParseReportOptions({ "--check", "--remote", "p.html" }, defaults, sError),
+              ParseResult::Run);
+    EXPECT_EQ(defaults.nMaxTimeMs, 600000);
+    EXPECT_FALSE(defaults.bInsecure);
+}

@@ -343,6 +343,93 @@ bool ReadRemoteOptions(const RawArguments& raw, ReportOptions& options, std::str
     return true;
 }
 
+// The options of the remote check's time, pace, retries and headers: registered with the
+// library by Add, read into the options by Read.
+struct RemoteLimitOptions
+{
+    std::vector<std::string> maxTime, rate, retryErrors, headers, userAgent;
+    bool bInsecure = false;
+
+    void Add(CLI::App& app)
+    {
+        app.add_option("--max-time", maxTime)->allow_extra_args(false);
+        app.add_option("--rate", rate)->allow_extra_args(false);
+        app.add_option("--retry-errors", retryErrors)->allow_extra_args(false);
+        app.add_option("--header", headers)->allow_extra_args(false);
+        app.add_option("--user-agent", userAgent)->allow_extra_args(false);
+        app.add_flag("--insecure", bInsecure);
+    }
+
+    // False with sError on a wrong value, or one given without --remote.
+    bool Read(ReportOptions& options, std::string& sError) const
+    {
+        std::string sMaxTime, sRate, sRetry;
+        if (!TakeOne(maxTime, "--max-time", sMaxTime, sError)
+            || !TakeOne(rate, "--rate", sRate, sError)
+            || !TakeOne(retryErrors, "--retry-errors", sRetry, sError)
+            || !TakeOne(userAgent, "--user-agent", options.sUserAgent, sError))
+            return false;
+        const bool bAny = !maxTime.empty() || !rate.empty() || !retryErrors.empty()
+            || !headers.empty() || !userAgent.empty() || bInsecure;
+        if (bAny && !options.bRemote) {
+            sError = "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote";
+            return false;
+        }
+        if (!maxTime.empty()) {
+            const std::optional<int64_t> nMs = ReadMilliseconds(sMaxTime);
+            if (!nMs || *nMs < 1 || *nMs > int64_t(604800) * 1000) {
+                sError = "--max-time braucht Sekunden von 0.001 bis 604800, nicht " + sMaxTime;
+                return false;
+            }
+            options.nMaxTimeMs = *nMs;
+        }
+        if (!rate.empty() && !ReadCount(sRate, 1, 1000, options.nRatePerServer)) {
+            sError = "--rate braucht eine Zahl von 1 bis 1000, nicht " + sRate;
+            return false;
+        }
+        if (!retryErrors.empty() && !ReadCount(sRetry, 0, 10, options.nRetryErrors)) {
+            sError = "--retry-errors braucht eine Zahl von 0 bis 10, nicht " + sRetry;
+            return false;
+        }
+        for (const std::string& sHeader : headers) {
+            if (!IsHeader(sHeader)) {
+                sError = "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne "
+                         "Steuerzeichen), nicht "
+                    + sHeader;
+                return false;
+            }
+            options.headers.push_back(sHeader);
+        }
+        if (!userAgent.empty() && (options.sUserAgent.empty() || HasControl(options.sUserAgent))) {
+            sError = "--user-agent braucht einen Text ohne Steuerzeichen";
+            return false;
+        }
+        options.bInsecure = bInsecure;
+        return true;
+    }
+
+    static bool HasControl(std::string_view s)
+    {
+        for (const char c : s)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+                return true;
+        return false;
+    }
+
+    // NAME:VALUE, NAME made of the characters HTTP allows in a header's name.
+    static bool IsHeader(std::string_view s)
+    {
+        const size_t colon = s.find(':');
+        if (colon == 0 || colon == std::string_view::npos || HasControl(s.substr(colon + 1)))
+            return false;
+        for (const char c : s.substr(0, colon))
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                  || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos))
+                return false;
+        return true;
+    }
+};
+
 } // namespace
 
 std::string HelpText()
@@ -381,9 +468,20 @@ std::string HelpText()
            "  --remote             mit --check auch die http- und https-Verweise abfragen, jede\n"
            "                       URL einmal: HEAD, GET bei Ablehnung oder für einen Anker\n"
            "  --host-concurrency N\n"
-           "                       höchstens N Verbindungen je Rechner zugleich (Vorgabe: 2)\n"
+           "                       höchstens N Verbindungen je Server zugleich, d. h. je\n"
+           "                       Adresse und Port, unter wie vielen Namen auch (Vorgabe: 2)\n"
            "  --max-concurrency N  höchstens N Verbindungen insgesamt zugleich (Vorgabe: 64)\n"
-           "  --timeout SEKUNDEN   Zeit für eine Anfrage (Vorgabe: 20)\n"
+           "  --timeout SEKUNDEN   Zeit für eine URL mit ihren Umleitungen, Wiederholungen und\n"
+           "                       Wartezeiten (Vorgabe: 20)\n"
+           "  --max-time SEKUNDEN  Zeit für alle entfernten Abfragen (Vorgabe: 600); was dann\n"
+           "                       keine Antwort hat, gilt als nicht geprüft\n"
+           "  --rate N             höchstens N Anfragen je Sekunde an einen Server\n"
+           "  --retry-errors N     Status 500 bis 599 bis zu N-mal neu abfragen, nach 1, 2,\n"
+           "                       4 ... Sekunden (Vorgabe: 0)\n"
+           "  --header NAME:WERT   die Kopfzeile mit jeder Anfrage senden (mehrfach möglich;\n"
+           "                       Authorization und Cookie nur an den Ursprung der URL)\n"
+           "  --user-agent TEXT    der User-Agent der Anfragen statt \"linzor-report/VERSION\"\n"
+           "  --insecure           Zertifikate und Namen der TLS-Server nicht prüfen\n"
            "  --accept STATUS      Status, die als in Ordnung gelten, z. B. \"200..299,403\"\n"
            "                       (Vorgabe: 200..299)\n"
            "  --cache DATEI        Antworten in DATEI für spätere Läufe merken und von dort\n"
@@ -407,8 +505,9 @@ std::string HelpText()
            "Rückgabewert: der schwerste Fall über alle Seiten, in dieser Rangfolge:\n"
            "2 falscher Aufruf; 3 Bericht nicht erstellt oder nicht geschrieben (auch: Seite\n"
            "oder Ordner nicht lesbar); 4 ein Problem gefunden (--check, auch entfernte\n"
-           "Verweise mit --remote); 1 nicht gefunden oder nicht untersucht (leer, oder mehr\n"
-           "als 1 MiB; mit --check: mehr als 64 MiB); 0 untersucht.\n";
+           "Verweise mit --remote, auch solche, die --max-time ungeprüft ließ); 1 nicht\n"
+           "gefunden oder nicht untersucht (leer, oder mehr als 1 MiB; mit --check: mehr als\n"
+           "64 MiB); 0 untersucht.\n";
 }
 
 ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options,
@@ -423,6 +522,8 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     CLI::App app;
     RawArguments raw;
     DeclareOptions(app, raw, options);
+    RemoteLimitOptions remoteLimits;
+    remoteLimits.Add(app);
     if (!ReadArguments(app, args, sError))
         return ParseResult::Usage;
     if (raw.bHelp)
@@ -433,6 +534,7 @@ ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     const bool bRight = NothingLeftOver(app, sError) && TakeValues(raw, options, sError)
         && ReadFormat(raw, options, sError) && ReadCheckOptions(raw, options, sError)
         && ReadJobs(raw, options, sError) && ReadPatterns(options, sError)
-        && ReadRemoteOptions(raw, options, sError) && AnyPage(raw, options, sError);
+        && ReadRemoteOptions(raw, options, sError) && remoteLimits.Read(options, sError)
+        && AnyPage(raw, options, sError);
     return bRight ? ParseResult::Run : ParseResult::Usage;
 }

@@ -38,6 +38,15 @@ struct ReportOptions
     std::string sCache; // --cache: empty for none
     int64_t nMaxCacheAgeSeconds = 3600;
     std::string sCaCert; // --cacert: empty for the system's certificates
+
+    // The remote check's time for all of it, its pace, its retries and what its requests send
+    // (read by RemoteLimitOptions).
+    int64_t nMaxTimeMs = 600000; // --max-time
+    unsigned nRatePerServer = 0; // --rate: requests per second and server; 0 for no limit
+    unsigned nRetryErrors = 0; // --retry-errors
+    std::vector<std::string> headers; // --header, each NAME:VALUE as given
+    std::string sUserAgent; // --user-agent: empty for the program's own
+    bool bInsecure = false; // --insecure
 };
 
 enum class ParseResult { Run, Help, Version, Usage };

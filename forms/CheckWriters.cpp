@@ -14,6 +14,15 @@ using Json = nlohmann::ordered_json;
 constexpr ProblemKind kKinds[]
     = { ProblemKind::MissingFile,       ProblemKind::MissingFragment,    ProblemKind::RemoteBroken,
         ProblemKind::RemoteUnreachable, ProblemKind::RemoteRedirectLoop, ProblemKind::OrphanPage };
+// A rule of its own, listed when the remote check runs, the only one to find it.
+constexpr ProblemKind kRemoteOnlyKinds[] = { ProblemKind::RemoteNotChecked };
+
+// Kinds with a short reason of their own.
+bool HasReason(ProblemKind kind)
+{
+    return kind == ProblemKind::RemoteUnreachable || kind == ProblemKind::RemoteRedirectLoop
+        || kind == ProblemKind::RemoteNotChecked;
+}
 
 // What a text looks like in SARIF, whose strings must be Unicode: one character per byte when
 // it is not UTF-8.
@@ -37,6 +46,8 @@ const char* Description(ProblemKind kind)
         return "The redirects of a remote target lead back or never end.";
     case ProblemKind::OrphanPage:
         return "No other page of the tree refers to this page.";
+    case ProblemKind::RemoteNotChecked:
+        return "A remote target was not checked: the remote check's time ran out first.";
     }
     return "";
 }
@@ -64,6 +75,9 @@ std::string Message(const CheckProblem& p)
             + EscapeControls(p.sReason) + ")";
     case ProblemKind::OrphanPage:
         return "keine andere Seite verweist auf diese";
+    case ProblemKind::RemoteNotChecked:
+        return "Ziel nicht geprüft: " + sTarget + " (" + sPath + ": " + EscapeControls(p.sReason)
+            + ")";
     }
     return {};
 }
@@ -108,6 +122,8 @@ std::string_view ProblemName(ProblemKind kind)
         return "remote_redirect_loop";
     case ProblemKind::OrphanPage:
         return "orphan_page";
+    case ProblemKind::RemoteNotChecked:
+        return "remote_not_checked";
     }
     return "";
 }
@@ -131,7 +147,7 @@ bool JsonProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink)
         o["fragment"] = JsonTextValue(p.sFragment);
     if (p.kind == ProblemKind::RemoteBroken)
         o["status"] = p.nStatus;
-    if (p.kind == ProblemKind::RemoteUnreachable || p.kind == ProblemKind::RemoteRedirectLoop)
+    if (HasReason(p.kind))
         o["reason"] = JsonTextValue(p.sReason);
     return sink.Write(o.dump() + "\n");
 }
@@ -139,9 +155,15 @@ bool JsonProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink)
 bool SarifProblemWriter::Begin(platform::ByteSink& sink) const
 {
     Json rules = Json::array();
-    for (ProblemKind kind : kKinds)
+    auto addRule = [&](ProblemKind kind) {
         rules.push_back({ { "id", ProblemName(kind) },
                           { "shortDescription", { { "text", Description(kind) } } } });
+    };
+    for (ProblemKind kind : kKinds)
+        addRule(kind);
+    if (mRemote)
+        for (ProblemKind kind : kRemoteOnlyKinds)
+            addRule(kind);
     Json driver = { { "name", "linzor-report" }, { "rules", rules } };
     std::string s = "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\","
                     "\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":"
@@ -157,7 +179,10 @@ bool SarifProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink
               { { "artifactLocation", { { "uri", UriOf(p.sPage) } } }, { "region", region } } } };
     Json result = Json::object();
     result["ruleId"] = ProblemName(p.kind);
-    result["level"] = p.kind == ProblemKind::OrphanPage ? "warning" : "error";
+    // A URL not checked may well be fine: like an orphan, it asks to be looked at.
+    result["level"] = p.kind == ProblemKind::OrphanPage || p.kind == ProblemKind::RemoteNotChecked
+        ? "warning"
+        : "error";
     result["message"] = { { "text", Unicode(Message(p)) } };
     result["locations"] = Json::array({ location });
     Json properties = { { "target", Unicode(p.sTarget) }, { "path", Unicode(p.sPath) } };
@@ -165,7 +190,7 @@ bool SarifProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink
         properties["fragment"] = Unicode(p.sFragment);
     if (p.kind == ProblemKind::RemoteBroken)
         properties["status"] = p.nStatus;
-    if (p.kind == ProblemKind::RemoteUnreachable || p.kind == ProblemKind::RemoteRedirectLoop)
+    if (HasReason(p.kind))
         properties["reason"] = Unicode(p.sReason);
     result["properties"] = properties;
     return sink.Write(",\n" + result.dump());

@@ -31,12 +31,17 @@ public:
     bool End(platform::ByteSink&) const override { return true; }
 };
 
-// Each result after a comma and a line end: the first one's comma goes.
+// Each result after a comma and a line end: the first one's comma goes. bRemote: the remote
+// check runs, and the rules of what only it finds are listed too.
 class SarifProblemWriter final : public ProblemWriter
 {
 public:
+    explicit SarifProblemWriter(bool bRemote = false) : mRemote(bRemote) { }
     bool Begin(platform::ByteSink& sink) const override;
     bool Problem(const CheckProblem& problem, platform::ByteSink& sink) const override;
     bool End(platform::ByteSink& sink) const override;
     size_t SeparatorBytes() const override { return 1; }
+
+private:
+    bool mRemote;
 };

@@ -45,6 +45,8 @@ TEST(CheckWriters, JsonKeysByKind)
         { ProblemKind::RemoteRedirectLoop,
           "\"problem\":\"remote_redirect_loop\",\"reason\":\"timeout\"}\n" },
         { ProblemKind::OrphanPage, "\"problem\":\"orphan_page\"}\n" },
+        { ProblemKind::RemoteNotChecked,
+          "\"problem\":\"remote_not_checked\",\"reason\":\"timeout\"}\n" },
     };
     for (const Case& c : cases) {
         platform::StringSink sink;
@@ -54,6 +56,30 @@ TEST(CheckWriters, JsonKeysByKind)
                                   "\"path\":\"site/t.html\",";
         EXPECT_EQ(sink.Text(), sHead + c.sTail) << c.sTail;
     }
+}
+
+TEST(CheckWriters, TheRuleOfUrlsNotCheckedIsListedWithTheRemoteCheckOnly)
+{
+    for (const bool bRemote : { false, true }) {
+        platform::StringSink sink;
+        const SarifProblemWriter writer(bRemote);
+        ASSERT_TRUE(writer.Begin(sink));
+        EXPECT_EQ(sink.Text().find("\"id\":\"remote_not_checked\"") != std::string::npos, bRemote);
+        size_t nRules = 0;
+        for (size_t i = sink.Text().find("\"id\":"); i != std::string::npos;
+             i = sink.Text().find("\"id\":", i + 1))
+            ++nRules;
+        EXPECT_EQ(nRules, bRemote ? 7u : 6u);
+    }
+    platform::StringSink sink;
+    ASSERT_TRUE(TextProblemWriter().Problem(Problem(ProblemKind::RemoteNotChecked), sink));
+    EXPECT_EQ(sink.Text(),
+              "site/a\\033]0;x\\007.html:3:7: Ziel nicht geprüft: t\xE4.html#f (site/t.html: "
+              "timeout)\n");
+    platform::StringSink sarif;
+    ASSERT_TRUE(SarifProblemWriter(true).Problem(Problem(ProblemKind::RemoteNotChecked), sarif));
+    EXPECT_NE(sarif.Text().find("\"ruleId\":\"remote_not_checked\",\"level\":\"warning\""),
+              std::string::npos);
 }
 
 } // namespace

@@ -11,13 +11,13 @@ std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bEscapeName
     return std::make_unique<TextPageWriter>(bEscapeNames);
 }
 
-std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format)
+std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote)
 {
     switch (format) {
     case OutputFormat::Json:
         return std::make_unique<JsonProblemWriter>();
     case OutputFormat::Sarif:
-        return std::make_unique<SarifProblemWriter>();
+        return std::make_unique<SarifProblemWriter>(bRemote);
     case OutputFormat::Text:
         break;
     }

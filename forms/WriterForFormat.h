@@ -12,5 +12,5 @@
 // the reports themselves stay as they are.
 std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bEscapeNames = false);
 
-// The writer of the site check's problems in the form asked for.
-std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format);
+// The writer of the site check's problems in the form asked for; bRemote: with the remote check.
+std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote = false);

@@ -5,10 +5,13 @@
 // and not before, so that a run that asks nothing never loads it, resolves no name and opens no
 // connection.
 //
-// Requests to one host share its connections (kept open between requests), at most
-// nHostConnections of them at once, and at most nTotalConnections in all; more requests than
-// that wait inside the probe for a free connection. Only http and https are spoken, also where
-// a URL or a redirect names another scheme.
+// A server is the address and port that a host name resolves to: each name is resolved once,
+// and names that share an address are one server. Requests to one server run at most
+// nHostConnections at once, and the connections open to it (kept open between requests, each
+// for the name it was opened for) are held to the same number; requests beyond that wait inside
+// the probe, within their time. When a proxy is set in the environment, the names are left to
+// the proxy and each name counts as a server of its own. Only http and https are spoken, also
+// where a URL or a redirect names another scheme.
 
 #include "platform/Status.h"
 
@@ -22,16 +25,35 @@ namespace platform {
 
 struct HttpSettings
 {
-    unsigned nHostConnections = 2;
+    unsigned nHostConnections = 2; // per server
     unsigned nTotalConnections = 64;
-    int64_t nTimeoutMs = 20000; // per request, from its start to its last byte
+    unsigned nRequestsPerSecond = 0; // started per server and second; 0 for no limit
     std::string sUserAgent;
+    // Sent with every request, each "Name: value". Authorization and Cookie are sent only with
+    // requests whose bOwnOrigin is true, as the credentials of a URL are.
+    std::vector<std::string> headers;
     std::string sCaFile; // certificates to trust instead of the system's; empty for those
+    bool bInsecure = false; // certificates and names of TLS servers are not verified
     size_t nMaxBody = size_t(8) << 20; // a GET's body is kept up to this many bytes
     size_t nMaxBodies = size_t(64) << 20; // and all bodies being received up to this many
+    size_t nMaxHeaderBytes = size_t(256) << 10; // the header lines of one answer
 };
 
 enum class HttpMethod { Head, Get };
+
+struct HttpRequest
+{
+    uint64_t nTag = 0; // given back with the answer
+    std::string sUrl;
+    HttpMethod method = HttpMethod::Head;
+    bool bKeepBody = false; // GET: keep the body; otherwise it ends as soon as the status is known
+    // From Start to the last byte, the wait for the name and for a free connection included.
+    int64_t nTimeoutMs = 20000;
+    // The request goes to the origin (scheme, host, port) of the URL as its page wrote it: only
+    // then are the user name and password of the URL, and the Authorization and Cookie headers
+    // of HttpSettings::headers, sent.
+    bool bOwnOrigin = true;
+};
 
 // Why there is no HTTP answer.
 enum class HttpFailure {
@@ -39,17 +61,34 @@ enum class HttpFailure {
     BadUrl, // the URL cannot be asked for (malformed, or not http or https)
     Resolve, // the host name was not found
     Connect, // no connection to the host
-    Tls, // the TLS handshake or the certificate failed
+    Refused, // the host refused the connection
+    Tls, // the TLS handshake or the certificate failed (tlsCause)
     Timeout, // no complete answer within the time allowed
     Reset, // the connection broke, or closed without an answer
+    HeadersTooLarge, // the header lines passed nMaxHeaderBytes, or one was too long to read
+    BodyCut, // the connection closed before the whole body came
     Other,
+};
+
+// What failed in TLS, where the library tells.
+enum class TlsCause {
+    Unknown,
+    Handshake, // no agreement on the protocol or the ciphers
+    Untrusted, // the certificate's issuer is not trusted, or it is self-signed
+    Expired,
+    NotYetValid,
+    NameMismatch, // the certificate is for another name
 };
 
 struct HttpAnswer
 {
     uint64_t nTag = 0; // as given to Start
     HttpFailure failure = HttpFailure::None;
+    // The library's code of a failure; below zero the resolver's (getaddrinfo's), for Resolve;
+    // zero for a limit of the probe's own (nTimeoutMs, nMaxHeaderBytes).
+    int nCode = 0;
     std::string sDetail; // the library's words for a failure
+    TlsCause tlsCause = TlsCause::Unknown;
     int nStatus = 0; // the final status of this one request
     std::string sRedirect; // for a redirect with a Location: the absolute URL it names
     std::string sContentType; // the media type, lower case, without parameters
@@ -65,6 +104,7 @@ struct HttpUrl
 {
     std::string sUrl; // normalised (scheme and host in lower case), without its fragment
     std::string sHost; // host name or address, lower case
+    std::string sOrigin; // scheme://host:port, the port always written
 };
 
 class HttpProbe
@@ -72,9 +112,8 @@ class HttpProbe
 public:
     virtual ~HttpProbe() = default;
 
-    // Starts the request. A GET without bKeepBody ends as soon as the status is known.
-    virtual void Start(uint64_t nTag, const std::string& sUrl, HttpMethod method, bool bKeepBody)
-        = 0;
+    // Starts the request.
+    virtual void Start(const HttpRequest& request) = 0;
 
     // Runs the transfers until at least one has ended or nWaitMs have passed, and appends the
     // answers of those that ended.

@@ -181,7 +181,8 @@ std::optional<RemoteOutcome> RemoteCache::Find(const std::string& sUrl) const
 
 void RemoteCache::Store(const std::string& sUrl, const RemoteOutcome& outcome, int64_t nNow)
 {
-    if (outcome.kind == RemoteOutcome::Kind::Unreachable)
+    if (outcome.kind == RemoteOutcome::Kind::Unreachable
+        || outcome.kind == RemoteOutcome::Kind::NotChecked)
         return;
     mEntries[sUrl] = Entry { nNow, outcome };
 }
@@ -211,6 +212,7 @@ std::string RemoteCache::Text() const
             AppendEscaped(o.sReason, sText);
             break;
         case RemoteOutcome::Kind::Unreachable:
+        case RemoteOutcome::Kind::NotChecked:
             break;
         }
         if (o.kind == RemoteOutcome::Kind::Fine && o.fragments == RemoteOutcome::Fragments::NotHtml)

@@ -2,7 +2,7 @@
 // The remote check's memory between runs (--cache FILE): what each URL came to and when, so that
 // a run soon after another asks nothing twice. Entries older than the maximum age are asked
 // again; answers without HTTP (unreachable) are not kept, since they say more about the moment
-// than about the URL.
+// than about the URL, and neither are URLs not checked in time.
 //
 // The file is text, one line per URL:
 //
@@ -41,7 +41,7 @@ public:
     // The outcome kept for the URL when it is fresh; nothing otherwise.
     std::optional<RemoteOutcome> Find(const std::string& sUrl) const;
 
-    // Keeps the outcome as of nNow (an Unreachable one is not kept).
+    // Keeps the outcome as of nNow (an Unreachable or NotChecked one is not kept).
     void Store(const std::string& sUrl, const RemoteOutcome& outcome, int64_t nNow);
 
     // Writes every fresh entry to the file.

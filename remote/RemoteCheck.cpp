@@ -1,6 +1,7 @@
 #include "remote/RemoteCheck.h"
 
 #include "check/PageIds.h"
+#include "remote/HiddenCredentials.h"
 #include "remote/RemoteScheduler.h"
 
 #include <algorithm>
@@ -97,7 +98,8 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
     JoinSpellings(probe, scheduler);
     EnqueueUnknown(cache, scheduler);
     scheduler.Run([&](uint32_t nUrl) {
-        if (cache)
+        // What a URL with credentials comes to depends on them: it is not kept.
+        if (cache && !HasCredentials(mUrls[nUrl].Asked()))
             cache->Store(std::string(mUrls[nUrl].Asked()), mOutcomes[mUrls[nUrl].nOutcome], nNow);
     });
     for (RemoteUrl& url : mUrls)
@@ -153,7 +155,7 @@ void RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
         std::sort(url.fragments.begin(), url.fragments.end());
         url.fragments.erase(std::unique(url.fragments.begin(), url.fragments.end()),
                             url.fragments.end());
-        if (cache) {
+        if (cache && !HasCredentials(url.Asked())) {
             std::optional<RemoteOutcome> cached = cache->Find(std::string(url.Asked()));
             if (cached && Covers(*cached, url.fragments)) {
                 url.nOutcome = KeepOutcome(std::move(*cached));
@@ -176,8 +178,9 @@ void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& r
         p.sPage = mPages[place.nPage];
         p.nLine = place.nLine;
         p.nColumn = place.nColumn;
-        p.sTarget = place.sTarget;
-        p.sPath = url.Asked();
+        p.sTarget = HideCredentials(place.sTarget);
+        p.sPath = HideCredentials(url.Asked());
+        p.sReason = HideCredentials(p.sReason);
         report(p);
     }
 }
@@ -207,6 +210,10 @@ bool RemoteCheck::ProblemOf(const Place& place, const RemoteOutcome& o, CheckPro
         break;
     case RemoteOutcome::Kind::RedirectLoop:
         p.kind = ProblemKind::RemoteRedirectLoop;
+        p.sReason = o.sReason;
+        break;
+    case RemoteOutcome::Kind::NotChecked:
+        p.kind = ProblemKind::RemoteNotChecked;
         p.sReason = o.sReason;
         break;
     }

@@ -7,13 +7,23 @@
 // place names it with a fragment and the answer is an HTML page, whose ids the fragment is then
 // looked for among. Redirects are followed up to 10; one that leads back to a URL of the same
 // chain, or one more, is a redirect loop. A 429 or 503 answer with Retry-After is asked again
-// after the wait it asks for, up to 60 s a wait and three waits; past that the URL is
-// unreachable. A reset connection or a timeout is tried once more after a second.
+// after the wait it asks for, up to 60 s a wait and three waits, when the wait fits in the time
+// left; past that the URL is unreachable. A reset connection or a timeout is tried once more
+// after a second, nothing else (but server errors with nRetryErrors).
+//
+// Time: a URL has nUrlTimeoutMs from its first request to its outcome, its redirects, retries
+// and waits included; the run has nMaxTimeMs, after which every URL without an outcome is not
+// checked (a problem of its own, kept in no cache).
+//
+// Credentials: the user name and password of a URL are shown hidden in every problem (see
+// HiddenCredentials.h), a URL with them is kept in no cache, and requests to another origin
+// than the URL's own go without them.
 //
 // Politeness: at most nHostConnections requests to one host name at once and nTotalConnections
-// in all (HttpSettings); a host that asked for a wait, or whose request is tried again, gets no
-// request until then. Memory grows with the bytes of the references added and of the pages read
-// for fragments at once, never with what a server sends beyond that.
+// in all (and the probe holds a server of several names to its limit); a host that asked for a
+// wait, or whose request is tried again, gets no request until then. Memory grows with the
+// bytes of the references added and of the pages read for fragments at once, never with what a
+// server sends beyond that.
 
 #include "check/CheckProblem.h"
 #include "platform/HttpProbe.h"

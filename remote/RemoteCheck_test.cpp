@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <map>
+#include <set>
+#include <thread>
 
 using platform::HttpAnswer;
 using platform::HttpFailure;
@@ -22,21 +25,30 @@ public:
         mScript[{ sUrl, method }] = std::deque<HttpAnswer>(answers.begin(), answers.end());
     }
 
-    void Start(uint64_t nTag, const std::string& sUrl, HttpMethod method, bool) override
+    void Start(const platform::HttpRequest& request) override
     {
+        const std::string& sUrl = request.sUrl;
+        const HttpMethod method = request.method;
         asked.emplace_back(method == HttpMethod::Head ? "HEAD " : "GET ", sUrl);
-        mRunning.push_back({ nTag, sUrl, method });
+        requests.push_back(request);
+        mRunning.push_back({ request.nTag, sUrl, method });
         nMostRunning = std::max(nMostRunning, mRunning.size());
         const std::string sHost = HostOf(sUrl);
         nMostPerHost = std::max(nMostPerHost, ++mPerHost[sHost]);
     }
 
-    void Wait(int, std::vector<HttpAnswer>& done) override
+    void Wait(int nWaitMs, std::vector<HttpAnswer>& done) override
     {
-        if (mRunning.empty())
+        // Requests to a silent URL never end: the wait passes.
+        const auto running
+            = std::find_if(mRunning.begin(), mRunning.end(),
+                           [this](const Running& r) { return !silent.contains(r.sUrl); });
+        if (running == mRunning.end()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(nWaitMs));
             return;
-        const Running r = mRunning.front();
-        mRunning.pop_front();
+        }
+        const Running r = *running;
+        mRunning.erase(running);
         --mPerHost[HostOf(r.sUrl)];
         HttpAnswer a;
         a.nStatus = 200;
@@ -63,10 +75,13 @@ public:
             s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
         url.sUrl = s;
         url.sHost = HostOf(s);
+        url.sOrigin = s.substr(0, nHostEnd);
         return true;
     }
 
     std::vector<std::pair<std::string, std::string>> asked; // method, URL
+    std::vector<platform::HttpRequest> requests;
+    std::set<std::string> silent;
     size_t nMostRunning = 0;
     unsigned nMostPerHost = 0;
 
@@ -109,6 +124,14 @@ HttpAnswer Failed(HttpFailure failure)
 {
     HttpAnswer a;
     a.failure = failure;
+    return a;
+}
+
+HttpAnswer Busy(int64_t nSeconds)
+{
+    HttpAnswer a;
+    a.nStatus = 429;
+    a.retryAfterSeconds = nSeconds;
     return a;
 }
 
@@ -310,4 +333,92 @@ TEST(RemoteCheck, TheCacheAnswersWhatItCoversAndKeepsWhatWasAsked)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->foundFragments, std::vector<std::string> { "c" });
     EXPECT_TRUE(cache.Find("http://h/new"));
+}
+
+TEST(RemoteCheck, OnlyResetsAndTimeoutsAreTriedAgain)
+{
+    const std::pair<HttpFailure, int> cases[] = {
+        { HttpFailure::Reset, 2 },
+        { HttpFailure::Timeout, 2 },
+        { HttpFailure::Refused, 1 },
+        { HttpFailure::Connect, 1 },
+        { HttpFailure::HeadersTooLarge, 1 },
+        { HttpFailure::BodyCut, 1 },
+        { HttpFailure::Tls, 1 },
+        { HttpFailure::Resolve, 1 },
+    };
+    for (const auto& [failure, nAsked] : cases) {
+        FakeProbe probe;
+        probe.Script("http://h/x", HttpMethod::Head, { Failed(failure) });
+        EXPECT_EQ(Check(probe, { { "p", "http://h/x" } }).size(), 1u);
+        EXPECT_EQ(probe.asked.size(), static_cast<size_t>(nAsked)) << static_cast<int>(failure);
+    }
+}
+
+TEST(RemoteCheck, WaitsAndRetriesFitInTheTimeOfTheUrlAndOfTheRun)
+{
+    RemoteSettings settings = Quick();
+    settings.nUrlTimeoutMs = 3000;
+    FakeProbe probe;
+    probe.Script("http://h/long", HttpMethod::Head, { Busy(5) });
+    probe.Script("http://h/short", HttpMethod::Head, { Busy(5) });
+    // A wait past the URL's time is not started: unreachable. Past the run's: not checked.
+    auto problems = Check(probe, { { "p", "http://h/long" } }, settings);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::RemoteUnreachable);
+    EXPECT_EQ(problems[0].sReason,
+              "Status 429, Wartezeit 5 s, länger als die Zeit, die --timeout lässt");
+    settings.nUrlTimeoutMs = 20000;
+    settings.nMaxTimeMs = 3000;
+    RemoteCache cache;
+    problems
+        = Check(probe, { { "p", "http://h/short" }, { "q", "http://h/short" } }, settings, &cache);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[1].kind, ProblemKind::RemoteNotChecked);
+    EXPECT_EQ(problems[1].sPage, "q");
+    EXPECT_EQ(problems[1].sReason, "Zeit abgelaufen: Status 429, Wartezeit 5 s");
+    EXPECT_FALSE(cache.Find("http://h/short")); // asked again next time
+    // Each request may take what is left of the URL's time, and no more than the run's.
+    EXPECT_LE(probe.requests.back().nTimeoutMs, 3000);
+    EXPECT_GE(probe.requests.back().nTimeoutMs, 2500);
+}
+
+TEST(RemoteCheck, WhatHasNoAnswerWhenTheRunsTimeIsOverIsNotChecked)
+{
+    RemoteSettings settings = Quick();
+    settings.nMaxTimeMs = 150;
+    settings.nHostConnections = 1;
+    FakeProbe probe;
+    probe.silent = { "http://h/silent" };
+    const auto start = std::chrono::steady_clock::now();
+    const auto problems = Check(
+        probe,
+        { { "p", "http://h/silent" }, { "p", "http://h/queued" }, { "p", "http://other/fine" } },
+        settings);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(problems.size(), 2u);
+    for (const CheckProblem& p : problems) {
+        EXPECT_EQ(p.kind, ProblemKind::RemoteNotChecked);
+        EXPECT_EQ(p.sReason, "Zeit abgelaufen");
+    }
+    EXPECT_EQ(problems[1].sTarget, "http://h/queued"); // behind the silent one on its host
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+}
+
+TEST(RemoteCheck, CredentialsAreHiddenAndGoToTheirOwnOriginOnly)
+{
+    FakeProbe probe;
+    probe.Script("http://u:pw@h/a", HttpMethod::Head, { Redirect("http://u:pw@h/b") });
+    probe.Script("http://u:pw@h/b", HttpMethod::Head, { Redirect("http://u:pw@other/c") });
+    probe.Script("http://u:pw@other/c", HttpMethod::Head, { Status(404) });
+    RemoteCache cache;
+    const auto problems = Check(probe, { { "p", "http://u:pw@h/a" } }, Quick(), &cache);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].sTarget, "http://u:***@h/a");
+    EXPECT_EQ(problems[0].sPath, "http://u:***@h/a");
+    ASSERT_EQ(probe.requests.size(), 3u);
+    EXPECT_TRUE(probe.requests[0].bOwnOrigin);
+    EXPECT_TRUE(probe.requests[1].bOwnOrigin);
+    EXPECT_FALSE(probe.requests[2].bOwnOrigin);
+    EXPECT_EQ(cache.Text(), "linzor-report remote cache 1\n");
 }

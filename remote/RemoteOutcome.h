@@ -13,6 +13,7 @@ struct RemoteOutcome
         Broken, // a final status outside them (nStatus)
         Unreachable, // no HTTP answer (sReason)
         RedirectLoop, // redirects that lead back, or more of them than are followed (sReason)
+        NotChecked, // the run's time ran out before the URL had its answer (sReason)
     };
     Kind kind = Kind::Fine;
     int nStatus = 0; // the final status, for Fine and Broken

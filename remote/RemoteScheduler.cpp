@@ -1,6 +1,8 @@
 #include "remote/RemoteScheduler.h"
 
 #include "check/PageIds.h"
+#include "remote/FailureReason.h"
+#include "remote/HiddenCredentials.h"
 #include "remote/RemoteSettings.h"
 
 #include <algorithm>
@@ -20,26 +22,13 @@ bool IsHtml(const std::string& sContentType)
     return sContentType == "text/html" || sContentType == "application/xhtml+xml";
 }
 
-std::string FailureReason(const platform::HttpAnswer& a)
+// Milliseconds from now to then, rounded up, at least 0 and at most kMaxWaitMs.
+int WaitMs(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point then)
 {
-    switch (a.failure) {
-    case platform::HttpFailure::BadUrl:
-        return "URL nicht abfragbar: " + a.sDetail;
-    case platform::HttpFailure::Resolve:
-        return "Name nicht aufgelöst";
-    case platform::HttpFailure::Connect:
-        return "keine Verbindung";
-    case platform::HttpFailure::Tls:
-        return "TLS: " + a.sDetail;
-    case platform::HttpFailure::Timeout:
-        return "Zeitüberschreitung";
-    case platform::HttpFailure::Reset:
-        return "Verbindung abgebrochen";
-    case platform::HttpFailure::Other:
-    case platform::HttpFailure::None:
-        break;
-    }
-    return a.sDetail;
+    if (then <= now)
+        return 0;
+    const auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(then - now).count() + 1;
+    return static_cast<int>(std::min<int64_t>(nMs, kMaxWaitMs));
 }
 
 } // namespace
@@ -88,38 +77,49 @@ void RemoteScheduler::Enqueue(uint32_t nUrl)
     Activate(mUrls[nUrl].nHost, Clock::now());
 }
 
-// Asks until every URL enqueued has its outcome; calls done(nUrl) for each.
+// Asks until every URL enqueued has its outcome, or the run's time has passed.
 void RemoteScheduler::Run(const std::function<void(uint32_t)>& done)
 {
+    mDone = &done;
+    mRunDeadline = Clock::now() + std::chrono::milliseconds(mSettings.nMaxTimeMs);
     std::vector<platform::HttpAnswer> answers;
     while (mOpen > 0) {
         const Clock::time_point now = Clock::now();
+        if (now >= mRunDeadline)
+            break;
         while (!mWake.empty() && mWake.top().first <= now) {
             const uint32_t nHost = mWake.top().second;
             mWake.pop();
             Activate(nHost, now);
         }
         Admit();
-        int nWaitMs = kMaxWaitMs;
-        if (!mWake.empty()) {
-            const auto untilWake
-                = std::chrono::duration_cast<std::chrono::milliseconds>(mWake.top().first - now)
-                      .count()
-                + 1;
-            nWaitMs = static_cast<int>(std::clamp<int64_t>(untilWake, 0, kMaxWaitMs));
-        }
+        if (mOpen == 0)
+            break; // the last URLs' time ran out before they could be asked again
+        int nWaitMs = WaitMs(now, mRunDeadline);
+        if (!mWake.empty())
+            nWaitMs = std::min(nWaitMs, WaitMs(now, mWake.top().first));
         if (mInFlight == 0) {
-            if (mWake.empty() && mReady.empty())
-                break; // nothing can move any more (not expected)
+            // Nothing can move before the run's time is over: what waits is not checked.
+            if (mReady.empty() && (mWake.empty() || mWake.top().first >= mRunDeadline))
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(nWaitMs));
             continue;
         }
         answers.clear();
         mProbe.Wait(nWaitMs, answers);
         for (platform::HttpAnswer& a : answers)
-            if (Handle(a))
-                done(static_cast<uint32_t>(a.nTag));
+            Handle(a);
     }
+    OutOfTime();
+    mDone = nullptr;
+}
+
+// Every URL enqueued that has no outcome yet is not checked.
+void RemoteScheduler::OutOfTime()
+{
+    for (uint32_t i = 0; i < mUrls.size() && mOpen > 0; ++i)
+        if (!mUrls[i].bDone && mUrls[i].nSame == kNoIndex)
+            NotChecked(i, "Zeit abgelaufen");
 }
 
 // Whether the host may take a request now.
@@ -138,7 +138,7 @@ void RemoteScheduler::Activate(uint32_t nHost, Clock::time_point now)
     mReady.push_back(nHost);
 }
 
-// Starts the host's next request.
+// Starts the host's next request; a URL whose time has run out meanwhile is unreachable.
 void RemoteScheduler::Start(uint32_t nHost)
 {
     Host& h = mHosts[nHost];
@@ -148,17 +148,42 @@ void RemoteScheduler::Start(uint32_t nHost)
     if (h.nFirst == kNoIndex)
         h.nLast = kNoIndex;
     url.nNextInHost = kNoIndex;
+    const Clock::time_point now = Clock::now();
     if (!url.progress) {
         url.progress = std::make_unique<RemoteProgress>();
-        url.progress->sAt = url.Asked();
-        url.progress->chain.push_back(url.progress->sAt);
+        RemoteProgress& p = *url.progress;
+        p.sAt = url.Asked();
+        p.chain.push_back(p.sAt);
+        p.deadline = now + std::chrono::milliseconds(mSettings.nUrlTimeoutMs);
+        platform::HttpUrl parsed;
+        std::string sError;
+        if (mProbe.ParseUrl(p.sAt, parsed, sError))
+            p.sOrigin = p.sAtOrigin = parsed.sOrigin;
+    }
+    RemoteProgress& p = *url.progress;
+    if (p.deadline <= now) {
+        Unreachable(nUrl, "Zeitüberschreitung");
+        return;
     }
     ++h.nInFlight;
     ++mInFlight;
     ++mRequests;
-    const RemoteProgress& p = *url.progress;
-    mProbe.Start(nUrl, p.sAt, p.bGet ? platform::HttpMethod::Get : platform::HttpMethod::Head,
-                 p.bGet && !url.fragments.empty());
+    p.bRunBound = mRunDeadline < p.deadline;
+    platform::HttpRequest request;
+    request.nTag = nUrl;
+    request.sUrl = p.sAt;
+    request.method = p.bGet ? platform::HttpMethod::Get : platform::HttpMethod::Head;
+    request.bKeepBody = p.bGet && !url.fragments.empty();
+    request.nTimeoutMs = std::max<int64_t>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(Left(p, now)).count());
+    request.bOwnOrigin = !p.sOrigin.empty() && p.sAtOrigin == p.sOrigin;
+    mProbe.Start(request);
+}
+
+RemoteScheduler::Clock::duration RemoteScheduler::Left(const RemoteProgress& p,
+                                                       Clock::time_point now) const
+{
+    return std::min(p.deadline, mRunDeadline) - now;
 }
 
 // Starts requests while there is room: first on the hosts whose answer just freed a
@@ -202,110 +227,151 @@ void RemoteScheduler::Again(uint32_t nUrl, int64_t nDelayMs)
     Activate(url.nHost, now);
 }
 
-void RemoteScheduler::Finish(RemoteUrl& url, RemoteOutcome outcome)
+// The URL's outcome; bAnswered: it came from what servers said (and is handed to done).
+void RemoteScheduler::Finish(uint32_t nUrl, RemoteOutcome outcome, bool bAnswered)
 {
+    RemoteUrl& url = mUrls[nUrl];
+    // Reasons may name the URLs of redirects, and these their credentials.
+    outcome.sReason = HideCredentials(outcome.sReason);
     url.nOutcome = mKeep(std::move(outcome));
     url.bDone = true;
     url.progress.reset();
     --mOpen;
+    if (bAnswered && mDone)
+        (*mDone)(nUrl);
 }
 
-void RemoteScheduler::Unreachable(RemoteUrl& url, std::string sReason)
+void RemoteScheduler::Unreachable(uint32_t nUrl, std::string sReason)
 {
     RemoteOutcome o;
     o.kind = RemoteOutcome::Kind::Unreachable;
     o.sReason = std::move(sReason);
-    Finish(url, std::move(o));
+    Finish(nUrl, std::move(o));
 }
 
-// Follows one answer; true when it gave the URL its outcome.
-bool RemoteScheduler::Handle(platform::HttpAnswer& a)
+void RemoteScheduler::NotChecked(uint32_t nUrl, std::string sReason)
+{
+    RemoteOutcome o;
+    o.kind = RemoteOutcome::Kind::NotChecked;
+    o.sReason = std::move(sReason);
+    Finish(nUrl, std::move(o), false);
+}
+
+// Follows one answer.
+void RemoteScheduler::Handle(platform::HttpAnswer& a)
 {
     const auto nUrl = static_cast<uint32_t>(a.nTag);
     const uint32_t nHost = mUrls[nUrl].nHost;
     --mHosts[nHost].nInFlight;
     --mInFlight;
-    const bool bDone = Follow(nUrl, a);
+    Follow(nUrl, a);
     mFreed.push_back(nHost);
     Activate(nHost, Clock::now());
-    return bDone;
 }
 
-bool RemoteScheduler::Follow(uint32_t nUrl, platform::HttpAnswer& a)
+void RemoteScheduler::Follow(uint32_t nUrl, platform::HttpAnswer& a)
 {
-    RemoteUrl& url = mUrls[nUrl];
-    RemoteProgress& p = *url.progress;
-    using platform::HttpFailure;
-    if (a.failure != HttpFailure::None) {
-        if ((a.failure == HttpFailure::Timeout || a.failure == HttpFailure::Reset)
-            && p.nRetries < 1) {
-            ++p.nRetries;
-            Again(nUrl, mSettings.nBackoffMs);
-            return false;
-        }
-        Unreachable(url, FailureReason(a));
-        return true;
-    }
-    if ((a.nStatus == 429 || a.nStatus == 503) && a.retryAfterSeconds) {
-        if (p.nWaits < mSettings.nMaxRetryAfterWaits
-            && *a.retryAfterSeconds <= mSettings.nMaxRetryAfterSeconds) {
-            ++p.nWaits;
-            Again(nUrl, *a.retryAfterSeconds * 1000);
-            return false;
-        }
-        Unreachable(url,
-                    "Status " + std::to_string(a.nStatus) + ", Wartezeit "
-                        + std::to_string(*a.retryAfterSeconds) + " s"
-                        + (p.nWaits > 0 ? " nach " + std::to_string(p.nWaits) + " Wartezeiten"
-                                        : std::string()));
-        return true;
-    }
+    RemoteProgress& p = *mUrls[nUrl].progress;
+    if (a.failure != platform::HttpFailure::None)
+        return Failed(nUrl, a);
+    if ((a.nStatus == 429 || a.nStatus == 503) && a.retryAfterSeconds)
+        return RetryAfter(nUrl, a);
     if (!p.bGet && (a.nStatus == 405 || a.nStatus == 501)) {
         p.bGet = true;
-        Again(nUrl, 0);
-        return false;
+        return Again(nUrl, 0);
     }
     if (a.nStatus >= 300 && a.nStatus <= 399 && !a.sRedirect.empty())
         return Redirect(nUrl, a);
-    return Answered(nUrl, a);
+    if (RetryError(nUrl, a))
+        return;
+    Answered(nUrl, a);
 }
 
-bool RemoteScheduler::Redirect(uint32_t nUrl, const platform::HttpAnswer& a)
+void RemoteScheduler::Failed(uint32_t nUrl, const platform::HttpAnswer& a)
+{
+    RemoteProgress& p = *mUrls[nUrl].progress;
+    using platform::HttpFailure;
+    if (a.failure == HttpFailure::Timeout && p.bRunBound)
+        return NotChecked(nUrl, "Zeit abgelaufen");
+    // Only a reset or a timeout may pass by; a retry is not started when the URL's time would
+    // be over before it.
+    if ((a.failure == HttpFailure::Timeout || a.failure == HttpFailure::Reset) && p.nRetries < 1
+        && Left(p, Clock::now()) > std::chrono::milliseconds(mSettings.nBackoffMs)) {
+        ++p.nRetries;
+        return Again(nUrl, mSettings.nBackoffMs);
+    }
+    Unreachable(nUrl, FailureReason(a));
+}
+
+void RemoteScheduler::RetryAfter(uint32_t nUrl, const platform::HttpAnswer& a)
+{
+    RemoteProgress& p = *mUrls[nUrl].progress;
+    const int64_t nWait = *a.retryAfterSeconds;
+    const std::string sWhat
+        = "Status " + std::to_string(a.nStatus) + ", Wartezeit " + std::to_string(nWait) + " s";
+    if (p.nWaits >= mSettings.nMaxRetryAfterWaits || nWait > mSettings.nMaxRetryAfterSeconds)
+        return Unreachable(nUrl,
+                           sWhat
+                               + (p.nWaits > 0
+                                      ? " nach " + std::to_string(p.nWaits) + " Wartezeiten"
+                                      : std::string()));
+    // A wait that would outlast the URL's time, or the run's, is not started.
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point end = now + std::chrono::seconds(nWait);
+    if (end >= mRunDeadline && mRunDeadline < p.deadline)
+        return NotChecked(nUrl, "Zeit abgelaufen: " + sWhat);
+    if (end >= p.deadline)
+        return Unreachable(nUrl, sWhat + ", länger als die Zeit, die --timeout lässt");
+    ++p.nWaits;
+    Again(nUrl, nWait * 1000);
+}
+
+void RemoteScheduler::Redirect(uint32_t nUrl, const platform::HttpAnswer& a)
 {
     RemoteUrl& url = mUrls[nUrl];
     RemoteProgress& p = *url.progress;
     platform::HttpUrl next;
     std::string sError;
-    if (!mProbe.ParseUrl(a.sRedirect, next, sError)) {
-        Unreachable(url, "Umleitung auf " + a.sRedirect + ": " + sError);
-        return true;
-    }
+    if (!mProbe.ParseUrl(a.sRedirect, next, sError))
+        return Unreachable(nUrl, "Umleitung auf " + a.sRedirect + ": " + sError);
     if (std::find(p.chain.begin(), p.chain.end(), next.sUrl) != p.chain.end()) {
         RemoteOutcome o;
         o.kind = RemoteOutcome::Kind::RedirectLoop;
         o.sReason = "Umleitung zurück auf " + next.sUrl;
-        Finish(url, std::move(o));
-        return true;
+        return Finish(nUrl, std::move(o));
     }
     if (p.chain.size() > static_cast<size_t>(kMaxRedirects)) {
         RemoteOutcome o;
         o.kind = RemoteOutcome::Kind::RedirectLoop;
         o.sReason = "mehr als " + std::to_string(kMaxRedirects) + " Umleitungen";
-        Finish(url, std::move(o));
-        return true;
+        return Finish(nUrl, std::move(o));
     }
-    if (!HostNameFits(next.sHost)) {
-        Unreachable(url, "Umleitung auf einen zu langen Rechnernamen");
-        return true;
-    }
+    if (!HostNameFits(next.sHost))
+        return Unreachable(nUrl, "Umleitung auf einen zu langen Rechnernamen");
     p.chain.push_back(next.sUrl);
     p.sAt = next.sUrl;
+    p.sAtOrigin = next.sOrigin;
     url.nHost = HostOf(next.sHost);
     Again(nUrl, 0);
-    return false;
 }
 
-bool RemoteScheduler::Answered(uint32_t nUrl, const platform::HttpAnswer& a)
+// A server error asked again after a growing wait, when --retry-errors allows it and the wait
+// fits in the URL's time; true when it is.
+bool RemoteScheduler::RetryError(uint32_t nUrl, const platform::HttpAnswer& a)
+{
+    RemoteProgress& p = *mUrls[nUrl].progress;
+    if (a.nStatus < 500 || a.nStatus > 599 || mSettings.accepted.Accepts(a.nStatus)
+        || p.nErrorRetries >= mSettings.nRetryErrors)
+        return false;
+    const int64_t nDelayMs = mSettings.nBackoffMs << std::min(p.nErrorRetries, 20u);
+    if (Left(p, Clock::now()) <= std::chrono::milliseconds(nDelayMs))
+        return false;
+    ++p.nErrorRetries;
+    Again(nUrl, nDelayMs);
+    return true;
+}
+
+void RemoteScheduler::Answered(uint32_t nUrl, const platform::HttpAnswer& a)
 {
     RemoteUrl& url = mUrls[nUrl];
     RemoteProgress& p = *url.progress;
@@ -313,16 +379,14 @@ bool RemoteScheduler::Answered(uint32_t nUrl, const platform::HttpAnswer& a)
     o.nStatus = a.nStatus;
     if (!mSettings.accepted.Accepts(a.nStatus)) {
         o.kind = RemoteOutcome::Kind::Broken;
-        Finish(url, std::move(o));
-        return true;
+        return Finish(nUrl, std::move(o));
     }
     if (!url.fragments.empty()) {
         if (!IsHtml(a.sContentType)) {
             o.fragments = RemoteOutcome::Fragments::NotHtml;
         } else if (!p.bGet) {
             p.bGet = true; // the page itself, for its ids
-            Again(nUrl, 0);
-            return false;
+            return Again(nUrl, 0);
         } else {
             o.fragments = RemoteOutcome::Fragments::Checked;
             const std::vector<std::string> ids = IdsOfPage(a.sBody);
@@ -334,6 +398,5 @@ bool RemoteScheduler::Answered(uint32_t nUrl, const platform::HttpAnswer& a)
             }
         }
     }
-    Finish(url, std::move(o));
-    return true;
+    Finish(nUrl, std::move(o));
 }

@@ -32,7 +32,9 @@ public:
     // Puts the URL at the end of its host's queue (url.nHost).
     void Enqueue(uint32_t nUrl);
 
-    // Asks until every URL enqueued has its outcome; calls done(nUrl) for each.
+    // Asks until every URL enqueued has its outcome, or the run's time (nMaxTimeMs) has passed;
+    // calls done(nUrl) for each URL that got its outcome from a server. What has none then is
+    // not checked (and done is not called for it).
     void Run(const std::function<void(uint32_t)>& done);
 
 private:
@@ -50,16 +52,26 @@ private:
     void Activate(uint32_t nHost, Clock::time_point now);
     void Start(uint32_t nHost);
     void Admit();
+    // The time left to the URL now: to its own end or the run's, whichever comes first.
+    Clock::duration Left(const RemoteProgress& p, Clock::time_point now) const;
     void Again(uint32_t nUrl, int64_t nDelayMs);
-    void Finish(RemoteUrl& url, RemoteOutcome outcome);
-    void Unreachable(RemoteUrl& url, std::string sReason);
-    bool Handle(platform::HttpAnswer& a);
-    // What an answer leads to: the URL's next request (false), or its outcome (true).
-    bool Follow(uint32_t nUrl, platform::HttpAnswer& a);
-    // The steps of Follow: a redirect followed, unless it loops, goes too far or cannot be
-    // asked; an answer that is the URL's last, unless its fragments need the page itself.
-    bool Redirect(uint32_t nUrl, const platform::HttpAnswer& a);
-    bool Answered(uint32_t nUrl, const platform::HttpAnswer& a);
+    void Finish(uint32_t nUrl, RemoteOutcome outcome, bool bAnswered = true);
+    void Unreachable(uint32_t nUrl, std::string sReason);
+    void NotChecked(uint32_t nUrl, std::string sReason);
+    void OutOfTime();
+    void Handle(platform::HttpAnswer& a);
+    // What an answer leads to: the URL's next request, or its outcome.
+    void Follow(uint32_t nUrl, platform::HttpAnswer& a);
+    // The steps of Follow: a request that failed, tried again once when it may help and time
+    // allows; a wait that Retry-After asks for, granted when it is within the limits and the
+    // time left; a redirect followed, unless it loops, goes too far or cannot be asked; a
+    // server error asked again (nRetryErrors); an answer that is the URL's last, unless its
+    // fragments need the page itself.
+    void Failed(uint32_t nUrl, const platform::HttpAnswer& a);
+    void RetryAfter(uint32_t nUrl, const platform::HttpAnswer& a);
+    void Redirect(uint32_t nUrl, const platform::HttpAnswer& a);
+    bool RetryError(uint32_t nUrl, const platform::HttpAnswer& a);
+    void Answered(uint32_t nUrl, const platform::HttpAnswer& a);
 
     platform::HttpProbe& mProbe;
     const RemoteSettings& mSettings;
@@ -75,4 +87,6 @@ private:
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> mWake; // hosts that wait
     unsigned mInFlight = 0;
     size_t mOpen = 0; // URLs enqueued without an outcome yet
+    Clock::time_point mRunDeadline = Clock::time_point::max();
+    const std::function<void(uint32_t)>* mDone = nullptr; // while Run runs
 };

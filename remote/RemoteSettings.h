@@ -1,6 +1,6 @@
 #pragma once
-// How the remote check asks: its politeness limits, the statuses it accepts, and how long it
-// waits before asking again.
+// How the remote check asks: its politeness limits, the statuses it accepts, how long it
+// waits before asking again, and how long a URL and the whole run may take.
 
 #include "remote/AcceptedStatus.h"
 
@@ -14,4 +14,11 @@ struct RemoteSettings
     int64_t nBackoffMs = 1000; // before the one retry of a reset or a timeout
     int64_t nMaxRetryAfterSeconds = 60; // the longest wait a Retry-After is granted
     int nMaxRetryAfterWaits = 3;
+    // A URL's time, from its first request to its outcome: its redirects, retries and waits.
+    int64_t nUrlTimeoutMs = 20000;
+    // The run's time: what has no outcome when it has passed is not checked.
+    int64_t nMaxTimeMs = 600000;
+    // A final status from 500 to 599 that is not accepted is asked again up to this many
+    // times, after nBackoffMs, then twice that, and so on.
+    unsigned nRetryErrors = 0;
 };

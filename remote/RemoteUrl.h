@@ -4,6 +4,7 @@
 
 #include "remote/RemoteOutcome.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,9 +18,14 @@ struct RemoteProgress
 {
     std::string sAt; // the URL asked now (after redirects)
     std::vector<std::string> chain; // the URLs asked so far, for loops
+    std::string sOrigin; // of the URL as its pages write it: the only one its credentials go to
+    std::string sAtOrigin; // of sAt
+    std::chrono::steady_clock::time_point deadline; // of the URL
+    bool bRunBound = false; // the request's time is what is left of the run's, not the URL's
     bool bGet = false;
     int nRetries = 0;
     int nWaits = 0;
+    unsigned nErrorRetries = 0;
 };
 
 // Kept small: a site may name millions.

@@ -9,12 +9,17 @@ Each server listens on a 127.x address of its own on a free port and answers by 
     /reset               the connection reset without an answer, every time
     /reset-once          reset the first time, 200 after that
     /chain/N             a redirect to /chain/N-1; /chain/0 answers 200
+    /slow-chain/N/MS     after MS milliseconds, a redirect to /slow-chain/N-1/MS; N = 0: 200
     /loop/a, /loop/b     redirects to each other
     /to/HOST:PORT/PATH   a redirect to http://HOST:PORT/PATH
     /relative            a redirect with a relative Location ("chain/0")
     /retry/CODE/SECONDS  CODE with Retry-After SECONDS the first time, 200 after that
     /busy/CODE/SECONDS   CODE with Retry-After SECONDS every time
     /busy/CODE           CODE without Retry-After
+    /fail-once/CODE      CODE the first time, 200 after that
+    /huge-headers        an answer whose header lines come to 1 MiB
+    /endless-header      an answer whose last header line never ends (2 MiB, then closed)
+    /cut-body            an HTML page of 1,000 bytes said, 3 sent, then closed
     /page.html           an HTML page with ids "here", "caf%C3%A9"... (see PAGE)
     /data.json           a JSON document (no HTML)
     anything else        200
@@ -111,6 +116,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def raw(self, kind):
+        # Answers that HTTP does not allow, written by hand, then the connection closed.
+        self.uncount()
+        if kind == "huge-headers":
+            lines = b"".join(b"X-Filler-%d: %s\r\n" % (i, b"f" * 100) for i in range(10000))
+            data = b"HTTP/1.1 200 OK\r\n" + lines + b"Content-Length: 0\r\n\r\n"
+        elif kind == "endless-header":
+            data = b"HTTP/1.1 200 OK\r\nX-Endless: " + b"e" * (2 << 20)
+        else:
+            data = (b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000\r\n"
+                    b"\r\n" + (b"" if self.command == "HEAD" else b"<p>"))
+        try:
+            self.wfile.write(data)
+            self.wfile.flush()
+        except OSError:
+            pass
+        self.close_connection = True
+
     def reset(self):
         self.uncount()
         self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
@@ -147,6 +170,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reset()
             else:
                 self.reply(200)
+        elif kind == "slow-chain":
+            time.sleep(int(parts[2]) / 1000)
+            n = int(parts[1])
+            if n == 0:
+                self.reply(200)
+            else:
+                self.reply(301, headers=[("Location", "/slow-chain/%d/%s" % (n - 1, parts[2]))])
+        elif kind == "fail-once":
+            self.reply(int(parts[1]) if self.first_time() else 200)
+        elif kind in ("huge-headers", "endless-header", "cut-body"):
+            self.raw(kind)
         elif kind == "chain":
             n = int(parts[1])
             if n == 0:

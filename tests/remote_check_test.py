@@ -8,6 +8,7 @@ No other address is ever named: every URL of every page points at a server the c
 
 import json
 import os
+import socket
 import stat
 import subprocess
 import sys
@@ -124,19 +125,23 @@ def case_head_refused():
 
 
 def case_timeout():
-    # An answer slower than --timeout: tried once more, then unreachable.
+    # --timeout is a URL's time: an answer slower than that uses it up (nothing is left to ask
+    # again with), and so does a chain of slow redirects, however fast each hop is.
     with ServerSet() as servers:
         s = servers.add()
-        page("p.html", s.url("/slow/4000"), s.url("/slow/10"))
+        page("p.html", s.url("/slow/4000"), s.url("/slow/10"), s.url("/slow-chain/10/400"),
+             s.url("/slow-chain/2/100"))
         start = time.monotonic()
-        problems = run_json("--check", "--remote", "--timeout", "1", "p.html", expect=4)
+        problems = run_json("--check", "--remote", "--timeout", "1.5", "p.html", expect=4)
         took = time.monotonic() - start
-        url = s.url("/slow/4000")
         check(problems == [{"page": "p.html", "target": url, "path": url,
-                            "problem": "remote_unreachable", "reason": "Zeitüberschreitung"}],
+                            "problem": "remote_unreachable", "reason": "Zeitüberschreitung (libcurl 28)"}
+                           for url in [s.url("/slow/4000"), s.url("/slow-chain/10/400")]],
               "problems %s" % problems)
-        check(asked(servers, "/slow/4000") == {"HEAD": 2}, "asked %s" % asked(servers, "/slow/4000"))
-        check(took < 10, "took %.1f s" % took)
+        check(asked(servers, "/slow/4000") == {"HEAD": 1}, "asked %s" % asked(servers, "/slow/4000"))
+        hops = [r[1] for r in s.requests if r[1].startswith("/slow-chain/") and r[1].endswith("/400")]
+        check(len(hops) <= 4, "hops asked within 1.5 s: %s" % hops)
+        check(took < 3, "took %.1f s" % took)
 
 
 def case_reset():
@@ -146,7 +151,7 @@ def case_reset():
         problems = run_json("--check", "--remote", "p.html", expect=4)
         url = s.url("/reset")
         check(problems == [{"page": "p.html", "target": url, "path": url,
-                            "problem": "remote_unreachable", "reason": "Verbindung abgebrochen"}],
+                            "problem": "remote_unreachable", "reason": "Verbindung abgebrochen (libcurl 56)"}],
               "problems %s" % problems)
         check(asked(servers, "/reset") == {"HEAD": 2}, "asked %s" % asked(servers, "/reset"))
         check(asked(servers, "/reset-once") == {"HEAD": 2}, "asked %s" % asked(servers, "/reset-once"))
@@ -158,7 +163,8 @@ def case_reset():
         closed = s.url("/x")
     page("q.html", closed)
     problems = run_json("--check", "--remote", "q.html", expect=4)
-    check([p["reason"] for p in problems] == ["keine Verbindung"], "closed port %s" % problems)
+    check([p["reason"] for p in problems] == ["Verbindung abgelehnt (libcurl 7)"],
+          "closed port %s" % problems)
 
 
 def case_redirects():
@@ -264,9 +270,26 @@ def case_tls():
         problems = run_json("--check", "--remote", "--cacert", cert, "p.html", expect=4)
         check([p["status"] for p in problems] == [404], "with --cacert %s" % problems)
         problems = run_json("--check", "--remote", "p.html", expect=4)
-        check(len(problems) == 2 and all(p["problem"] == "remote_unreachable"
-                                         and p["reason"].startswith("TLS") for p in problems),
+        check([p["reason"] for p in problems] == ["TLS: Zertifikat nicht vertrauenswürdig (libcurl 60)"] * 2,
               "without --cacert %s" % problems)
+        # The certificate names 127.0.0.1 alone.
+        port = s.base.rsplit(":", 1)[1]
+        page("q.html", "https://localhost:%s/status/200" % port)
+        problems = run_json("--check", "--remote", "--cacert", cert, "q.html", expect=4)
+        check([p["reason"] for p in problems] == ["TLS: Zertifikat gilt nicht für diesen Namen (libcurl 60)"],
+              "another name %s" % problems)
+        # --insecure verifies nothing, and says so.
+        rc, out, err = run("--check", "--remote", "--insecure", "--format", "json", "p.html", "q.html",
+                           expect=4)
+        check([json.loads(l)["status"] for l in out] == [404] and "--insecure" in err,
+              "--insecure %s %s" % (out, err))
+    # Plain HTTP from a TLS client: the handshake fails.
+    with ServerSet() as servers:
+        s = servers.add()
+        page("r.html", s.url("/status/200").replace("http://", "https://"))
+        problems = run_json("--check", "--remote", "r.html", expect=4)
+        check([p["reason"] for p in problems] == ["TLS: Aushandlung gescheitert (libcurl 35)"],
+              "handshake %s" % problems)
 
 
 def case_no_remote():
@@ -364,6 +387,167 @@ def case_bad_input():
         check(reasons["http://[zz/x"].startswith("URL ungültig"), "bad URL %s" % reasons)
         # A space in the path is asked for as a browser would, percent-encoded.
         check([r[1] for r in s.requests] == ["/a%20b"], "requests %s" % s_requests(servers))
+
+
+def case_max_time():
+    # --max-time bounds the whole remote check: a host that asks for waits, or answers slowly,
+    # holds the run no longer; what has no answer then is reported, per place, as not checked,
+    # is not kept in the cache, and makes the exit status 4.
+    with ServerSet() as servers:
+        s = servers.add()
+        slow = servers.add()
+        busy = [s.url("/busy/429/1?n=%d" % i) for i in range(4)]
+        page("p.html", *busy, slow.url("/slow/5000"), s.url("/status/404"))
+        page("q.html", busy[0])
+        cache = os.path.join(WORK, "cache", "remote.txt")
+        os.makedirs(os.path.dirname(cache), 0o700, exist_ok=True)
+        start = time.monotonic()
+        problems = run_json("--check", "--remote", "--timeout", "60", "--max-time", "2.5",
+                            "--cache", cache, "p.html", "q.html", expect=4)
+        took = time.monotonic() - start
+        check(took < 3.5, "took %.1f s for --max-time 2.5" % took)
+        got = [(p["page"], p["target"], p["problem"]) for p in problems]
+        check(got == [("p.html", u, "remote_not_checked") for u in busy + [slow.url("/slow/5000")]]
+              + [("p.html", s.url("/status/404"), "remote_broken"),
+                 ("q.html", busy[0], "remote_not_checked")], "problems %s" % got)
+        check(all(p["reason"].startswith("Zeit abgelaufen") for p in problems
+                  if p["problem"] == "remote_not_checked"), "reasons %s" % problems)
+        with open(cache) as f:
+            kept = f.read()
+        check("/busy/" not in kept and "/slow/" not in kept and "/status/404" in kept,
+              "cache %s" % kept)
+        # The text line, the SARIF result and its rule, and the closing line's count.
+        rc, out, err = run("--check", "--remote", "--max-time", "0.5", "q.html", expect=4)
+        check(out == ["q.html:1:10: Ziel nicht geprüft: %s (%s: Zeit abgelaufen: Status 429, "
+                      "Wartezeit 1 s)" % (busy[0], busy[0])], "text %s" % out)
+        check(err.rstrip().endswith(", 1 entfernt nicht geprüft"), "closing line %s" % err)
+        rc, out, err = run("--check", "--remote", "--max-time", "0.5", "--format", "sarif",
+                           "q.html", expect=4)
+        log = json.loads("\n".join(out))
+        rules = [r["id"] for r in log["runs"][0]["tool"]["driver"]["rules"]]
+        results = log["runs"][0]["results"]
+        check(rules[-1] == "remote_not_checked" and len(rules) == 7, "rules %s" % rules)
+        check([(r["ruleId"], r["level"]) for r in results] == [("remote_not_checked", "warning")]
+              and results[0]["properties"]["reason"].startswith("Zeit abgelaufen"),
+              "results %s" % results)
+
+
+def case_credentials():
+    # The user name and password of a URL are shown as "user:***@" ("***@" for a lone part)
+    # in every form and kept in no cache; they go to their own origin only, never after a
+    # redirect to another, and neither do the Authorization and Cookie headers of --header.
+    with ServerSet() as servers:
+        a = servers.add()
+        b = servers.add()
+        with_user = a.base.replace("http://", "http://user:secret@")
+        page("p.html", with_user + "/status/404",
+             a.base.replace("http://", "http://:secret@") + "/status/410",
+             a.base.replace("http://", "http://secret@") + "/status/403",
+             with_user + "/to/%s/status/404" % b.base[7:], with_user + "/relative",
+             # A redirect that names credentials of its own for another origin.
+             a.url("/to/carried:pw2@%s/status/404" % b.base[7:]))
+        cache = os.path.join(WORK, "cache", "remote.txt")
+        os.makedirs(os.path.dirname(cache), 0o700, exist_ok=True)
+        outputs = []
+        for form in ["text", "json", "sarif"]:
+            rc, out, err = run("--check", "--remote", "--format", form, "--cache", cache,
+                               "p.html", expect=4)
+            outputs += out + [err]
+        with open(cache) as f:
+            outputs.append(f.read())
+        check(not any("secret" in o for o in outputs), "a secret written: %s" % outputs)
+        text = "\n".join(outputs)
+        for shown in ["p.html:1:10: Ziel antwortet mit Status 404: http://user:***@127.0.0.1:",
+                      "http://***@127.0.0.1:%s/status/410" % a.base.rsplit(":", 1)[1],
+                      "http://***@127.0.0.1:%s/status/403" % a.base.rsplit(":", 1)[1]]:
+            check(shown in text, "%s not in %s" % (shown, text))
+        # Nothing of these URLs came from the cache: every run asked again.
+        check([r[1] for r in a.requests].count("/status/404") == 3, "asked %s" % s_requests(servers))
+        check(all(r[2].get("Authorization", "").startswith("Basic ") for r in a.requests
+                  if not r[1].startswith("/to/carried")), "A without credentials %s" % a.requests)
+        # The relative redirect stays on A, with the credentials; B never gets them.
+        check(asked(servers, "/chain/0") == {"HEAD": 3}, "same origin %s" % s_requests(servers))
+        check(b.requests and all("Authorization" not in r[2] for r in b.requests),
+              "other origin got %s" % b.requests)
+        n = len(b.requests)
+        run("--check", "--remote", "--header", "Authorization: Bearer secret", "--header",
+            "Cookie: c=secret", "--header", "X-Seen: 1", "--user-agent", "probe/1", "p.html",
+            expect=4)
+        for r in a.requests[-5:-1]:
+            check(r[2].get("Authorization") == "Bearer secret" and r[2].get("Cookie") == "c=secret",
+                  "A's headers %s" % r[2])
+        for r in b.requests[n:]:
+            check("Authorization" not in r[2] and "Cookie" not in r[2] and r[2].get("X-Seen") == "1"
+                  and r[2].get("User-Agent") == "probe/1", "B's headers %s" % r[2])
+
+
+def case_server_names():
+    # One server reached by four names counts as one for --host-concurrency: its connections,
+    # however many names they were opened for, stay within the limit; all are asked.
+    with ServerSet() as servers:
+        s = servers.add()
+        port = s.base.rsplit(":", 1)[1]
+        names = ["127.0.0.1", "localhost", "a.localhost", "b.localhost"]
+        # A name of the machine's own, where it is one for 127.0.0.1, is resolved by the
+        # resolver rather than taken as an address or as loopback by its form.
+        try:
+            if socket.gethostbyname(socket.gethostname()) == "127.0.0.1":
+                names.append(socket.gethostname().lower())
+        except OSError:
+            pass
+        urls = ["http://%s:%s/slow/100?n=%d" % (name, port, i) for name in names for i in range(5)]
+        page("p.html", *urls)
+        problems = run_json("--check", "--remote", "p.html", expect=0)
+        check(problems == [], "problems %s" % problems)
+        check(len(s.requests) == 5 * len(names), "requests %d" % len(s.requests))
+        check(s.connections.most <= 2, "connections open at once: %d" % s.connections.most)
+        check(len({r[2].get("Host", "").split(":")[0] for r in s.requests}) == len(names),
+              "names asked")
+    # Another address is another server, even with the same port: both get their two.
+    with ServerSet() as servers:
+        hosts = [servers.add() for _ in range(2)]
+        page("p.html", *[h.url("/slow/150?n=%d" % i) for h in hosts for i in range(4)])
+        run_json("--check", "--remote", "p.html", expect=0)
+        check(servers.active.most == 4, "requests at once: %d" % servers.active.most)
+
+
+def case_bad_answers():
+    # Answers that break HTTP get reasons of their own and are not asked again; a reset is.
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", s.url("/huge-headers"), s.url("/endless-header"), s.url("/cut-body#x"))
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        reasons = {p["target"]: p["reason"] for p in problems}
+        check(reasons == {
+            s.url("/huge-headers"): "Kopfzeilen der Antwort zu groß",
+            s.url("/endless-header"): "Kopfzeilen der Antwort zu groß (libcurl 27)",
+            s.url("/cut-body#x"): "Antwort unvollständig, Verbindung vor dem Ende geschlossen (libcurl 18)",
+        }, "reasons %s" % reasons)
+        for path, methods in [("/huge-headers", {"HEAD": 1}), ("/endless-header", {"HEAD": 1}),
+                              ("/cut-body", {"HEAD": 1, "GET": 1})]:
+            check(asked(servers, path) == methods, "%s asked %s" % (path, asked(servers, path)))
+
+
+def case_retry_errors():
+    # --retry-errors asks again for a server error after a second, then two; --rate spaces
+    # the requests to one server.
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", s.url("/fail-once/500"), s.url("/status/503"), s.url("/status/404"))
+        problems = run_json("--check", "--remote", "--retry-errors", "1", "p.html", expect=4)
+        check(sorted(p["status"] for p in problems) == [404, 503], "problems %s" % problems)
+        check(asked(servers, "/fail-once/500") == {"HEAD": 2}
+              and asked(servers, "/status/503") == {"HEAD": 2}
+              and asked(servers, "/status/404") == {"HEAD": 1}, "asked %s" % s_requests(servers))
+        times = [r[3] for r in s.requests if r[1] == "/fail-once/500"]
+        check(times[1] - times[0] >= 0.9, "no back-off: %.2f s" % (times[1] - times[0]))
+    with ServerSet() as servers:
+        s = servers.add()
+        page("p.html", *[s.url("/status/200?n=%d" % i) for i in range(5)])
+        run_json("--check", "--remote", "--rate", "5", "p.html", expect=0)
+        times = sorted(r[3] for r in s.requests)
+        gaps = [b - a for a, b in zip(times, times[1:])]
+        check(len(times) == 5 and min(gaps) >= 0.15, "gaps %s" % gaps)
 
 
 CASES = {name[len("case_"):].replace("_", "-"): f for name, f in globals().items()
