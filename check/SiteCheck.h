@@ -73,9 +73,9 @@ struct CheckOutput
 class SiteCheck
 {
 public:
-    // Pages and style sheets are read from pages, and what the paths they name are asked of it;
-    // where a page or an --entry really is, of paths (for the places of pages reached through
-    // links, and the orphans). Problems are written by writer.
+    // Pages and style sheets are read from pages, which also tells what the paths they name
+    // are; paths tells where a page or an --entry really is (the place of a page reached
+    // through a link, the orphans). Problems are written by writer.
     SiteCheck(platform::PageFiles& pages, platform::RealPaths& paths, const ProblemWriter& writer,
               SiteCheckOptions options, const std::vector<PageJob>& jobs);
     ~SiteCheck();
