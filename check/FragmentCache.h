@@ -7,7 +7,7 @@
 
 #include "check/PageReferences.h"
 #include "check/TargetIds.h"
-#include "platform/FileSystem.h"
+#include "platform/PageFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@
 class FragmentCache
 {
 public:
-    explicit FragmentCache(platform::FileSystem& disk) : mDisk(disk) { }
+    explicit FragmentCache(platform::PageFiles& disk) : mDisk(disk) { }
 
     // The ids of the page at sPath (not readable when it cannot be read as the check reads a
     // page); nRead grows by the bytes read for it (none when known).
@@ -45,6 +45,6 @@ private:
     static void Keep(Shard& shard, const std::string& sPath, std::shared_ptr<const TargetIds> page,
                      bool bPending);
 
-    platform::FileSystem& mDisk;
+    platform::PageFiles& mDisk;
     Shard mShards[kShards];
 };

@@ -4,7 +4,7 @@
 // again and again. In shards, so that the workers seldom wait for each other; past its share of
 // the budget a shard forgets what it holds.
 
-#include "platform/FileSystem.h"
+#include "platform/PathKinds.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,7 +16,7 @@
 class KindCache
 {
 public:
-    explicit KindCache(platform::FileSystem& disk) : mDisk(disk) { }
+    explicit KindCache(platform::PathKinds& disk) : mDisk(disk) { }
 
     // The kind of file at sPath (Missing for none), as ExistsOnDisk tells it.
     platform::FileKind KindOf(const std::string& sPath);
@@ -53,6 +53,6 @@ private:
     // Tells runs apart for the workers' own answers (a new check may see other files).
     static inline std::atomic<uint64_t> sRuns { 0 };
     const uint64_t mRun = ++sRuns;
-    platform::FileSystem& mDisk;
+    platform::PathKinds& mDisk;
     Shard mShards[kShards];
 };

@@ -1,6 +1,5 @@
 #include "check/PagePlace.h"
 
-#include "platform/RealPath.h"
 #include "text/PathText.h"
 #include "text/Text.h"
 
@@ -54,14 +53,14 @@ std::optional<std::string> LexicallyBelow(const std::string& sPage, const std::s
     return s;
 }
 
-PagePlace PlaceOf(const std::string& sPage, const std::string& sRoot)
+PagePlace PlaceOf(platform::RealPaths& paths, const std::string& sPage, const std::string& sRoot)
 {
     PagePlace place;
     const std::string_view sName = text::NameOf(sPage);
     std::optional<std::string> sUrlPath = LexicallyBelow(sPage, sRoot);
     if (!sUrlPath) {
-        const auto sRealRoot = platform::RealPathOf(sRoot);
-        const auto sRealFolder = platform::RealPathOf(text::DirectoryOf(sPage));
+        const auto sRealRoot = paths.RealPathOf(sRoot);
+        const auto sRealFolder = paths.RealPathOf(text::DirectoryOf(sPage));
         if (sRealRoot && sRealFolder) {
             std::string sReal = *sRealFolder + "/"; // "//x.html" for a page in "/"
             sReal += sName;

@@ -4,6 +4,7 @@
 // check builds from that.
 
 #include "check/ReferenceResolution.h"
+#include "platform/RealPath.h"
 
 #include <optional>
 #include <string>
@@ -18,8 +19,8 @@ struct PagePlace
 // The place of the page at sPage, sRoot the root folder: its URL path below the root by their
 // names, else by their real paths (the page reached through a link, say); a page outside the
 // root stands at its real path. When neither can be told (a folder that cannot be resolved),
-// the page is taken to stand at the top of the root.
-PagePlace PlaceOf(const std::string& sPage, const std::string& sRoot);
+// the page is taken to stand at the top of the root. The real paths are asked of paths.
+PagePlace PlaceOf(platform::RealPaths& paths, const std::string& sPage, const std::string& sRoot);
 
 // The URL path of sPage below sRoot ("/sub/page.html"), by their names alone: "" and "." parts
 // are passed over, and a ".." or a different start (absolute or not) leaves the page outside.

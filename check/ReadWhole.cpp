@@ -1,13 +1,13 @@
 #include "check/ReadWhole.h"
 
-bool ExistsOnDisk(platform::FileSystem& disk, const std::string& sPath, platform::FileKind& kind)
+bool ExistsOnDisk(platform::PathKinds& disk, const std::string& sPath, platform::FileKind& kind)
 {
     kind = sPath.find('\0') == std::string::npos ? disk.KindOf(sPath) : platform::FileKind::Missing;
     return kind != platform::FileKind::Missing;
 }
 
-bool ReadWhole(platform::FileSystem& disk, const std::string& sPath,
-               platform::ContentBlock& content, std::string& sWhy, bool& bFailed)
+bool ReadWhole(platform::PageFiles& disk, const std::string& sPath, platform::ContentBlock& content,
+               std::string& sWhy, bool& bFailed)
 {
     bFailed = false;
     platform::FileKind kind;

@@ -4,7 +4,8 @@
 // pages for the check itself reads them with ReadWhole, so that it takes and refuses the same.
 
 #include "platform/ContentBlock.h"
-#include "platform/FileSystem.h"
+#include "platform/PageFiles.h"
+#include "platform/PathKinds.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -18,14 +19,14 @@ inline constexpr std::string_view kTooLargeToCheck = "größer als 64 MiB";
 
 // Whether sPath names a file of any kind, and which. A path holding a NUL (decoded from a
 // reference) names none: the system call would see a shorter path.
-bool ExistsOnDisk(platform::FileSystem& disk, const std::string& sPath, platform::FileKind& kind);
+bool ExistsOnDisk(platform::PathKinds& disk, const std::string& sPath, platform::FileKind& kind);
 
 // Reads the regular file at sPath, of at most kMaxCheckBytes, into content. False, with sWhy,
 // when it is not read: "nicht gefunden", "ein Ordner", "keine gewöhnliche Datei",
 // kTooLargeToCheck ("größer als 64 MiB"), or "nicht lesbar: " and the error, when bFailed is set
 // too (a failure, not a file that is not a page).
-bool ReadWhole(platform::FileSystem& disk, const std::string& sPath,
-               platform::ContentBlock& content, std::string& sWhy, bool& bFailed);
+bool ReadWhole(platform::PageFiles& disk, const std::string& sPath, platform::ContentBlock& content,
+               std::string& sWhy, bool& bFailed);
 
 // The end of ReadWhole, for a caller that found sPath a regular file and read it for the check
 // and for others at once: what ReadContent(sPath, kMaxCheckBytes, ...) answering status and

@@ -11,7 +11,6 @@
 #include "check/TextPosition.h"
 #include "cli/ExitStatus.h"
 #include "platform/ContentBlock.h"
-#include "platform/RealPath.h"
 #include "text/ControlEscape.h"
 #include "text/PathText.h"
 
@@ -91,12 +90,13 @@ struct SiteCheck::ReferenceRun
     int64_t nReferences = 0, nExcluded = 0, nSkipped = 0, nRemote = 0;
 };
 
-SiteCheck::SiteCheck(platform::FileSystem& disk, const ProblemWriter& writer,
-                     SiteCheckOptions options, const std::vector<PageJob>& pages)
-    : mDisk(disk), mWriter(writer), mOptions(std::move(options)),
-      mIndexNames(IndexNamesOf(mOptions)), mPages(pages),
-      mFragments(std::make_unique<FragmentCache>(disk)), mKinds(std::make_unique<KindCache>(disk)),
-      mStream(writer)
+SiteCheck::SiteCheck(platform::PageFiles& pages, platform::RealPaths& paths,
+                     const ProblemWriter& writer, SiteCheckOptions options,
+                     const std::vector<PageJob>& jobs)
+    : mDisk(pages), mPaths(paths), mWriter(writer), mOptions(std::move(options)),
+      mIndexNames(IndexNamesOf(mOptions)), mPages(jobs),
+      mFragments(std::make_unique<FragmentCache>(pages)),
+      mKinds(std::make_unique<KindCache>(pages)), mStream(writer)
 { }
 
 SiteCheck::~SiteCheck() = default;
@@ -128,7 +128,7 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
     const std::string& sRoot = RootOf(job);
     PageFacts facts;
     ReadPageFacts(sContent, true, facts);
-    const PagePlace place = PlaceOf(job.sPath, sRoot);
+    const PagePlace place = PlaceOf(mPaths, job.sPath, sRoot);
     if (mOptions.bFragments && IsHtmlName(place.sKey))
         mFragments->Put(place.sKey, facts);
     const ReferenceBase base = facts.sBase ? ResolveBase(*facts.sBase, place.base) : place.base;
@@ -432,7 +432,7 @@ void SiteCheck::ReportOrphans(CheckOutput& all)
 {
     std::set<std::string> entries; // real paths
     for (const std::string& s : mOptions.entries)
-        if (auto sReal = platform::RealPathOf(s))
+        if (auto sReal = mPaths.RealPathOf(s))
             entries.insert(*sReal);
     std::vector<CheckProblem> orphans;
     for (const PageJob& job : mPages) {
@@ -457,13 +457,13 @@ void SiteCheck::ReportOrphans(CheckOutput& all)
 bool SiteCheck::IsOrphan(const PageJob& job, const std::set<std::string>& entries) const
 {
     const std::string& sRoot = RootOf(job);
-    const PagePlace place = PlaceOf(job.sPath, sRoot);
+    const PagePlace place = PlaceOf(mPaths, job.sPath, sRoot);
     if (mLinked.contains(place.sKey))
         return false;
     for (const std::string& sName : mIndexNames)
         if (place.sKey == JoinRoot(sRoot, "/" + sName))
             return false;
-    const auto sReal = platform::RealPathOf(job.sPath);
+    const auto sReal = mPaths.RealPathOf(job.sPath);
     return !(sReal && entries.contains(*sReal));
 }
 

@@ -15,7 +15,8 @@
 #include "check/ProblemStream.h"
 #include "check/ProblemWriter.h"
 #include "check/ReadWhole.h"
-#include "platform/FileSystem.h"
+#include "platform/PageFiles.h"
+#include "platform/RealPath.h"
 #include "text/ExtendedRegex.h"
 
 #include <atomic>
@@ -72,9 +73,11 @@ struct CheckOutput
 class SiteCheck
 {
 public:
-    // Pages and style sheets are read from disk; problems are written by writer.
-    SiteCheck(platform::FileSystem& disk, const ProblemWriter& writer, SiteCheckOptions options,
-              const std::vector<PageJob>& pages);
+    // Pages and style sheets are read from pages, which also tells what the paths they name
+    // are; paths tells where a page or an --entry really is (the place of a page reached
+    // through a link, the orphans). Problems are written by writer.
+    SiteCheck(platform::PageFiles& pages, platform::RealPaths& paths, const ProblemWriter& writer,
+              SiteCheckOptions options, const std::vector<PageJob>& jobs);
     ~SiteCheck();
 
     // Reads the page as ReadWhole reads it and checks it; a page that it cannot read is not
@@ -147,7 +150,8 @@ private:
     void ReportOrphans(CheckOutput& all);
     bool IsOrphan(const PageJob& job, const std::set<std::string>& entries) const;
 
-    platform::FileSystem& mDisk;
+    platform::PageFiles& mDisk;
+    platform::RealPaths& mPaths;
     const ProblemWriter& mWriter;
     SiteCheckOptions mOptions;
     const std::vector<std::string> mIndexNames; // --index, or index.html and index.htm

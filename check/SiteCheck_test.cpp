@@ -3,12 +3,11 @@
 #include "cli/ExitStatus.h"
 #include "forms/CheckWriters.h"
 #include "platform/FaultyFileSystem.h"
-#include "tests/TempDir.h"
+#include "tests/MemoryDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -16,9 +15,9 @@ namespace {
 const TextProblemWriter kTextForm;
 const JsonProblemWriter kJsonForm;
 
-using testing_support::TempDir;
+using testing_support::MemoryDir;
 
-PageJob Job(const TempDir& dir, const std::string& sName)
+PageJob Job(const MemoryDir& dir, const std::string& sName)
 {
     return { dir.File(sName), dir.Path(), sName, true };
 }
@@ -53,7 +52,7 @@ public:
 // the base, with its place, in the output's order; what it finds comes out once all pages ran.
 TEST(SiteCheck, RemoteReferencesGoThroughTheSeamWithTheirPlaces)
 {
-    TempDir dir;
+    MemoryDir dir;
     dir.Write("p.html",
               "<a href=gone.html></a>\n<a href=\"https://example.org/a#f\"></a>\n"
               "<base href=\"http://example.net/docs/\"><img src=\"../i.png\">");
@@ -62,7 +61,7 @@ TEST(SiteCheck, RemoteReferencesGoThroughTheSeamWithTheirPlaces)
     SiteCheckOptions options;
     options.remote = &remote;
     const std::vector<PageJob> pages = { Job(dir, "p.html") };
-    SiteCheck check(platform::RealFileSystem(), kJsonForm, std::move(options), pages);
+    SiteCheck check(dir.Disk(), dir.Disk(), kJsonForm, std::move(options), pages);
     CheckOutput page = check.CheckPage(pages[0]);
     EXPECT_EQ(page.sOut, "");
     EXPECT_EQ(check.InOrder(std::move(page.sOut), std::move(page.remote)), "");
@@ -87,7 +86,7 @@ TEST(SiteCheck, RemoteReferencesGoThroughTheSeamWithTheirPlaces)
 
 TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
 {
-    TempDir dir;
+    MemoryDir dir;
     dir.Write("index.html", "<a href=\"a.html\">");
     dir.Write("a.html", "<a href=\"a.html#x\" id=x>");
     dir.Write("b.html", "<a href=\"b.html\">"); // a page naming itself is still an orphan
@@ -98,7 +97,7 @@ TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
     options.entries = { dir.File("d.html") };
     const std::vector<PageJob> pages = { Job(dir, "a.html"), Job(dir, "b.html"), Job(dir, "c.html"),
                                          Job(dir, "d.html"), Job(dir, "index.html") };
-    SiteCheck check(platform::RealFileSystem(), kTextForm, std::move(options), pages);
+    SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, std::move(options), pages);
     for (const PageJob& job : pages)
         EXPECT_EQ(check.CheckPage(job).sOut, "") << job.sPath;
     const CheckOutput rest = check.Finish();
@@ -113,15 +112,15 @@ TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
 // one target page at once see: its ids, read by one of them.
 TEST(SiteCheck, AnswersOfOneCheckAreNotTakenByTheNext)
 {
-    TempDir dir;
+    MemoryDir dir;
     dir.Write("p.html", "<a href=\"t.html\"></a><a href=\"t.html#x\"></a>");
     const std::vector<PageJob> pages = { Job(dir, "p.html") };
     {
-        SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+        SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, SiteCheckOptions {}, pages);
         EXPECT_EQ(check.CheckPage(pages[0]).nExit, kExitMissing);
     }
     dir.Write("t.html", "<p id=x>");
-    SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+    SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, SiteCheckOptions {}, pages);
     const CheckOutput out = check.CheckPage(pages[0]);
     EXPECT_EQ(out.sOut, "");
     EXPECT_EQ(out.nExit, 0);
@@ -129,7 +128,7 @@ TEST(SiteCheck, AnswersOfOneCheckAreNotTakenByTheNext)
 
 TEST(SiteCheck, PagesAskingForOneTargetAtOnceAllGetItsIds)
 {
-    TempDir dir;
+    MemoryDir dir;
     std::string sTarget;
     for (int i = 0; i < 2000; ++i)
         sTarget += "<p id=i" + std::to_string(i) + '>';
@@ -145,7 +144,7 @@ TEST(SiteCheck, PagesAskingForOneTargetAtOnceAllGetItsIds)
         dir.Write(sName, sPage);
         pages.push_back(Job(dir, sName));
     }
-    SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+    SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, SiteCheckOptions {}, pages);
     std::vector<CheckOutput> outs(pages.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < pages.size(); ++i)
@@ -163,25 +162,25 @@ TEST(SiteCheck, PagesAskingForOneTargetAtOnceAllGetItsIds)
 // folder and one that cannot be read.
 TEST(SiteCheck, APageReadByTheCallerIsCheckedAsOneTheCheckReads)
 {
-    TempDir dir;
+    MemoryDir dir;
     dir.Write("t.html", "<p id=here><a href=gone.html></a>");
     dir.Write("p.html",
               "<a href=\"t.html#here\"></a><a href=\"t.html#gone\"></a>"
               "<a href=\"#self\" id=self></a><a href=\"https://example.org/\"></a>");
     dir.Write("bad.html", "<a href=gone.html></a>");
-    std::filesystem::create_directory(dir.File("folder.html"));
+    dir.Folder("folder.html");
     const std::vector<PageJob> pages
         = { Job(dir, "t.html"), Job(dir, "p.html"), Job(dir, "bad.html"), Job(dir, "missing.html"),
             Job(dir, "folder.html") };
-    platform::FaultyFileSystem disk;
+    platform::FaultyFileSystem disk(dir.Disk());
     disk.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
     auto options = [] {
         SiteCheckOptions o;
         o.bOrphans = true;
         return o;
     };
-    SiteCheck reading(disk, kTextForm, options(), pages);
-    SiteCheck handed(disk, kTextForm, options(), pages);
+    SiteCheck reading(disk, disk, kTextForm, options(), pages);
+    SiteCheck handed(disk, disk, kTextForm, options(), pages);
     std::vector<int> exits;
     for (const PageJob& job : pages) {
         SCOPED_TRACE(job.sPath);
@@ -222,9 +221,9 @@ TEST(SiteCheck, APageReadByTheCallerIsCheckedAsOneTheCheckReads)
 // it is when the check reads it.
 TEST(SiteCheck, AHandedInPageLargerThanTheCheckReadsIsNotChecked)
 {
-    TempDir dir;
+    MemoryDir dir;
     const std::vector<PageJob> pages = { Job(dir, "p.html") };
-    SiteCheck check(platform::RealFileSystem(), kTextForm, SiteCheckOptions {}, pages);
+    SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, SiteCheckOptions {}, pages);
     const std::string sPage(static_cast<size_t>(kMaxCheckBytes) + 1, ' ');
     const CheckOutput out = check.CheckPage(pages[0], sPage);
     EXPECT_EQ(out.sErr,

@@ -1,7 +1,7 @@
 #include "cli/OutputSink.h"
 
 #include "cli/CommandMessage.h"
-#include "platform/OutputFile.h"
+#include "platform/OutputFiles.h"
 
 namespace {
 
@@ -10,7 +10,8 @@ constexpr size_t kFlushBytes = size_t(1) << 16;
 
 } // namespace
 
-OutputSink::OutputSink(platform::OutputFile* file, platform::ByteSink& out, platform::ByteSink& err)
+OutputSink::OutputSink(platform::OutputStream* file, platform::ByteSink& out,
+                       platform::ByteSink& err)
     : mFile(file), mOut(file ? *file : out), mErr(err)
 { }
 

@@ -9,14 +9,14 @@
 #include <string_view>
 
 namespace platform {
-class OutputFile;
+class OutputStream;
 }
 
 class OutputSink final : public platform::ByteSink
 {
 public:
     // file: the -o file, opened; nullptr for out. Failures are told on err.
-    OutputSink(platform::OutputFile* file, platform::ByteSink& out, platform::ByteSink& err);
+    OutputSink(platform::OutputStream* file, platform::ByteSink& out, platform::ByteSink& err);
 
     bool Write(std::string_view s) override
     {
@@ -34,7 +34,7 @@ public:
 private:
     void Put(std::string_view s);
 
-    platform::OutputFile* mFile;
+    platform::OutputStream* mFile;
     platform::ByteSink& mOut;
     platform::ByteSink& mErr;
     std::string mBuffer;

@@ -8,7 +8,7 @@
 #include "check/SiteCheck.h"
 #include "cli/PageOutput.h"
 #include "platform/ContentBlock.h"
-#include "platform/FileSystem.h"
+#include "platform/PageFiles.h"
 #include "platform/Status.h"
 
 #include <cstdint>
@@ -18,7 +18,8 @@
 class PageCheck
 {
 public:
-    PageCheck(platform::FileSystem& disk, SiteCheck& check) : mDisk(disk), mCheck(check) { }
+    // Pages are read from pages.
+    PageCheck(platform::PageFiles& pages, SiteCheck& check) : mDisk(pages), mCheck(check) { }
 
     // Whether the file the page scan reads at sPath, when it finds one, is the one the check
     // reads: the scan leaves out the blanks around a path, and to the check a path holding a
@@ -38,6 +39,6 @@ public:
     static void AddTo(CheckOutput&& check, PageOutput& page);
 
 private:
-    platform::FileSystem& mDisk;
+    platform::PageFiles& mDisk;
     SiteCheck& mCheck;
 };

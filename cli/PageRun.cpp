@@ -4,7 +4,6 @@
 #include "check/ReadWhole.h"
 #include "cli/CommandMessage.h"
 #include "platform/ContentBlock.h"
-#include "platform/FileSystem.h"
 #include "platform/FreedMemory.h"
 
 namespace {
@@ -15,14 +14,14 @@ constexpr unsigned kLargePagePlaces = 3;
 } // namespace
 
 PageRun::PageRun(const PageRunSetup& setup)
-    : mDisk(setup.disk), mGate(kLargePageBytes, kLargePagePlaces)
+    : mDisk(setup.pages), mGate(kLargePageBytes, kLargePagePlaces)
 {
     if (setup.check)
-        mCheck.emplace(setup.disk, *setup.check);
+        mCheck.emplace(setup.pages, *setup.check);
     // A report is written below --output-dir, or to the output when nothing else is asked for.
     std::unique_ptr<FindingsStep> report;
-    if (setup.tree)
-        report = MakeFileReport(setup.writer, *setup.tree);
+    if (setup.folder)
+        report = MakeFileReport(setup.writer, *setup.folder);
     else if (!setup.bSummary && !setup.check)
         report = MakeOrderedReport(setup.writer);
     if (report)
@@ -31,8 +30,8 @@ PageRun::PageRun(const PageRunSetup& setup)
         // The summary of a run's one page, when its report is not written, is made from the
         // page's own findings.
         std::unique_ptr<SummaryStep> summary = setup.bOnePage && !report
-            ? MakeSolePageSummary(setup.writer, setup.nWorkers)
-            : MakeSiteSummary(setup.writer, setup.nWorkers);
+            ? MakeSolePageSummary(setup.writer, setup.nWorkers, setup.spill)
+            : MakeSiteSummary(setup.writer, setup.nWorkers, setup.spill);
         mSummary = summary.get();
         mMeasures.push_back(&summary->Measure());
         mSteps.push_back(std::move(summary));

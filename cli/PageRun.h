@@ -14,7 +14,7 @@
 #include "cli/PageOutput.h"
 #include "cli/PageSteps.h"
 #include "platform/ContentBlock.h"
-#include "platform/FileSystem.h"
+#include "platform/PageFiles.h"
 #include "platform/Status.h"
 
 #include <memory>
@@ -24,15 +24,17 @@
 class PageWriter;
 namespace platform {
 class ByteSink;
-class OutputTree;
+class OutputFolder;
+class SpillFiles;
 } // namespace platform
 
 // What a run is made of, from the options.
 struct PageRunSetup
 {
-    platform::FileSystem& disk; // shared by the workers: its calls keep no state
+    platform::PageFiles& pages; // shared by the workers: its calls keep no state
+    platform::SpillFiles& spill; // for the summary's sorted runs past its budget
     const PageWriter& writer;
-    const platform::OutputTree* tree = nullptr; // --output-dir; nullptr without
+    const platform::OutputFolder* folder = nullptr; // --output-dir; nullptr without
     SiteCheck* check = nullptr; // --check; nullptr without
     bool bSummary = false; // --summary
     bool bOnePage = false; // the run has one page, whose summary needs no inventory
@@ -57,7 +59,7 @@ private:
                  std::optional<CheckOutput>& check, PageOutput& page);
     void Scanned(const PageJob& job, std::optional<CheckOutput>& check, PageOutput& page);
 
-    platform::FileSystem& mDisk;
+    platform::PageFiles& mDisk;
     std::optional<PageCheck> mCheck;
     // What becomes of the findings, in this order: the summary, then the report.
     std::vector<std::unique_ptr<FindingsStep>> mSteps;

@@ -5,7 +5,8 @@
 #include "inventory/PageSummary.h"
 #include "inventory/SiteInventory.h"
 #include "platform/ByteSink.h"
-#include "platform/OutputTree.h"
+#include "platform/OutputFiles.h"
+#include "platform/SpillFiles.h"
 
 #include <optional>
 #include <string>
@@ -37,8 +38,8 @@ private:
 class FileReport final : public FindingsStep
 {
 public:
-    FileReport(const PageWriter& writer, const platform::OutputTree& tree)
-        : mWriter(writer), mTree(tree)
+    FileReport(const PageWriter& writer, const platform::OutputFolder& folder)
+        : mWriter(writer), mFolder(folder)
     { }
 
     const OutputMeasure& Measure() const override { return mWriter.Measure(); }
@@ -47,9 +48,10 @@ public:
     {
         // Straight from the findings into the file: a report of up to 64 MiB is never held
         // whole beside them.
-        const platform::Status status = mTree.WriteFrom(NameOf(job), [&](platform::ByteSink& sink) {
-            return mWriter.WritePage(page.findings, false, sink);
-        });
+        const platform::Status status
+            = mFolder.WriteFrom(NameOf(job), [&](platform::ByteSink& sink) {
+                  return mWriter.WritePage(page.findings, false, sink);
+              });
         page.findings = Findings {};
         Written(status, page);
     }
@@ -61,7 +63,7 @@ public:
         mWriter.WriteRefused(page.findings, refused);
         page.findings = Findings {};
         if (!refused.Text().empty())
-            Written(mTree.Write(NameOf(job), refused.Text()), page);
+            Written(mFolder.Write(NameOf(job), refused.Text()), page);
     }
 
     // No file: its message says why.
@@ -82,14 +84,14 @@ private:
     }
 
     const PageWriter& mWriter;
-    const platform::OutputTree& mTree;
+    const platform::OutputFolder& mFolder;
 };
 
 class SiteSummary final : public SummaryStep
 {
 public:
-    SiteSummary(const PageWriter& writer, unsigned nWorkers)
-        : mWriter(writer), mInventory(kInventoryBytes, nWorkers)
+    SiteSummary(const PageWriter& writer, unsigned nWorkers, platform::SpillFiles& spill)
+        : mWriter(writer), mInventory(spill, kInventoryBytes, nWorkers)
     { }
 
     // A page is held to what its own entries take in the summary.
@@ -112,8 +114,8 @@ private:
 class SolePageSummary final : public SummaryStep
 {
 public:
-    SolePageSummary(const PageWriter& writer, unsigned nWorkers)
-        : mWriter(writer), mWorkers(nWorkers)
+    SolePageSummary(const PageWriter& writer, unsigned nWorkers, platform::SpillFiles& spill)
+        : mWriter(writer), mWorkers(nWorkers), mSpill(spill)
     { }
 
     const OutputMeasure& Measure() const override { return mWriter.InventoryMeasure(); }
@@ -131,13 +133,14 @@ public:
             PageSummary page(*mSolePage);
             return mWriter.WriteInventory(page, sink);
         }
-        SiteInventory none(kInventoryBytes, mWorkers);
+        SiteInventory none(mSpill, kInventoryBytes, mWorkers);
         return mWriter.WriteInventory(none, sink);
     }
 
 private:
     const PageWriter& mWriter;
     const unsigned mWorkers;
+    platform::SpillFiles& mSpill; // for the inventory of no page, which never needs it
     std::optional<Findings> mSolePage; // the findings of the one page, for its summary
 };
 
@@ -149,17 +152,19 @@ std::unique_ptr<FindingsStep> MakeOrderedReport(const PageWriter& writer)
 }
 
 std::unique_ptr<FindingsStep> MakeFileReport(const PageWriter& writer,
-                                             const platform::OutputTree& tree)
+                                             const platform::OutputFolder& folder)
 {
-    return std::make_unique<FileReport>(writer, tree);
+    return std::make_unique<FileReport>(writer, folder);
 }
 
-std::unique_ptr<SummaryStep> MakeSiteSummary(const PageWriter& writer, unsigned nWorkers)
+std::unique_ptr<SummaryStep> MakeSiteSummary(const PageWriter& writer, unsigned nWorkers,
+                                             platform::SpillFiles& spill)
 {
-    return std::make_unique<SiteSummary>(writer, nWorkers);
+    return std::make_unique<SiteSummary>(writer, nWorkers, spill);
 }
 
-std::unique_ptr<SummaryStep> MakeSolePageSummary(const PageWriter& writer, unsigned nWorkers)
+std::unique_ptr<SummaryStep> MakeSolePageSummary(const PageWriter& writer, unsigned nWorkers,
+                                                 platform::SpillFiles& spill)
 {
-    return std::make_unique<SolePageSummary>(writer, nWorkers);
+    return std::make_unique<SolePageSummary>(writer, nWorkers, spill);
 }

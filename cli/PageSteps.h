@@ -15,7 +15,8 @@
 class PageWriter;
 namespace platform {
 class ByteSink;
-class OutputTree;
+class OutputFolder;
+class SpillFiles;
 } // namespace platform
 
 class FindingsStep
@@ -45,9 +46,12 @@ public:
 std::unique_ptr<FindingsStep> MakeOrderedReport(const PageWriter& writer);
 // The report to the page's own file below --output-dir, written at once.
 std::unique_ptr<FindingsStep> MakeFileReport(const PageWriter& writer,
-                                             const platform::OutputTree& tree);
-// The summary of all pages: each page's findings added to one inventory as they come.
-// nWorkers: the threads that run the pages, and so may write the summary.
-std::unique_ptr<SummaryStep> MakeSiteSummary(const PageWriter& writer, unsigned nWorkers);
+                                             const platform::OutputFolder& folder);
+// The summary of all pages: each page's findings added to one inventory as they come, its
+// sorted runs past the budget in files of spill. nWorkers: the threads that run the pages, and
+// so may write the summary.
+std::unique_ptr<SummaryStep> MakeSiteSummary(const PageWriter& writer, unsigned nWorkers,
+                                             platform::SpillFiles& spill);
 // The summary of a run's one page, written from its findings, which it takes: the last step.
-std::unique_ptr<SummaryStep> MakeSolePageSummary(const PageWriter& writer, unsigned nWorkers);
+std::unique_ptr<SummaryStep> MakeSolePageSummary(const PageWriter& writer, unsigned nWorkers,
+                                                 platform::SpillFiles& spill);

@@ -2,6 +2,25 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// Standard input, read to its end as a file of the disk would be: it is the command's own
+// stream, not a path of the disk.
+class StandardInput final : public platform::SequentialFile
+{
+public:
+    platform::Status Read(char* p, size_t nMax, size_t& nRead) override
+    {
+        nRead = std::fread(p, 1, nMax, stdin);
+        if (nRead == 0 && std::ferror(stdin))
+            return platform::Status::FromErrno(errno ? errno : EIO, "read", "-");
+        return platform::Status::Ok();
+    }
+};
+
+} // namespace
 
 void SplitPathList(std::string_view sList, bool bNulSeparated, std::vector<std::string>& paths)
 {
@@ -17,24 +36,26 @@ void SplitPathList(std::string_view sList, bool bNulSeparated, std::vector<std::
     }
 }
 
-platform::Status ReadPathList(const std::string& sFile, bool bNulSeparated,
-                              std::vector<std::string>& paths)
+platform::Status ReadPathList(platform::SequentialFiles& files, const std::string& sFile,
+                              bool bNulSeparated, std::vector<std::string>& paths)
 {
-    const bool bStdin = sFile == "-";
     // Read as a stream, not by its length: a pipe or a terminal has none.
-    std::FILE* file = bStdin ? stdin : std::fopen(sFile.c_str(), "rb");
-    if (!file)
-        return platform::Status::FromErrno(errno, "open", sFile);
+    StandardInput standardInput;
+    std::unique_ptr<platform::SequentialFile> opened;
+    if (sFile != "-")
+        if (platform::Status status = files.OpenSequential(sFile, opened); !status.ok())
+            return status;
+    platform::SequentialFile& file = opened ? *opened : standardInput;
     std::string sList;
     char buffer[1 << 16];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    for (;;) {
+        size_t n = 0;
+        if (platform::Status status = file.Read(buffer, sizeof buffer, n); !status.ok())
+            return status;
+        if (n == 0)
+            break;
         sList.append(buffer, n);
-    const int nErr = std::ferror(file) ? errno : 0;
-    if (!bStdin)
-        std::fclose(file);
-    if (nErr != 0 || (bStdin && std::ferror(stdin)))
-        return platform::Status::FromErrno(nErr ? nErr : EIO, "read", sFile);
+    }
     SplitPathList(sList, bNulSeparated, paths);
     return platform::Status::Ok();
 }

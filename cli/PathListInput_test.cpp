@@ -3,14 +3,11 @@
 #include "cli/PathListInput.h"
 #include "cli/ReportCommand.h"
 #include "platform/ByteSink.h"
-#include "platform/FileSystem.h"
-#include "tests/TempDir.h"
+#include "tests/MemoryDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-using testing_support::TempDir;
+using testing_support::MemoryDir;
 
 namespace {
 
@@ -44,14 +41,19 @@ TEST(PathListInput, SplitsLinesOrNulSeparatedEntriesByteForByte)
     }
 }
 
-TEST(PathListInput, AListThatCannotBeOpenedIsAnError)
+// A list that cannot be opened, and a folder, which opens and cannot be read, are errors that
+// name the list; nothing of them is taken.
+TEST(PathListInput, AListThatCannotBeOpenedOrReadIsAnError)
 {
-    TempDir dir;
-    Paths paths;
-    const platform::Status status = ReadPathList(dir.File("missing.txt"), false, paths);
-    EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.ToString().find("missing.txt"), std::string::npos);
-    EXPECT_TRUE(paths.empty());
+    MemoryDir dir;
+    const std::string sFolder = dir.Folder("folder.txt");
+    for (const std::string& sList : { dir.File("missing.txt"), sFolder }) {
+        Paths paths;
+        const platform::Status status = ReadPathList(dir.Disk(), sList, false, paths);
+        EXPECT_FALSE(status.ok()) << sList;
+        EXPECT_NE(status.ToString().find(sList), std::string::npos) << status.ToString();
+        EXPECT_TRUE(paths.empty());
+    }
 }
 
 struct CommandRun
@@ -61,22 +63,22 @@ struct CommandRun
     std::string err;
 };
 
-CommandRun RunCommand(const std::vector<std::string>& args)
+CommandRun RunCommand(const std::vector<std::string>& args, platform::FileSystem& disk)
 {
     platform::StringSink out, err;
-    const int rc = RunReportCommand(args, out, err, platform::RealFileSystem());
+    const int rc = RunReportCommand(args, out, err, disk);
     return { rc, out.Text(), err.Text() };
 }
 
 TEST(PathListInput, TheCommandScansTheListedPagesAfterThoseOfTheCommandLine)
 {
-    TempDir dir;
+    MemoryDir dir;
     const std::string a = dir.Write("a.html", "<a href=\"x\">");
     const std::string b = dir.Write("b.html", "<img src=\"y\">");
-    std::filesystem::create_directories(dir.File("sub"));
+    dir.Folder("sub");
     const std::string c = dir.Write("sub/c.html", "<a href=\"z\">");
     const std::string list = dir.Write("list", b + "\n" + dir.File("sub") + "\n");
-    const CommandRun r = RunCommand({ "--format", "json", "--files-from", list, a });
+    const CommandRun r = RunCommand({ "--format", "json", "--files-from", list, a }, dir.Disk());
     EXPECT_EQ(r.rc, kExitScanned) << r.err;
     const size_t pa = r.out.find(a), pb = r.out.find(b), pc = r.out.find(c);
     ASSERT_NE(pc, std::string::npos) << r.out; // a folder in the list stands for its pages
@@ -84,7 +86,7 @@ TEST(PathListInput, TheCommandScansTheListedPagesAfterThoseOfTheCommandLine)
     EXPECT_LT(pb, pc);
 
     const std::string nul = dir.Write("nul", std::string(a) + '\0');
-    const CommandRun one = RunCommand({ "-0", "--files-from", nul });
+    const CommandRun one = RunCommand({ "-0", "--files-from", nul }, dir.Disk());
     EXPECT_EQ(one.rc, kExitScanned) << one.err;
     // One page from a list still has its header: a pipe stage always sees the same form.
     EXPECT_EQ(one.out.rfind("==> " + a + " <==\r\n", 0), 0u) << one.out;
@@ -92,7 +94,7 @@ TEST(PathListInput, TheCommandScansTheListedPagesAfterThoseOfTheCommandLine)
 
 TEST(PathListInput, WrongUseAndAnUnreadableListAreTold)
 {
-    TempDir dir;
+    MemoryDir dir;
     const std::string empty = dir.Write("empty", "");
     struct Case
     {
@@ -108,7 +110,7 @@ TEST(PathListInput, WrongUseAndAnUnreadableListAreTold)
         { { "--files-from", empty }, kExitNotScanned, "keine Seite gefunden" },
     };
     for (const Case& c : cases) {
-        const CommandRun r = RunCommand(c.args);
+        const CommandRun r = RunCommand(c.args, dir.Disk());
         EXPECT_EQ(r.rc, c.rc) << c.args.back() << ": " << r.err;
         EXPECT_NE(r.err.find(c.sMessage), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());

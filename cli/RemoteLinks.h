@@ -15,7 +15,7 @@
 struct ReportOptions;
 namespace platform {
 class ByteSink;
-class FileSystem;
+class FileStore;
 } // namespace platform
 
 // The absolute http or https URL that a target names, its fragment kept: ASCII white space
@@ -31,7 +31,7 @@ std::optional<std::string> RemoteUrlOf(std::string_view sTarget);
 class CommandRemoteCheck final : public RemoteChecker
 {
 public:
-    CommandRemoteCheck(platform::FileSystem& disk, const ReportOptions& options,
+    CommandRemoteCheck(platform::FileStore& disk, const ReportOptions& options,
                        platform::ByteSink& err)
         : mDisk(disk), mOptions(options), mErr(err)
     { }
@@ -39,7 +39,7 @@ public:
     int Run(const std::function<void(const CheckProblem&)>& report) override;
 
 private:
-    platform::FileSystem& mDisk; // of the cache
+    platform::FileStore& mDisk; // of the cache
     const ReportOptions& mOptions;
     platform::ByteSink& mErr;
     RemoteCheck mCheck;

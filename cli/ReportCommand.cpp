@@ -15,8 +15,7 @@
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
 #include "platform/FreedMemory.h"
-#include "platform/OutputFile.h"
-#include "platform/OutputTree.h"
+#include "platform/OutputFiles.h"
 #include "platform/ProgramInfo.h"
 #include "pool/OrderedPool.h"
 #include "text/ControlEscape.h"
@@ -84,12 +83,12 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
 
 // Check options: those of --check made ready for the site check; the exit status of a usage
 // error (a --root that is no folder, an expression that is none).
-std::optional<int> CheckOptions(const ReportOptions& options, platform::FileSystem& disk,
+std::optional<int> CheckOptions(const ReportOptions& options, platform::PathKinds& kinds,
                                 platform::ByteSink& err, SiteCheckOptions& check)
 {
     if (!options.bCheck)
         return std::nullopt;
-    if (!options.sRoot.empty() && disk.KindOf(options.sRoot) != platform::FileKind::Directory)
+    if (!options.sRoot.empty() && kinds.KindOf(options.sRoot) != platform::FileKind::Directory)
         return Usage(err, "--root ist kein Ordner: " + text::EscapeControls(options.sRoot));
     if (std::string sError; !MakeCheckOptions(options, check, sError))
         return Usage(err, sError);
@@ -105,14 +104,15 @@ struct RunPages
     int nWorst = kExitScanned; // folders that could not be read
 };
 
-// Collect pages: those the paths name, the list's after the command line's; the exit status
-// when the list cannot be read or no page is found.
-std::optional<int> CollectAll(ReportOptions& options, platform::FileSystem& disk,
+// Collect pages: those the paths name, the list's (read from lists) after the command line's;
+// the exit status when the list cannot be read or no page is found.
+std::optional<int> CollectAll(ReportOptions& options, platform::SequentialFiles& lists,
+                              platform::PathKinds& kinds, platform::FolderListing& folders,
                               platform::ByteSink& err, RunPages& pages)
 {
     if (!options.sFilesFrom.empty()) {
         if (platform::Status status
-            = ReadPathList(options.sFilesFrom, options.bNulSeparated, options.paths);
+            = ReadPathList(lists, options.sFilesFrom, options.bNulSeparated, options.paths);
             !status.ok()) {
             Say(err, { "Pfadliste nicht lesbar: ", status.ToString() });
             return kExitFailed;
@@ -120,7 +120,8 @@ std::optional<int> CollectAll(ReportOptions& options, platform::FileSystem& disk
     }
     std::vector<platform::Status> walkFailures;
     PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
-    const bool bFolder = CollectPages(disk, disk, options.paths, search, pages.jobs, walkFailures);
+    const bool bFolder
+        = CollectPages(kinds, folders, options.paths, search, pages.jobs, walkFailures);
     for (const platform::Status& status : walkFailures) {
         Say(err, { "Ordner nicht lesbar: ", status.ToString() });
         pages.nWorst = kExitFailed;
@@ -133,11 +134,12 @@ std::optional<int> CollectAll(ReportOptions& options, platform::FileSystem& disk
     return std::nullopt;
 }
 
-// Open outputs: the folder of --output-dir and the file of -o; the exit status when one of
-// them cannot be used.
+// Open outputs: the folder of --output-dir and the file of -o, each opened only when asked
+// for; the exit status when one of them cannot be used.
 std::optional<int> OpenOutputs(const ReportOptions& options, const std::vector<PageJob>& pages,
-                               platform::ByteSink& err, platform::OutputTree& tree,
-                               platform::OutputFile& file)
+                               platform::OutputFiles& outputs, platform::ByteSink& err,
+                               std::unique_ptr<platform::OutputFolder>& folder,
+                               std::unique_ptr<platform::OutputStream>& file)
 {
     if (!options.sOutputDir.empty()) {
         // Two pages with one report name would overwrite each other's report.
@@ -145,13 +147,14 @@ std::optional<int> OpenOutputs(const ReportOptions& options, const std::vector<P
         for (const PageJob& job : pages)
             if (!names.insert(job.sRelative).second)
                 return Usage(err, "zwei Seiten hätten denselben Bericht " + job.sRelative);
-        if (platform::Status status = tree.Open(options.sOutputDir); !status.ok()) {
+        if (platform::Status status = outputs.OpenOutputFolder(options.sOutputDir, folder);
+            !status.ok()) {
             Say(err, { "Ordner für die Berichte nicht nutzbar: ", status.ToString() });
             return kExitFailed;
         }
     }
     if (!options.sOutput.empty()) {
-        if (platform::Status status = file.Open(options.sOutput); !status.ok()) {
+        if (platform::Status status = outputs.OpenOutput(options.sOutput, file); !status.ok()) {
             Say(err, { "Bericht nicht geschrieben: ", status.ToString() });
             return kExitFailed;
         }
@@ -214,11 +217,11 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     if (std::optional<int> nExit = CheckOptions(options, disk, err, checkOptions))
         return *nExit;
     RunPages pages;
-    if (std::optional<int> nExit = CollectAll(options, disk, err, pages))
+    if (std::optional<int> nExit = CollectAll(options, disk, disk, disk, err, pages))
         return *nExit;
-    platform::OutputTree tree(disk);
-    platform::OutputFile file;
-    if (std::optional<int> nExit = OpenOutputs(options, pages.jobs, err, tree, file))
+    std::unique_ptr<platform::OutputFolder> folder; // --output-dir
+    std::unique_ptr<platform::OutputStream> file; // -o
+    if (std::optional<int> nExit = OpenOutputs(options, pages.jobs, disk, err, folder, file))
         return *nExit;
 
     // Run: the check and the writers the options ask for, every page through its steps on the
@@ -234,14 +237,14 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(options.format, options.bRemote);
     std::unique_ptr<SiteCheck> check;
     if (options.bCheck)
-        check = std::make_unique<SiteCheck>(disk, *problemWriter, std::move(checkOptions),
+        check = std::make_unique<SiteCheck>(disk, disk, *problemWriter, std::move(checkOptions),
                                             pages.jobs);
     // On a terminal, the names that frame the reports show their control bytes escaped.
     const std::unique_ptr<PageWriter> writer
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
-    PageRun run({ disk, *writer, options.sOutputDir.empty() ? nullptr : &tree, check.get(),
-                  options.bSummary, pages.jobs.size() == 1, nWorkers });
-    OutputSink sink(options.sOutput.empty() ? nullptr : &file, out, err);
+    PageRun run({ disk, disk, *writer, folder.get(), check.get(), options.bSummary,
+                  pages.jobs.size() == 1, nWorkers });
+    OutputSink sink(file.get(), out, err);
     PagesInOrder taken(err, sink, *writer, check.get(), pages.bSeveral, pages.nWorst);
     RunInOrder<PageOutput>(
         pages.jobs.size(), nWorkers, kWaitingBytes,

@@ -4,6 +4,7 @@
 #include "platform/ByteSink.h"
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
+#include "tests/MemoryDir.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using testing_support::ReadAll;
+using testing_support::MemoryDir;
 using testing_support::TempDir;
 
 namespace {
@@ -24,8 +25,7 @@ struct Result
     std::string err;
 };
 
-Result RunCommand(std::vector<std::string> args,
-                  platform::FileSystem& disk = platform::RealFileSystem())
+Result RunCommand(std::vector<std::string> args, platform::FileSystem& disk)
 {
     platform::StringSink out, err;
     const int rc = RunReportCommand(args, out, err, disk);
@@ -52,16 +52,16 @@ int CountOf(const std::string& s, const std::string& part)
 
 TEST(ReportCommand, PagesOfAFolderComeInSortedOrderWithAnyNumberOfWorkers)
 {
-    TempDir dir;
-    std::filesystem::create_directories(dir.File("sub"));
+    MemoryDir dir;
+    dir.Folder("sub");
     // Written in an order other than the sorted one, with sizes that make some finish later.
     for (int i = 199; i >= 0; --i)
         dir.Write((i % 3 ? "" : "sub/") + std::to_string(i) + ".html", PageWithLinks(i * 13 % 97));
-    const Result one = RunCommand({ "-j", "1", dir.Path() });
+    const Result one = RunCommand({ "-j", "1", dir.Path() }, dir.Disk());
     ASSERT_EQ(one.rc, 0) << one.err;
     // Far more workers than threads can be started are capped, never an abort.
     for (const char* jobs : { "2", "8", "15", "40000" }) {
-        const Result many = RunCommand({ "-j", jobs, dir.Path() });
+        const Result many = RunCommand({ "-j", jobs, dir.Path() }, dir.Disk());
         EXPECT_EQ(many.rc, 0);
         EXPECT_TRUE(many.out == one.out) << "-j " << jobs;
     }
@@ -80,11 +80,11 @@ TEST(ReportCommand, PagesOfAFolderComeInSortedOrderWithAnyNumberOfWorkers)
 
 TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
 {
-    TempDir dir;
+    MemoryDir dir;
     dir.Write("a.html", PageWithLinks(1));
     dir.Write("bad.html", PageWithLinks(2));
     dir.Write("c.html", PageWithLinks(3));
-    platform::FaultyFileSystem faulty;
+    platform::FaultyFileSystem faulty(dir.Disk());
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
     const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() }, faulty);
     EXPECT_EQ(r.rc, kExitFailed);
@@ -98,12 +98,12 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
 
 TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
 {
-    TempDir dir;
+    MemoryDir dir;
     const std::string good = dir.Write("good.html", "<a href=\"good.html\">");
     const std::string empty = dir.Write("empty.html", "");
     const std::string broken = dir.Write("broken.html", "<img src=\"gone.png\">");
     const std::string unreadable = dir.Write("unreadable.html", "<p>");
-    platform::FaultyFileSystem faulty;
+    platform::FaultyFileSystem faulty(dir.Disk());
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "unreadable.html");
     struct Case
     {
@@ -130,18 +130,63 @@ TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
 
 TEST(ReportCommand, OutputDirHoldsEachPagesOwnReportMirroringTheTree)
 {
-    TempDir dir;
-    std::filesystem::create_directories(dir.File("site/a/b"));
+    MemoryDir dir;
+    dir.Folder("site/a/b");
     const std::string top = dir.Write("site/index.html", PageWithLinks(4));
     const std::string deep = dir.Write("site/a/b/page.HTM", PageWithLinks(9));
-    const Result r = RunCommand({ "--output-dir", dir.File("out"), dir.File("site") });
+    const Result r = RunCommand({ "--output-dir", dir.File("out"), dir.File("site") }, dir.Disk());
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(r.out.empty());
-    EXPECT_EQ(ReadAll(dir.File("out/index.html.txt")), RunCommand({ top }).out);
-    EXPECT_EQ(ReadAll(dir.File("out/a/b/page.HTM.txt")), RunCommand({ deep }).out);
-    const Result json = RunCommand({ "--format", "json", "--output-dir", dir.File("out"), deep });
+    EXPECT_EQ(dir.ReadAll(dir.File("out/index.html.txt")), RunCommand({ top }, dir.Disk()).out);
+    EXPECT_EQ(dir.ReadAll(dir.File("out/a/b/page.HTM.txt")), RunCommand({ deep }, dir.Disk()).out);
+    const Result json
+        = RunCommand({ "--format", "json", "--output-dir", dir.File("out"), deep }, dir.Disk());
     EXPECT_EQ(json.rc, 0) << json.err;
-    EXPECT_EQ(ReadAll(dir.File("out/page.HTM.json")), RunCommand({ "--format", "json", deep }).out);
+    EXPECT_EQ(dir.ReadAll(dir.File("out/page.HTM.json")),
+              RunCommand({ "--format", "json", deep }, dir.Disk()).out);
+}
+
+// -o: the output goes to its file, which is replaced whole at the end; a run whose lone page
+// cannot be read, and a run whose output cannot be written, leave the old file as it was.
+TEST(ReportCommand, TheOutputFileIsReplacedWholeOnlyByARunThatWroteIt)
+{
+    MemoryDir dir;
+    const std::string page = dir.Write("page.html", PageWithLinks(2));
+    const std::string sOut = dir.File("out.txt");
+    const std::string sReport = RunCommand({ page }, dir.Disk()).out;
+    const Result r = RunCommand({ "-o", sOut, page }, dir.Disk());
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(dir.ReadAll(sOut), sReport);
+
+    dir.Write("page.html", PageWithLinks(5));
+    platform::FaultyFileSystem faulty(dir.Disk());
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "page.html");
+    EXPECT_EQ(RunCommand({ "-o", sOut, page }, faulty).rc, kExitFailed);
+    EXPECT_EQ(dir.ReadAll(sOut), sReport);
+
+    faulty.FailOn(platform::FaultyFileSystem::Op::WriteStream, "out.txt");
+    const Result failed = RunCommand({ "-o", sOut, page }, faulty);
+    EXPECT_EQ(failed.rc, kExitFailed);
+    EXPECT_EQ(CountOf(failed.err, "Bericht nicht geschrieben: "), 1) << failed.err;
+    EXPECT_NE(failed.err.find(sOut), std::string::npos) << failed.err;
+    EXPECT_EQ(dir.ReadAll(sOut), sReport);
+}
+
+// A page's report that cannot be written below --output-dir is said; the others are written.
+TEST(ReportCommand, AReportFileThatCannotBeWrittenIsSaidAndTheOthersAreWritten)
+{
+    MemoryDir dir;
+    const std::string a = dir.Write("site/a.html", PageWithLinks(1));
+    dir.Write("site/b.html", PageWithLinks(2));
+    platform::FaultyFileSystem faulty(dir.Disk());
+    faulty.FailOn(platform::FaultyFileSystem::Op::WriteStream, "b.html.txt");
+    const Result r = RunCommand({ "--output-dir", dir.File("out"), dir.File("site") }, faulty);
+    EXPECT_EQ(r.rc, kExitFailed);
+    EXPECT_EQ(CountOf(r.err, "Bericht nicht geschrieben: "), 1) << r.err;
+    EXPECT_NE(r.err.find(dir.File("out/b.html.txt")), std::string::npos) << r.err;
+    EXPECT_EQ(dir.ReadAll(dir.File("out/a.html.txt")), RunCommand({ a }, dir.Disk()).out);
+    EXPECT_FALSE(dir.Exists(dir.File("out/b.html.txt")));
 }
 
 namespace {
@@ -184,7 +229,7 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
         EXPECT_NE(err.mText.find("sub\\033[2J"), std::string::npos) << err.mText;
     EXPECT_EQ(err.mText.find('\x1b'), std::string::npos) << err.mText;
 
-    const Result plain = RunCommand({ dir.Path() });
+    const Result plain = RunCommand({ dir.Path() }, platform::RealFileSystem());
     EXPECT_NE(plain.out.find("==> " + dir.File(sName) + " <==\r\n"), std::string::npos);
     ::chmod(dir.File("sub\x1b[2J").c_str(), 0700);
 
@@ -202,14 +247,14 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
 // message and exit 3; in JSON the line of a page not scanned stands for it, in its place.
 TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
 {
-    TempDir dir;
+    MemoryDir dir;
     dir.Write("a.html", PageWithLinks(2));
     std::string sHuge = "<STYLE>";
     for (int i = 0; i < 3400; ++i)
         sHuge += "@import url(";
     dir.Write("b.html", sHuge + ")</STYLE>");
     dir.Write("c.html", PageWithLinks(1));
-    const Result json = RunCommand({ "--format", "json", dir.Path() });
+    const Result json = RunCommand({ "--format", "json", dir.Path() }, dir.Disk());
     EXPECT_EQ(json.rc, 3);
     EXPECT_EQ(CountOf(json.err, "Bericht zu groß (über 64 MiB), nicht erstellt"), 1) << json.err;
     const std::string sRefused = "{\"file\":\"" + dir.File("b.html")
@@ -220,7 +265,7 @@ TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
     EXPECT_LT(json.out.find("a.html"), nAt);
     EXPECT_GT(json.out.find("c.html"), nAt);
 
-    const Result text = RunCommand({ dir.Path() });
+    const Result text = RunCommand({ dir.Path() }, dir.Disk());
     EXPECT_EQ(text.rc, 3);
     EXPECT_EQ(CountOf(text.out, "==> "), 2);
     EXPECT_EQ(text.out.find("b.html"), std::string::npos);
@@ -230,8 +275,8 @@ TEST(ReportCommand, APageTooRichToReportIsRefusedInEveryForm)
 // --output-dir and with both. Every mode is expected to end with the closing line of --check
 // alone, which is given back; each run is handed to each with whether it was --check alone.
 template<class Each>
-std::string CheckInEveryMode(TempDir& dir, const std::vector<std::string>& args, Each&& each,
-                             platform::FileSystem& disk = platform::RealFileSystem())
+std::string CheckInEveryMode(MemoryDir& dir, const std::vector<std::string>& args, Each&& each,
+                             platform::FileSystem& disk)
 {
     std::string sClosing; // the last message line of --check alone
     for (const bool bSummary : { false, true })
@@ -261,19 +306,21 @@ std::string CheckInEveryMode(TempDir& dir, const std::vector<std::string>& args,
 // counted.
 TEST(ReportCommand, APageTooRichToReportIsCheckedAllTheSame)
 {
-    TempDir dir;
-    std::filesystem::create_directory(dir.File("site"));
+    MemoryDir dir;
+    dir.Folder("site");
     dir.Write("site/a.html", "<a href=\"b.html\">x</a>");
     std::string sHuge = "<a href=\"missing.html\">x</a><STYLE>";
     for (int i = 0; i < 3400; ++i)
         sHuge += "@import url(";
     dir.Write("site/b.html", sHuge + ")</STYLE>");
     // The style sheets that the page names in its chain are left unchecked.
-    const std::string sClosing
-        = CheckInEveryMode(dir, { "--exclude", "^@import" }, [](const Result& r, bool bAlone) {
-              EXPECT_EQ(r.rc, bAlone ? kExitMissing : kExitFailed);
-              EXPECT_EQ(CountOf(r.out, "Ziel fehlt: missing.html"), 1) << r.out;
-          });
+    const std::string sClosing = CheckInEveryMode(
+        dir, { "--exclude", "^@import" },
+        [](const Result& r, bool bAlone) {
+            EXPECT_EQ(r.rc, bAlone ? kExitMissing : kExitFailed);
+            EXPECT_EQ(CountOf(r.out, "Ziel fehlt: missing.html"), 1) << r.out;
+        },
+        dir.Disk());
     EXPECT_NE(sClosing.find("geprüft: 2 Seiten"), std::string::npos) << sClosing;
 }
 
@@ -281,12 +328,12 @@ TEST(ReportCommand, APageTooRichToReportIsCheckedAllTheSame)
 // --summary and --output-dir the closing line counts it as --check alone does.
 TEST(ReportCommand, APageThatCannotBeReadIsCountedAsNotCheckedInEveryMode)
 {
-    TempDir dir;
-    std::filesystem::create_directory(dir.File("site"));
+    MemoryDir dir;
+    dir.Folder("site");
     dir.Write("site/a.html", "<a href=\"b.html\">x</a>");
     dir.Write("site/b.html", "x");
     dir.Write("site/bad.html", "<a href=\"missing.html\">x</a>");
-    platform::FaultyFileSystem faulty;
+    platform::FaultyFileSystem faulty(dir.Disk());
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
     const std::string sClosing = CheckInEveryMode(
         dir, { "-j", "1" },
@@ -320,20 +367,21 @@ TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
         SCOPED_TRACE(std::string(c.sFormat) + " " + std::to_string(c.nUnits));
         const bool bJson = c.sFormat == std::string("json");
         const std::string sSuffix = bJson ? ".json" : ".txt";
-        TempDir dir;
-        std::filesystem::create_directory(dir.File("site"));
+        MemoryDir dir;
+        dir.Folder("site");
         const std::string a = dir.Write("site/a.html", PageWithLinks(2));
         std::string sHuge = "<STYLE>";
         for (int i = 0; i < c.nUnits; ++i)
             sHuge += "@import url(";
         const std::string b = dir.Write("site/b.html", sHuge + ")</STYLE>");
-        const Result own = RunCommand({ "--format", c.sFormat, b });
+        const Result own = RunCommand({ "--format", c.sFormat, b }, dir.Disk());
         ASSERT_EQ(own.rc, c.bOwnOutputPasses ? 3 : 0);
         const std::string sRefused = "{\"file\":\"" + b
             + "\",\"outcome\":\"report_too_large\",\"length\":" + std::to_string(sHuge.size() + 9)
             + ",\"links\":[],\"images\":[],\"css\":[],\"script_tags\":false,\"scripts\":[]}\n";
         // The summary of the other page alone, and of no page.
-        const std::string sOfA = RunCommand({ "--summary", "--format", c.sFormat, a }).out;
+        const std::string sOfA
+            = RunCommand({ "--summary", "--format", c.sFormat, a }, dir.Disk()).out;
         const std::string sOfNone = bJson
             ? ""
             : "Links - HREF: 0\n\nBilder - IMG: 0\n\nCSS - URL: 0\n\nJava - SCRIPT: 0\n";
@@ -348,28 +396,28 @@ TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
             many.push_back(dir.File("site"));
             one.push_back(b);
 
-            const Result site = RunCommand(many);
+            const Result site = RunCommand(many, dir.Disk());
             EXPECT_EQ(site.rc, 3);
             EXPECT_EQ(CountOf(site.err, "Bericht zu groß (über 64 MiB), nicht erstellt"), 1)
                 << site.err;
             // Compared whole, shown by its length: a summary holding the page passes 64 MiB.
             EXPECT_TRUE(site.out == sOfA) << site.out.size() << " bytes";
             if (bOutputDir) {
-                EXPECT_EQ(ReadAll(out + "/a.html" + sSuffix),
-                          RunCommand({ "--format", c.sFormat, a }).out);
+                EXPECT_EQ(dir.ReadAll(out + "/a.html" + sSuffix),
+                          RunCommand({ "--format", c.sFormat, a }, dir.Disk()).out);
                 if (bJson)
-                    EXPECT_EQ(ReadAll(out + "/b.html.json"), sRefused);
+                    EXPECT_EQ(dir.ReadAll(out + "/b.html.json"), sRefused);
                 else
-                    EXPECT_FALSE(std::filesystem::exists(out + "/b.html.txt"));
-                std::filesystem::remove_all(out);
+                    EXPECT_FALSE(dir.Exists(out + "/b.html.txt"));
+                dir.RemoveFilesBelow(out);
             }
 
-            const Result lone = RunCommand(one);
+            const Result lone = RunCommand(one, dir.Disk());
             EXPECT_EQ(lone.rc, 3);
             EXPECT_EQ(CountOf(lone.err, "Bericht zu groß"), 1) << lone.err;
             EXPECT_TRUE(lone.out == sOfNone) << lone.out.size() << " bytes";
             if (bOutputDir && !bJson)
-                EXPECT_FALSE(std::filesystem::exists(out + "/b.html.txt"));
+                EXPECT_FALSE(dir.Exists(out + "/b.html.txt"));
         }
     }
 }
@@ -380,9 +428,9 @@ TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
 // its path and passes over a hidden one. A page read for both is read once.
 TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode)
 {
-    TempDir dir;
-    std::filesystem::create_directory(dir.File("site"));
-    std::filesystem::create_directory(dir.File("extra"));
+    MemoryDir dir;
+    dir.Folder("site");
+    dir.Folder("extra");
     const std::string a = dir.Write(
         "site/a.html", "<p>\r\n\t<a href=\"gone-a.html\">\n\n  <img src=\"gone-b.png\">");
     std::string sBig = "<a href=\"gone-big.html\">";
@@ -392,25 +440,28 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
     const std::string blank = " " + dir.Write("extra/b.html", "<a href=\"gone-a.html\">");
     const std::string hidden = dir.Write("extra/.hidden.html", "<a href=\"gone-hidden.html\">");
     std::string sAlone; // the problems found by --check alone
-    CheckInEveryMode(dir, { "-j", "1", blank, hidden }, [&](const Result& r, bool bAlone) {
-        EXPECT_EQ(r.rc, kExitMissing) << r.err;
-        std::string sProblems;
-        std::istringstream lines(r.out);
-        for (std::string sLine; std::getline(lines, sLine);)
-            if (sLine.find(": Ziel fehlt: ") != std::string::npos)
-                sProblems += sLine + "\n";
-        if (bAlone)
-            sAlone = sProblems;
-        EXPECT_EQ(sProblems, sAlone);
-        EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht gefunden: " + blank), 1) << r.err;
-        // The summary holds what the scan found: the page of the path with a blank, nothing of
-        // the hidden page and of the page over 1 MiB.
-        if (r.out.find("Links - HREF: ") != std::string::npos) {
-            EXPECT_NE(r.out.find("     2       2  gone-a.html\n"), std::string::npos) << r.out;
-            EXPECT_EQ(r.out.find("  gone-hidden.html\n"), std::string::npos);
-            EXPECT_EQ(r.out.find("  gone-big.html\n"), std::string::npos);
-        }
-    });
+    CheckInEveryMode(
+        dir, { "-j", "1", blank, hidden },
+        [&](const Result& r, bool bAlone) {
+            EXPECT_EQ(r.rc, kExitMissing) << r.err;
+            std::string sProblems;
+            std::istringstream lines(r.out);
+            for (std::string sLine; std::getline(lines, sLine);)
+                if (sLine.find(": Ziel fehlt: ") != std::string::npos)
+                    sProblems += sLine + "\n";
+            if (bAlone)
+                sAlone = sProblems;
+            EXPECT_EQ(sProblems, sAlone);
+            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht gefunden: " + blank), 1) << r.err;
+            // The summary holds what the scan found: the page of the path with a blank, nothing of
+            // the hidden page and of the page over 1 MiB.
+            if (r.out.find("Links - HREF: ") != std::string::npos) {
+                EXPECT_NE(r.out.find("     2       2  gone-a.html\n"), std::string::npos) << r.out;
+                EXPECT_EQ(r.out.find("  gone-hidden.html\n"), std::string::npos);
+                EXPECT_EQ(r.out.find("  gone-big.html\n"), std::string::npos);
+            }
+        },
+        dir.Disk());
     for (const std::string& sPlace :
          { a + ":2:11: Ziel fehlt: gone-a.html", a + ":4:13: Ziel fehlt: gone-b.png",
            dir.File("site/big.html") + ":1:10: Ziel fehlt: gone-big",
@@ -420,7 +471,7 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
 
     // Each page is read once in every mode: the scan reads three (not the hidden one), the check
     // alone three (not the one whose path has a blank), both together four.
-    platform::FaultyFileSystem counting;
+    platform::FaultyFileSystem counting(dir.Disk());
     struct Case
     {
         std::vector<std::string> mode;

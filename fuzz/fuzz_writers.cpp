@@ -15,6 +15,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "inventory/PageSummary.h"
 #include "inventory/SiteInventory.h"
+#include "platform/MemoryDisk.h"
 #include "tests/JsonOutput.h"
 
 #include <nlohmann/json.hpp>
@@ -112,7 +113,8 @@ void CheckSummary(const PageWriter& writer, const std::string& sPage)
     if (!ScanContent(sContent, f, measure).ok())
         return;
     PageSummary page(f);
-    SiteInventory inventory;
+    platform::MemoryDisk disk; // an inventory of one page writes no run
+    SiteInventory inventory(disk);
     inventory.Add(f);
     PieceSink direct(LongestText(f) + 200), through(LongestText(f) + 200);
     FUZZ_CHECK(writer.WriteInventory(page, direct).ok(), "the summary failed");

@@ -5,7 +5,7 @@
 // order of the target.
 
 #include "inventory/InventorySource.h"
-#include "platform/ScratchFile.h"
+#include "platform/SpillFiles.h"
 #include "platform/Status.h"
 
 #include <algorithm>
@@ -89,7 +89,7 @@ protected:
 class RunReader final : public EntrySource
 {
 public:
-    explicit RunReader(const platform::ScratchFile& file, int64_t nFrom = 0)
+    explicit RunReader(const platform::SpillFile& file, int64_t nFrom = 0)
         : mFile(file), mOffset(nFrom)
     { }
 
@@ -101,7 +101,7 @@ private:
 
     static constexpr size_t kBlock = size_t(1) << 16;
 
-    const platform::ScratchFile& mFile;
+    const platform::SpillFile& mFile;
     std::string mText;
     std::unique_ptr<char[]> mBuffer; // kBlock long once the first block is read
     size_t mSize = 0; // of what mBuffer holds

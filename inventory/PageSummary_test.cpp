@@ -4,6 +4,7 @@
 #include "forms/JsonPageWriter.h"
 #include "forms/TextPageWriter.h"
 #include "inventory/SiteInventory.h"
+#include "platform/MemoryDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ public:
 // through an inventory holding this page alone.
 void ExpectSameAsInventory(const Findings& f, const std::string& sCase)
 {
-    SiteInventory inventory;
+    platform::MemoryDisk disk; // the inventory of one page writes no run
+    SiteInventory inventory(disk);
     inventory.Add(f);
     const TextPageWriter text;
     const JsonPageWriter json;

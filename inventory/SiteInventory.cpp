@@ -90,12 +90,12 @@ void AddAllTo(SiteInventory::Table& table, size_t n, const TargetAt& target)
     }
 }
 
-// Writes the shard's tables out as one more sorted run and empties them; nothing changes when
-// the run cannot be written.
-void Spill(SiteInventory::Shard& shard)
+// Writes the shard's tables out as one more sorted run, to a file of spill, and empties them;
+// nothing changes when the run cannot be written.
+void Spill(platform::SpillFiles& spill, SiteInventory::Shard& shard)
 {
-    platform::ScratchFile run;
-    if (!run.Open().ok()) {
+    std::unique_ptr<platform::SpillFile> run;
+    if (!spill.OpenSpillFile(run).ok()) {
         shard.bSpillFailed = true;
         return;
     }
@@ -106,7 +106,7 @@ void Spill(SiteInventory::Shard& shard)
             AppendRecord(sBlock, static_cast<TargetKind>(k), table.counts.TextAt(i),
                          table.counts.CountAt(i), table.pages[i]);
             if (sBlock.size() >= (size_t(1) << 16)) {
-                if (!run.Append(sBlock).ok()) {
+                if (!run->Append(sBlock).ok()) {
                     shard.bSpillFailed = true;
                     return;
                 }
@@ -114,7 +114,7 @@ void Spill(SiteInventory::Shard& shard)
             }
         }
     }
-    if (!run.Append(sBlock).ok()) {
+    if (!run->Append(sBlock).ok()) {
         shard.bSpillFailed = true;
         return;
     }
@@ -153,9 +153,10 @@ platform::Status Emit(SourceMerge&& merge, const std::array<SiteInventory::Stats
 
 } // namespace
 
-SiteInventory::SiteInventory(size_t nMemoryBudget, unsigned nThreads, size_t nIndexStep)
-    : mMemoryBudget(nMemoryBudget), mSpillBytes(nMemoryBudget / 4 / kShards), mThreads(nThreads),
-      mIndexStep(std::max<size_t>(nIndexStep, 1))
+SiteInventory::SiteInventory(platform::SpillFiles& spill, size_t nMemoryBudget, unsigned nThreads,
+                             size_t nIndexStep)
+    : mSpill(spill), mMemoryBudget(nMemoryBudget), mSpillBytes(nMemoryBudget / 4 / kShards),
+      mThreads(nThreads), mIndexStep(std::max<size_t>(nIndexStep, 1))
 { }
 
 size_t SiteInventory::Runs() const
@@ -322,7 +323,7 @@ void SiteInventory::AddToShard(size_t k, const PageTargets& page)
                      page.ScriptText(page.scripts[page.scriptStarts[k] + j]), 1);
              });
     if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
-        Spill(shard);
+        Spill(mSpill, shard);
 }
 
 platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
@@ -335,8 +336,8 @@ platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
             return status;
         std::vector<std::unique_ptr<EntrySource>> sources;
         for (const Shard& shard : mShards)
-            for (const platform::ScratchFile& run : shard.runs)
-                sources.push_back(std::make_unique<RunReader>(run));
+            for (const std::unique_ptr<platform::SpillFile>& run : shard.runs)
+                sources.push_back(std::make_unique<RunReader>(*run));
         return Emit(SourceMerge(std::move(sources)), mStats, visitor);
     }
     // The shards hold different targets: their sums are the inventory's.
@@ -360,18 +361,18 @@ platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
 
 namespace {
 
-// Merges the runs of one shard into one, counting what its sections need and noting the index
-// of the merged run. Nothing changes when the merged run cannot be written.
-platform::Status MergeShardRuns(SiteInventory::Shard& shard, RunIndex index,
-                                std::array<SiteInventory::Stats, kKinds>& stats)
+// Merges the runs of one shard into one (a file of spill), counting what its sections need and
+// noting the index of the merged run. Nothing changes when the merged run cannot be written.
+platform::Status MergeShardRuns(platform::SpillFiles& spill, SiteInventory::Shard& shard,
+                                RunIndex index, std::array<SiteInventory::Stats, kKinds>& stats)
 {
     std::vector<std::unique_ptr<EntrySource>> sources;
-    for (const platform::ScratchFile& run : shard.runs)
-        sources.push_back(std::make_unique<RunReader>(run));
+    for (const std::unique_ptr<platform::SpillFile>& run : shard.runs)
+        sources.push_back(std::make_unique<RunReader>(*run));
     const bool bRewrite = shard.runs.size() > 1;
-    platform::ScratchFile merged;
+    std::unique_ptr<platform::SpillFile> merged;
     if (bRewrite)
-        if (platform::Status status = merged.Open(); !status.ok())
+        if (platform::Status status = spill.OpenSpillFile(merged); !status.ok())
             return status;
     SourceMerge merge(std::move(sources));
     TargetKind kind;
@@ -390,7 +391,7 @@ platform::Status MergeShardRuns(SiteInventory::Shard& shard, RunIndex index,
             continue;
         AppendRecord(sBlock, kind, sTarget, nCount, nPages);
         if (sBlock.size() >= (size_t(1) << 16)) {
-            if (platform::Status status = merged.Append(sBlock); !status.ok())
+            if (platform::Status status = merged->Append(sBlock); !status.ok())
                 return status;
             sBlock.clear();
         }
@@ -400,7 +401,7 @@ platform::Status MergeShardRuns(SiteInventory::Shard& shard, RunIndex index,
     shard.index = std::move(index);
     if (!bRewrite)
         return platform::Status::Ok();
-    if (platform::Status status = merged.Append(sBlock); !status.ok())
+    if (platform::Status status = merged->Append(sBlock); !status.ok())
         return status;
     shard.runs.clear();
     shard.runs.push_back(std::move(merged));
@@ -436,7 +437,7 @@ platform::Status SiteInventory::MergeRuns()
             auto merge = [&, k] {
                 Shard& shard = mShards[k];
                 const size_t nRuns = shard.runs.size();
-                Spill(shard);
+                Spill(mSpill, shard);
                 // Nothing more comes: the memory kept for it goes.
                 for (Table& table : shard.tables) {
                     table.counts.Clear();
@@ -444,7 +445,8 @@ platform::Status SiteInventory::MergeRuns()
                 }
                 statuses[k] = shard.runs.size() == nRuns
                     ? platform::Status::Error("inventory", "", "a sorted run could not be written")
-                    : MergeShardRuns(shard, RunIndex(mIndexStep, mMemoryBudget / 16 / kShards),
+                    : MergeShardRuns(mSpill, shard,
+                                     RunIndex(mIndexStep, mMemoryBudget / 16 / kShards),
                                      shardStats[k]);
             };
             try {
@@ -507,9 +509,9 @@ platform::Status SiteInventory::WriteStretch(const InventoryForm& form, std::str
 {
     std::vector<std::unique_ptr<EntrySource>> sources;
     for (const Shard& shard : mShards)
-        for (const platform::ScratchFile& run : shard.runs)
+        for (const std::unique_ptr<platform::SpillFile>& run : shard.runs)
             sources.push_back(std::make_unique<RunReader>(
-                run, sLow.empty() || shard.runs.size() > 1 ? 0 : shard.index.StartFor(sLow)));
+                *run, sLow.empty() || shard.runs.size() > 1 ? 0 : shard.index.StartFor(sLow)));
     SourceMerge merge(std::move(sources));
     GatedSink gate(out);
     SinkWriter writer(gate);

@@ -10,9 +10,10 @@
 // shards by a hash of their text, each with its own lock, so that workers add in parallel.
 // Compact: per shard and kind a keyed hash table whose texts stand one after another in one
 // block. Bounded in memory: once a shard's tables pass its share of a quarter of the memory
-// budget they are written out as a sorted run to a scratch file (platform::ScratchFile, which
-// leaves nothing behind however the process ends) and start afresh; Visit merges the shards and
-// the runs. The inventory collects; a writer writes what Visit hands it.
+// budget they are written out as a sorted run to a spill file (platform::SpillFiles; on the real
+// disk a scratch file, which leaves nothing behind however the process ends) and start afresh;
+// Visit merges the shards and the runs. The inventory collects; a writer writes what Visit hands
+// it.
 //
 // A summary of runs is written by several threads at once: it is cut into stretches of about a
 // MiB of entries by the keys its runs' indexes note (RunIndex, each held to a share of a
@@ -24,11 +25,12 @@
 #include "analysis/Findings.h"
 #include "inventory/InventoryRuns.h"
 #include "inventory/InventorySource.h"
-#include "platform/ScratchFile.h"
+#include "platform/SpillFiles.h"
 #include "platform/Status.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -42,9 +44,10 @@ inline constexpr size_t kRunIndexStep = size_t(16) << 10;
 class SiteInventory final : public InventorySource
 {
 public:
-    // nThreads: how many threads may write a summary of runs at once.
-    explicit SiteInventory(size_t nMemoryBudget = kInventoryBytes, unsigned nThreads = 1,
-                           size_t nIndexStep = kRunIndexStep);
+    // Sorted runs go to spill files made by spill. nThreads: how many threads may write a
+    // summary of runs at once.
+    explicit SiteInventory(platform::SpillFiles& spill, size_t nMemoryBudget = kInventoryBytes,
+                           unsigned nThreads = 1, size_t nIndexStep = kRunIndexStep);
 
     // Adds what one scanned page names; other pages name nothing. Safe to call from several
     // threads at once.
@@ -68,9 +71,11 @@ public:
     {
         std::mutex mutex;
         std::array<Table, 4> tables;
-        std::vector<platform::ScratchFile> runs;
+        std::vector<std::unique_ptr<platform::SpillFile>> runs;
         RunIndex index; // of the one run left once they are merged
-        bool bSpillFailed = false; // a scratch file could not be made: the shard stays in memory
+        // A run could not be made or written: the shard stays in memory (it is tried once more
+        // when the runs are merged, and a failure then fails the summary).
+        bool bSpillFailed = false;
     };
 
     // What a section needs before its entries.
@@ -95,6 +100,7 @@ private:
                                   std::string_view sHigh, platform::ByteSink& out) const;
 
     static constexpr size_t kShards = 16;
+    platform::SpillFiles& mSpill;
     const size_t mMemoryBudget;
     const size_t mSpillBytes; // per shard
     const unsigned mThreads;

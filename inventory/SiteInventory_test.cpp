@@ -2,6 +2,9 @@
 
 #include "forms/JsonPageWriter.h"
 #include "forms/TextPageWriter.h"
+#include "platform/FaultyFileSystem.h"
+#include "platform/FileSystem.h"
+#include "platform/MemoryDisk.h"
 #include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
 
@@ -37,11 +40,36 @@ std::string Json(SiteInventory& inventory)
     return sink.Text();
 }
 
+// Pages that name many targets: texts that are the start of others, and bytes at both ends of
+// the range.
+std::vector<Findings> ManyTargets()
+{
+    std::mt19937 rng(5);
+    std::vector<Findings> pages;
+    for (int p = 0; p < 300; ++p) {
+        std::map<std::string, int64_t> links;
+        for (int i = 0; i < 200; ++i) {
+            std::string sTarget = std::to_string(rng() % 5000);
+            sTarget.append(rng() % 40, 'x');
+            if (rng() % 4 == 0)
+                sTarget.push_back("\0\xff"[rng() % 2]);
+            links[sTarget] += 1 + rng() % 3;
+        }
+        Findings f = Page({}, { { ScriptEntry::Kind::Source, "s" + std::to_string(p % 7), "" } });
+        for (const auto& [s, n] : links)
+            f.links.push_back({ s, n });
+        f.css = { { "style" + std::to_string(p % 11) + ".css", 1 } };
+        pages.push_back(std::move(f));
+    }
+    return pages;
+}
+
 } // namespace
 
 TEST(SiteInventory, SumsCountsAndCountsPages)
 {
-    SiteInventory inventory;
+    platform::MemoryDisk disk;
+    SiteInventory inventory(disk);
     inventory.Add(
         Page({ { "a.html", 3 }, { "b.html", 1 } }, { { ScriptEntry::Kind::Source, "x.js", "" } }));
     inventory.Add(Page({ { "a.html", 2 } },
@@ -73,31 +101,13 @@ TEST(SiteInventory, SumsCountsAndCountsPages)
 }
 
 // An inventory far over its memory budget goes out in sorted runs and is merged: the output is
-// that of one held in memory, and the scratch files leave nothing behind.
+// that of one held in memory.
 TEST(SiteInventory, RunsWrittenOutPastTheBudgetMergeToTheSameOutput)
 {
-    testing_support::TempDir dir;
-    testing_support::ScopedEnv tmp("TMPDIR", dir.Path());
-    std::mt19937 rng(5);
-    std::vector<Findings> pages;
-    for (int p = 0; p < 300; ++p) {
-        std::map<std::string, int64_t> links;
-        for (int i = 0; i < 200; ++i) {
-            std::string sTarget = std::to_string(rng() % 5000);
-            sTarget.append(rng() % 40, 'x');
-            // Texts that are the start of others, and bytes at both ends of the range.
-            if (rng() % 4 == 0)
-                sTarget.push_back("\0\xff"[rng() % 2]);
-            links[sTarget] += 1 + rng() % 3;
-        }
-        Findings f = Page({}, { { ScriptEntry::Kind::Source, "s" + std::to_string(p % 7), "" } });
-        for (const auto& [s, n] : links)
-            f.links.push_back({ s, n });
-        f.css = { { "style" + std::to_string(p % 11) + ".css", 1 } };
-        pages.push_back(std::move(f));
-    }
-    SiteInventory whole;
-    SiteInventory runs(64 << 10);
+    platform::MemoryDisk disk;
+    const std::vector<Findings> pages = ManyTargets();
+    SiteInventory whole(disk);
+    SiteInventory runs(disk, 64 << 10);
     for (const Findings& f : pages) {
         whole.Add(f);
         runs.Add(f);
@@ -107,7 +117,72 @@ TEST(SiteInventory, RunsWrittenOutPastTheBudgetMergeToTheSameOutput)
     const std::string sWant = Text(whole);
     EXPECT_TRUE(Text(runs) == sWant);
     EXPECT_TRUE(Json(runs) == Json(whole));
+}
+
+// On the real disk the runs are scratch files, which leave nothing behind: neither while they
+// are written and merged by one visitor, nor in stretches by several threads.
+TEST(SiteInventory, RunsOnTheRealDiskLeaveNothingBehind)
+{
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv tmp("TMPDIR", dir.Path());
+    const std::vector<Findings> pages = ManyTargets();
+    SiteInventory whole(platform::RealFileSystem());
+    for (const Findings& f : pages)
+        whole.Add(f);
+    const std::string sWant = Text(whole);
+    for (const unsigned nThreads : { 1u, 8u }) {
+        SiteInventory runs(platform::RealFileSystem(), 64 << 10, nThreads);
+        for (const Findings& f : pages)
+            runs.Add(f);
+        EXPECT_GT(runs.Runs(), 5u);
+        EXPECT_TRUE(Text(runs) == sWant) << nThreads << " threads";
+    }
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// A run that cannot be written, made or read back fails the summary: no summary that lacks its
+// entries is given as whole. Only when no run could be written at all does the inventory stay
+// whole in memory, and its summary is the full one.
+TEST(SiteInventory, ARunThatFailsFailsTheSummary)
+{
+    using Op = platform::FaultyFileSystem::Op;
+    struct Case
+    {
+        Op op;
+        int nSkip; // calls that go through first
+        unsigned nThreads;
+        bool bFails;
+    } cases[] = {
+        { Op::WriteSpill, 5, 1, true },    { Op::WriteSpill, 5, 8, true },
+        { Op::OpenSpillFile, 5, 1, true }, { Op::OpenSpillFile, 5, 8, true },
+        { Op::ReadSpill, 0, 1, true },     { Op::ReadSpill, 3, 8, true },
+        { Op::WriteSpill, 0, 8, false },   { Op::OpenSpillFile, 0, 1, false },
+    };
+    const std::vector<Findings> pages = ManyTargets();
+    platform::MemoryDisk disk;
+    SiteInventory whole(disk);
+    for (const Findings& f : pages)
+        whole.Add(f);
+    const std::string sWant = Text(whole);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " after " + std::to_string(c.nSkip)
+                     + ", " + std::to_string(c.nThreads) + " threads");
+        platform::FaultyFileSystem faulty(disk);
+        faulty.FailOn(c.op, {}, c.nSkip);
+        SiteInventory runs(faulty, 64 << 10, c.nThreads);
+        for (const Findings& f : pages)
+            runs.Add(f);
+        platform::StringSink sink;
+        const platform::Status status = TextPageWriter().WriteInventory(runs, sink);
+        EXPECT_GT(faulty.Calls(c.op), c.nSkip);
+        if (c.bFails) {
+            EXPECT_FALSE(status.ok());
+        } else {
+            EXPECT_TRUE(status.ok()) << status.ToString();
+            EXPECT_EQ(runs.Runs(), 0u);
+            EXPECT_TRUE(sink.Text() == sWant);
+        }
+    }
 }
 
 // A summary of runs written in stretches by several threads is the one written by one visitor:
@@ -115,8 +190,7 @@ TEST(SiteInventory, RunsWrittenOutPastTheBudgetMergeToTheSameOutput)
 // longer than the keys of the runs' indexes), around a kind without targets, in both forms.
 TEST(SiteInventory, ASummaryWrittenInStretchesIsTheOneWrittenWhole)
 {
-    testing_support::TempDir dir;
-    testing_support::ScopedEnv tmp("TMPDIR", dir.Path());
+    platform::MemoryDisk disk;
     std::mt19937 rng(11);
     const std::string sLongStart = "https://example.org/" + std::string(400, 'p');
     std::vector<Findings> pages;
@@ -137,7 +211,7 @@ TEST(SiteInventory, ASummaryWrittenInStretchesIsTheOneWrittenWhole)
         f.css = { { "style" + std::to_string(p % 50) + ".css", 1 + p % 3 } };
         pages.push_back(std::move(f));
     }
-    SiteInventory whole;
+    SiteInventory whole(disk);
     for (const Findings& f : pages)
         whole.Add(f);
     const std::string sText = Text(whole), sJson = Json(whole);
@@ -152,7 +226,7 @@ TEST(SiteInventory, ASummaryWrittenInStretchesIsTheOneWrittenWhole)
             + std::to_string(way.nIndexStep) + " bytes";
         for (int nForm = 0; nForm < 2; ++nForm) {
             // Runs of about 64 KiB a shard, and indexes of up to 16 KiB each: many stretches.
-            SiteInventory runs(4 << 20, way.nThreads, way.nIndexStep);
+            SiteInventory runs(disk, 4 << 20, way.nThreads, way.nIndexStep);
             for (const Findings& f : pages)
                 runs.Add(f);
             EXPECT_GT(runs.Runs(), 5u);
@@ -162,5 +236,4 @@ TEST(SiteInventory, ASummaryWrittenInStretchesIsTheOneWrittenWhole)
                 EXPECT_TRUE(Json(runs) == sJson) << sWay;
         }
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }

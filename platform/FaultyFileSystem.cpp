@@ -171,14 +171,14 @@ public:
     Status Append(std::string_view sBytes) override
     {
         if (mDisk.ShouldFail(Op::WriteSpill, {}))
-            return Injected("scratch file", "write");
+            return Injected("write", "scratch file");
         return mBase->Append(sBytes);
     }
     Status ReadAt(int64_t nOffset, char* p, size_t nMax, size_t& nRead) const override
     {
         nRead = 0;
         if (mDisk.ShouldFail(Op::ReadSpill, {}))
-            return Injected("scratch file", "read");
+            return Injected("read", "scratch file");
         return mBase->ReadAt(nOffset, p, nMax, nRead);
     }
     int64_t Size() const override { return mBase->Size(); }
@@ -388,7 +388,7 @@ Status FaultyFileSystem::OpenOutputFolder(const std::string& sRoot,
 Status FaultyFileSystem::OpenSpillFile(std::unique_ptr<SpillFile>& file)
 {
     if (ShouldFail(Op::OpenSpillFile, {}))
-        return Injected("scratch file", "open");
+        return Injected("open", "scratch file");
     std::unique_ptr<SpillFile> base;
     if (Status st = DiskWrapper::OpenSpillFile(base); !st.ok())
         return st;

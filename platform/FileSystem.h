@@ -6,16 +6,18 @@
 //
 //   face              what it answers                      taken by
 //   PathKinds         what a path names                    FileExists, IsInstalledCopy
-//   PageFiles         + files read whole                   ScanPage, ReadPage, ReportViewer
+//   PageFiles         + files read whole                   ScanPage, ReadPage, ReportViewer,
+//                                                          the site check and the page run
 //   EntryFacts        a path's own entry, its owner, the   (the settings file's link)
 //                     trusted walk to a file
 //   FileWrites        + the steps of a replacement         ReplaceFile, StoreSettingsFile
 //   OwnFolders        folders of the user's own            InstanceLock, SingleInstance
 //   FileStore         PageFiles + FileWrites + OwnFolders: FileAnalysis, the settings,
-//                     the program's own files              FindProgramFolder, the window
+//                     the program's own files              FindProgramFolder, the window,
+//                                                          the remote cache
 //   FolderListing     folders read entry by entry          WalkDirectory; CollectPages with
 //                                                          its PathKinds
-//   RealPaths         where a path really leads            the site check
+//   RealPaths         where a path really leads            the site check (places, --entry)
 //   SequentialFiles   a file read as a stream              the list of --files-from
 //   OutputFiles       a replacement, the output, an        -o, --output-dir
 //                     output folder, written as streams

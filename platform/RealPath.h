@@ -15,7 +15,4 @@ public:
     virtual std::optional<std::string> RealPathOf(const std::string& sPath) = 0;
 };
 
-// The real disk's answer, for the code that does not take its RealPaths yet (the site check).
-std::optional<std::string> RealPathOf(const std::string& sPath);
-
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/RealPath.h"
+// The real disk's real paths, through realpath(3).
 
 #include "platform/PosixFileSystem.h"
 
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-std::optional<std::string> RealPathOf(const std::string& sPath)
+std::optional<std::string> PosixFileSystem::RealPathOf(const std::string& sPath)
 {
     if (sPath.find('\0') != std::string::npos)
         return std::nullopt;
@@ -17,11 +17,6 @@ std::optional<std::string> RealPathOf(const std::string& sPath)
     std::string s(p);
     free(p);
     return s;
-}
-
-std::optional<std::string> PosixFileSystem::RealPathOf(const std::string& sPath)
-{
-    return platform::RealPathOf(sPath);
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "remote/RemoteCache.h"
 
-#include "platform/FileSystem.h"
+#include "platform/FileStore.h"
 #include "text/AsciiBytes.h"
 #include "text/PathText.h"
 
@@ -96,7 +96,7 @@ std::vector<std::string_view> SplitTabs(std::string_view s)
 
 } // namespace
 
-platform::Status RemoteCache::Load(platform::FileSystem& disk, const std::string& sPath,
+platform::Status RemoteCache::Load(platform::FileStore& disk, const std::string& sPath,
                                    int64_t nNow, int64_t nMaxAge)
 {
     mDisk = &disk;

@@ -20,7 +20,7 @@
 // Written whole (a temporary file beside it, renamed over it), and only into a folder of the
 // user's own that no one else may write to.
 
-#include "platform/FileSystem.h"
+#include "platform/FileStore.h"
 #include "platform/Status.h"
 #include "remote/RemoteOutcome.h"
 
@@ -35,7 +35,7 @@ class RemoteCache
 public:
     // Reads the file on disk when it exists; an error when its folder is not the user's own or
     // it cannot be read. nNow and nMaxAge in seconds. Save writes to the same disk.
-    platform::Status Load(platform::FileSystem& disk, const std::string& sPath, int64_t nNow,
+    platform::Status Load(platform::FileStore& disk, const std::string& sPath, int64_t nNow,
                           int64_t nMaxAge);
 
     // The outcome kept for the URL when it is fresh; nothing otherwise.
@@ -60,5 +60,5 @@ private:
     };
     std::string mPath;
     std::unordered_map<std::string, Entry> mEntries;
-    platform::FileSystem* mDisk = nullptr; // where Load read the file
+    platform::FileStore* mDisk = nullptr; // where Load read the file
 };

@@ -1,5 +1,6 @@
 #include "remote/RemoteCache.h"
 
+#include "platform/FileSystem.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
