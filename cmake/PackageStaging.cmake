@@ -23,7 +23,7 @@ endforeach()
 find_program(LINZOR_STRIP strip REQUIRED)
 file(GLOB programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*"
     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/usr/bin/*"
-    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/usr/lib/python3/dist-packages/*.so")
+    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/usr/lib/python3/dist-packages/linzor/*.so")
 foreach(program IN LISTS programs)
     execute_process(COMMAND ${LINZOR_STRIP} --remove-section=.comment --remove-section=.note
         "${program}" RESULT_VARIABLE rc)

@@ -19,6 +19,9 @@ if(TARGET linzor_python)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         ${PROJECT_BINARY_DIR}/packaging/changelog
         DESTINATION ${LINZOR_PYTHON_DOC_DIR} COMPONENT python)
+    # The example of the README's "On a Dask cluster", to be run with python3 from there.
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/site_on_dask.py
+        DESTINATION ${LINZOR_PYTHON_DOC_DIR}/examples COMPONENT python)
     # One package per install component: what has none is the program's package, linzor.
     set(CPACK_DEB_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_ALL Unspecified python)
@@ -30,12 +33,22 @@ if(TARGET linzor_python)
     set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
         "linzor (= ${PROJECT_VERSION}), python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${LINZOR_PYTHON_NEXT_MINOR})")
     set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "")
+    # What the example needs: Dask's distributed scheduler (with Dask itself).
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed")
+    # The package's Python files compiled after it is installed and their bytecode removed
+    # before it goes, as Debian's Python packages do.
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+        ${PROJECT_SOURCE_DIR}/packaging/python3-linzor/postinst
+        ${PROJECT_SOURCE_DIR}/packaging/python3-linzor/prerm)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
     set(CPACK_DEBIAN_PYTHON_DESCRIPTION
         "Python 3 module: links, images, style sheets and scripts of HTML pages
 The module linzor gives Python programs the analysis of linzor-report:
 the link targets, image sources, style-sheet URLs and scripts of a page as
 a dict shaped like the command's JSON records, its German report as bytes,
-and many files scanned on all cores in the order given.")
+and many files scanned on all cores in the order given. The package is
+typed (PEP 561) and its functions pickle, for multiprocessing and Dask;
+an example computes linzor-report's site summary on a Dask cluster.")
 endif()
 
 set(CPACK_GENERATOR DEB)

@@ -1,101 +1,156 @@
 #!/usr/bin/env python3
 """The site summary of linzor-report (--summary --format json), computed on a Dask cluster.
 
-usage: site_on_dask.py CLUSTER_ADDRESS|local [--partition-size N] FOLDER...
+usage: site_on_dask.py CLUSTER_ADDRESS|local [--workers N] [--partition-size N] FOLDER...
 
-The pages below the folders (as linzor-report finds them) become a Dask bag of paths in
-partitions; every worker scans its partitions with linzor.scan_files and sums what they name;
-the sums are merged into one inventory, printed as the command prints it: one JSON object per
-kind and target, {"kind": ..., "target": ..., "count": ..., "pages": ...}, the kinds in the
-order link, image, css, script and the targets in the byte order of their texts.
+The pages below the folders (as linzor-report finds them) are cut into partitions of many
+pages, one task each; every task scans its pages with linzor.scan_files on its worker and sums
+what they name there; the sums come back as the tasks finish and are added up into one
+inventory, printed as the command prints it: one JSON object per kind and target,
+{"kind": ..., "target": ..., "count": ..., "pages": ...}, the kinds in the order link, image,
+css, script and the targets in the byte order of their texts.
 
 CLUSTER_ADDRESS is the scheduler of a running cluster, e.g. tcp://scheduler:8786; every worker
 needs the module linzor (the package python3-linzor) and must see the pages under the same
-paths (a shared file system). "local" starts a cluster of two worker processes on this machine.
+paths (a shared file system); start its workers without MALLOC_TRIM_THRESHOLD_ in their
+environment (see worker_environment below: in the workers' Dask configuration, the
+distributed.nanny.pre-spawn-environ without it), or their scans are half as slow again.
+"local" starts a cluster of --workers worker processes (default 2) of one thread each on this
+machine, so. By default each worker thread gets two partitions, few
+enough that the sums sent back stay few, enough that a slow partition leaves the others work.
 Pages that cannot be read, or whose report would be too large, count for nothing, as in the
 command; their number is told on standard error."""
 
 import argparse
-import json
+import json.encoder
+import math
 import sys
 
-import dask.bag
+import dask
 import distributed
 
 import linzor
 
 KINDS = ("link", "image", "css", "script")
+LISTS = ("links", "images", "css")
+
+# Threads each task scans its pages on: while they scan, the task's own thread sums the
+# findings of the pages before.
+SCAN_THREADS = 2
+
+# A str as JSON, as json.dumps(text, ensure_ascii=False) writes it (the command escapes the same
+# characters).
+json_string = json.encoder.encode_basestring
 
 
-def text_bytes(text):
-    return text.encode("utf-8", "surrogateescape")
+def add(sums, target, count):
+    """Adds one page's count of a target to sums: target -> [count, pages]."""
+    try:
+        totals = sums[target]
+    except KeyError:
+        sums[target] = [count, 1]
+        return
+    totals[0] += count
+    totals[1] += 1
 
 
 def script_target(entry):
     """A script as the inventory names it: its source, or "function NAME(PARAMETERS)"."""
-    if "source" in entry:
-        return text_bytes(entry["source"])
-    return b"function " + text_bytes(entry["function"]) + b"(" + \
-        text_bytes(entry["parameters"]) + b")"
+    source = entry.get("source")
+    if source is not None:
+        return source
+    return "function " + entry["function"] + "(" + entry["parameters"] + ")"
 
 
-def add_page(inventory, page):
-    """Adds what one page names: counts summed, each page once per target and kind."""
-    if page["outcome"] != "scanned":
-        return
-    for kind, key in enumerate(("links", "images", "css")):
-        for entry in page[key]:
-            totals = inventory.setdefault((kind, text_bytes(entry["target"])), [0, 0])
-            totals[0] += entry["count"]
-            totals[1] += 1
-    for entry in page["scripts"]:
-        totals = inventory.setdefault((3, script_target(entry)), [0, 0])
-        totals[0] += 1
-        totals[1] += 1
-
-
-def partition_inventory(paths):
-    """On a worker: the inventory of one partition of page paths, and how many were left out."""
-    inventory = {}
-    paths = list(paths)
+def partition_sums(paths):
+    """On a worker: the sums of one partition's pages, one dict per kind, and how many pages
+    were left out. Targets stay str as the module gives them (each stands for its bytes)."""
+    sums = [{} for _ in KINDS]
     scanned = 0
-    for page in linzor.scan_files(paths, errors="skip"):
-        add_page(inventory, page)
+    for page in linzor.scan_files(paths, jobs=SCAN_THREADS, errors="skip"):
         scanned += 1
-    return inventory, len(paths) - scanned
+        if page["outcome"] != "scanned":
+            continue
+        for kind, key in enumerate(LISTS):
+            kind_sums = sums[kind]
+            for entry in page[key]:
+                add(kind_sums, entry["target"], entry["count"])
+        script_sums = sums[3]
+        for entry in page["scripts"]:
+            add(script_sums, script_target(entry), 1)
+    return sums, len(paths) - scanned
 
 
-def merge(parts):
-    """The inventories of many partitions as one."""
-    inventory, left_out = {}, 0
-    for part, skipped in parts:
-        left_out += skipped
-        for key, (count, pages) in part.items():
-            totals = inventory.setdefault(key, [0, 0])
-            totals[0] += count
-            totals[1] += pages
-    return inventory, left_out
+def merge_into(total, part):
+    """Adds the sums of one partition to the total."""
+    for kind_total, kind_part in zip(total, part):
+        if not kind_total:
+            kind_total.update(kind_part)
+            continue
+        for target, (count, pages) in kind_part.items():
+            totals = kind_total.get(target)
+            if totals is None:
+                kind_total[target] = [count, pages]
+            else:
+                totals[0] += count
+                totals[1] += pages
 
 
-def json_text(raw):
-    """A text as the command's JSON writes it: a string, or {"latin1": ...} when not UTF-8."""
+def json_text(target):
+    """A target as the command's JSON writes it: a string, or {"latin1": ...} when its bytes
+    are not UTF-8 (then its str holds the escapes of "surrogateescape")."""
+    if target.isascii():
+        return json_string(target)
     try:
-        return raw.decode("utf-8")
-    except UnicodeDecodeError:
-        return {"latin1": raw.decode("latin-1")}
+        target.encode("utf-8")
+    except UnicodeEncodeError:
+        raw = target.encode("utf-8", "surrogateescape")
+        return '{"latin1":' + json_string(raw.decode("latin-1")) + "}"
+    return json_string(target)
 
 
-def summary_lines(inventory):
-    for (kind, target), (count, pages) in sorted(inventory.items()):
-        record = {"kind": KINDS[kind], "target": json_text(target), "count": count,
-                  "pages": pages}
-        yield json.dumps(record, ensure_ascii=False, separators=(",", ":")) + "\n"
+def summary_lines(total):
+    for kind, kind_sums in zip(KINDS, total):
+        head = '{"kind":"' + kind + '","target":'
+        ordered = sorted(kind_sums.items(),
+                         key=lambda item: item[0].encode("utf-8", "surrogateescape"))
+        for target, (count, pages) in ordered:
+            yield f'{head}{json_text(target)},"count":{count},"pages":{pages}}}\n'
 
 
-def connect(address):
+def partitions(pages, size):
+    return [pages[i:i + size] for i in range(0, len(pages), size)]
+
+
+def summary(client, pages, partition_size=None):
+    """The summary's lines of the pages, computed on the client's cluster, and how many pages
+    were left out. partition_size: pages per task (None: two tasks per worker thread)."""
+    if partition_size is None:
+        threads = max(1, sum(client.nthreads().values()))
+        partition_size = math.ceil(len(pages) / (2 * threads))
+    futures = client.map(partition_sums, partitions(pages, partition_size), pure=False)
+    total, left_out = [{} for _ in KINDS], 0
+    for _, (part, skipped) in distributed.as_completed(futures, with_results=True):
+        merge_into(total, part)
+        left_out += skipped
+    return summary_lines(total), left_out
+
+
+def worker_environment():
+    """The environment Dask's nannies start workers with, less MALLOC_TRIM_THRESHOLD_: set at
+    all, it fixes glibc's threshold for mapping blocks of their own, so that every block of
+    128 KiB or more that a scan takes is mapped and unmapped anew, which makes the scans half
+    as slow again."""
+    environ = dict(dask.config.get("distributed.nanny.pre-spawn-environ", {}))
+    environ.pop("MALLOC_TRIM_THRESHOLD_", None)
+    return environ
+
+
+def connect(address, workers):
     if address == "local":
-        cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                           dashboard_address=None)
+        with dask.config.set({"distributed.nanny.pre-spawn-environ": worker_environment()}):
+            cluster = distributed.LocalCluster(n_workers=workers, threads_per_worker=1,
+                                               processes=True, dashboard_address=None)
         return distributed.Client(cluster), cluster
     return distributed.Client(address), None
 
@@ -104,27 +159,29 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("address", metavar="CLUSTER_ADDRESS|local")
     parser.add_argument("folders", metavar="FOLDER", nargs="+")
-    parser.add_argument("--partition-size", type=int, default=512,
-                        help="pages per partition (default 512)")
+    parser.add_argument("--workers", type=int, default=2,
+                        help="worker processes of a local cluster (default 2)")
+    parser.add_argument("--partition-size", type=int,
+                        help="pages per task (default: two tasks per worker thread)")
     args = parser.parse_args(argv)
-    if args.partition_size < 1:
+    if args.partition_size is not None and args.partition_size < 1:
         parser.error("--partition-size must be at least 1")
+    if args.workers < 1:
+        parser.error("--workers must be at least 1")
 
     pages = linzor.find_pages(args.folders)
     if not pages:
         print("site_on_dask.py: no page found", file=sys.stderr)
         return 1
-    client, cluster = connect(args.address)
+    client, cluster = connect(args.address, args.workers)
     try:
-        bag = dask.bag.from_sequence(pages, partition_size=args.partition_size)
-        inventory, left_out = bag.reduction(partition_inventory, merge).compute()
+        lines, left_out = summary(client, pages, args.partition_size)
     finally:
         client.close()
         if cluster is not None:
             cluster.close()
     out = sys.stdout.buffer
-    for line in summary_lines(inventory):
-        out.write(line.encode("utf-8"))
+    out.write("".join(lines).encode("utf-8"))
     out.flush()
     if left_out:
         print(f"site_on_dask.py: {left_out} of {len(pages)} pages not scanned",

@@ -106,6 +106,17 @@ PathScanQueue::Result PathScanQueue::Take()
     return TakeFront();
 }
 
+bool PathScanQueue::WaitForOldest(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mMutex);
+    assert(!mSlots.empty());
+    mOwnerWaiting = true;
+    const bool bThere
+        = mDone.wait_for(lock, timeout, [this] { return mSlots.front().result.has_value(); });
+    mOwnerWaiting = false;
+    return bThere;
+}
+
 std::optional<PathScanQueue::Result> PathScanQueue::TryTake()
 {
     std::lock_guard lock(mMutex);

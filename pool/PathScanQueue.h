@@ -13,6 +13,7 @@
 #include "platform/PageFiles.h"
 #include "platform/Status.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -64,6 +65,10 @@ public:
     Result Take();
     // That result when it is there already, without waiting; only when !Empty().
     std::optional<Result> TryTake();
+    // Waits up to timeout for the result of the oldest path not yet taken, without taking it;
+    // true once it is there. Only when !Empty(). The owner waits in such slices when it has
+    // something to look at in between (the module: a Ctrl-C).
+    bool WaitForOldest(std::chrono::milliseconds timeout);
     // Every result already there from the oldest on, in order, appended to out, as long as
     // they hold at most nMaxBytes together (the first is taken whatever its size); under one
     // lock, so that taking many costs the workers little. The number taken.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -149,6 +150,33 @@ TEST(PathScanQueueTest, ResultsWaitingBehindASlowPageStayWithinTheirBudgetOfByte
         EXPECT_EQ(queue.Take().findings.sFile, std::to_string(i));
     EXPECT_TRUE(queue.Empty());
     EXPECT_EQ(queue.WaitingBytes(), 0u);
+}
+
+TEST(PathScanQueueTest, WaitingForTheOldestResultEndsWithItOrAfterTheTimeout)
+{
+    HeldBackScan scan;
+    PathScanQueue queue(2, PathScanQueue::kDefaultWaitingBytes,
+                        [&scan](const std::string& s, Findings& f) { return scan(s, f); });
+    std::vector<std::string> paths = { "0", "1" };
+    queue.Add(paths);
+    // The page after the oldest being done does not count: the oldest is held back.
+    while (scan.nFinished == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(queue.WaitForOldest(std::chrono::milliseconds(20)));
+    EXPECT_FALSE(queue.TryTake().has_value());
+    std::thread release([&scan] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        scan.Release();
+    });
+    // Woken by the result, long before this timeout.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(queue.WaitForOldest(std::chrono::seconds(60)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    release.join();
+    // Waiting took nothing: the results are there in order.
+    EXPECT_EQ(queue.Take().findings.sFile, "0");
+    EXPECT_TRUE(queue.WaitForOldest(std::chrono::milliseconds(0)));
+    EXPECT_EQ(queue.Take().findings.sFile, "1");
 }
 
 TEST(PathScanQueueTest, ABudgetOfNothingStillScansEveryPageInOrder)

@@ -26,7 +26,7 @@ for p in linzor python3-linzor; do
         skip "a $p package is installed already; this test would remove it"
     fi
 done
-for f in /usr/bin/linzor /usr/bin/linzor-report /usr/lib/python3/dist-packages/linzor*.so; do
+for f in /usr/bin/linzor /usr/bin/linzor-report /usr/lib/python3/dist-packages/linzor*; do
     if [[ -e $f || -L $f ]] && ! dpkg -S "$f" >/dev/null 2>&1; then
         skip "$f is there and belongs to no package; the package would overwrite it"
     fi
@@ -123,8 +123,10 @@ for f in /usr/bin/linzor /usr/bin/linzor-report /usr/share/applications/linzor.d
     /usr/share/man/man1/linzor.1.gz /usr/share/doc/linzor/copyright \
     /usr/share/icons/hicolor/scalable/apps/linzor.svg \
     /usr/share/icons/hicolor/48x48/apps/linzor.png /usr/share/doc/python3-linzor/copyright \
-    /usr/lib/python3/dist-packages/linzor.pyi \
-    "/usr/lib/python3/dist-packages/linzor.$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("SOABI"))').so"; do
+    /usr/lib/python3/dist-packages/linzor/__init__.py /usr/lib/python3/dist-packages/linzor/py.typed \
+    /usr/lib/python3/dist-packages/linzor/_linzor.pyi \
+    "/usr/lib/python3/dist-packages/linzor/_linzor.$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("SOABI"))').so" \
+    /usr/share/doc/python3-linzor/examples/site_on_dask.py; do
     dpkg -S "$f" >/dev/null 2>&1 || fail "the packages do not install $f"
 done
 for f in /usr/bin/linzor /usr/bin/linzor-report; do
@@ -135,9 +137,10 @@ echo "installed"
 # --- The module, as a user imports it: the system's python3, no path of ours, another folder.
 printf '<a href="one.html">1</a>' >"$work/module page.html"
 (cd / && env -u PYTHONPATH -u PYTHONHOME LC_ALL=C /usr/bin/python3 -I - "$work/module page.html" \
-    >"$work/module.log" 2>&1 <<'PY'
+    "$version" >"$work/module.log" 2>&1 <<'PY'
 import sys, linzor
 assert linzor.__file__.startswith("/usr/lib/python3/dist-packages/"), linzor.__file__
+assert linzor.__version__ == sys.argv[2], linzor.__version__
 path = sys.argv[1]
 page = linzor.scan_file(path)
 assert page["links"] == [{"target": "one.html", "count": 1}], page
@@ -147,6 +150,18 @@ PY
 LC_ALL=C /usr/bin/linzor-report "$work/module page.html" | cmp -s - "$work/module.log" ||
     fail "the installed module's report differs from the installed command's"
 echo "python3: import linzor works, its report is the command's"
+# Type checkers find the installed package's types (when Debian's mypy is there).
+if command -v mypy >/dev/null; then
+    printf 'import linzor\nreveal_type(linzor.scan_file)\nlinzor.scan_file(1)\n' >"$work/typed.py"
+    (cd "$work" && env -u PYTHONPATH mypy --no-incremental --cache-dir "$work/mypy" typed.py \
+        >"$work/mypy.log" 2>&1) || true
+    if ! grep -q 'Revealed type is "def (path: Union\[builtins.str' "$work/mypy.log" ||
+        ! grep -q 'typed.py:3: error: Argument 1 to "scan_file" has incompatible type "int"' \
+            "$work/mypy.log"; then
+        fail "mypy does not see the installed package's types: $(cat "$work/mypy.log")"
+    fi
+    echo "mypy: the installed package's types are found"
+fi
 
 # --- An X server of our own, with a cookie of our own.
 start_own_x_server
@@ -202,8 +217,9 @@ for p in linzor python3-linzor; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' &&
         fail "the package $p is still installed"
 done
+# The package's folder goes whole, with the bytecode compiled for it.
 for f in /usr/bin/linzor /usr/bin/linzor-report /usr/share/applications/linzor.desktop \
-    /usr/lib/python3/dist-packages/linzor.pyi; do
+    /usr/lib/python3/dist-packages/linzor /usr/share/doc/python3-linzor; do
     [[ -e $f ]] && fail "$f is left after removal"
 done
 echo "removed"

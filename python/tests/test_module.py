@@ -1,6 +1,7 @@
 """linzor.scan, report and scan_file on single pages: the record's shape, texts that are not
 UTF-8, the kinds of input taken and refused, the limits."""
 
+import errno
 import os
 import pathlib
 import threading
@@ -122,13 +123,25 @@ def test_scan_file_reads_as_the_command_does(tmp_path):
 
 @pytest.mark.parametrize("make", [
     lambda d: str(d / "missing.html"),
-    lambda d: str(d),  # a folder is no page
     lambda d: os.path.join(str(d), "no", "such", "folder.html"),
+    lambda d: str(d / ".hidden.html"),  # the command passes over hidden files
 ])
 def test_scan_file_of_no_page_is_not_found_without_a_length(tmp_path, make):
+    write(str(tmp_path / ".hidden.html"), PAGE)
     page = linzor.scan_file(make(tmp_path))
     assert page["outcome"] == "not_found"
     assert list(page) == [k for k in KEYS if k != "length"]
+
+
+@pytest.mark.parametrize("given", ["{}", "  {} ", "{}/", "{}/sub.html"])
+def test_scan_file_of_a_folder_raises_is_a_directory_error(tmp_path, given):
+    # A folder, also one named as a page, is not read as one: open() fails on it too.
+    os.makedirs(tmp_path / "sub.html")
+    path = given.format(tmp_path)
+    with pytest.raises(IsADirectoryError) as caught:
+        linzor.scan_file(path)
+    assert caught.value.errno == errno.EISDIR
+    assert caught.value.filename == path
 
 
 def test_scan_file_refuses_a_path_with_a_nul_byte(tmp_path):
@@ -148,12 +161,13 @@ def test_scan_file_of_a_page_too_rich_to_report_raises(tmp_path):
     assert "big\udcff.html" in str(caught.value)
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root reads files whatever their mode")
-def test_scan_file_of_a_page_that_cannot_be_read_is_an_os_error(tmp_path):
-    path = write(str(tmp_path / "closed.html"), PAGE)
-    os.chmod(path, 0)
-    with pytest.raises(OSError, match="closed.html"):
-        linzor.scan_file(path)
+def test_scan_file_of_a_page_that_cannot_be_read_raises_permission_error(unreadable_page):
+    path, call = unreadable_page
+    with pytest.raises(PermissionError, match="closed.html") as caught:
+        call(linzor.scan_file, path)
+    assert caught.value.errno == errno.EACCES
+    assert caught.value.filename == path
+    assert caught.value.strerror == os.strerror(errno.EACCES)
 
 
 def test_threads_scan_at_once_and_agree():
@@ -175,7 +189,8 @@ def test_the_functions_say_what_they_do():
                      (linzor.scan_files, "scan_files(paths, jobs=None")]:
         assert f.__doc__.startswith(first)
     assert "surrogateescape" in linzor.__doc__
-    stub = os.path.join(os.path.dirname(__file__), "..", "linzor.pyi")
+    # The stub of the extension, beside it in the package.
+    stub = os.path.join(os.path.dirname(linzor.__file__), "_linzor.pyi")
     names = {"scan", "report", "scan_file", "scan_files", "ReportTooLargeError"}
     text = open(stub).read()
     assert all(n in text for n in names)

@@ -1,13 +1,15 @@
 """linzor.scan_files: the order given whatever order pages finish in, paths drawn lazily so
 that any number runs in bounded memory, and its errors."""
 
+import errno
+import os
 import pathlib
 import threading
 
 import pytest
 
 import linzor
-from conftest import HUGE_REPORT_PAGE, write
+from conftest import HUGE_REPORT_PAGE, scanned_list, write
 
 
 @pytest.fixture
@@ -113,6 +115,39 @@ def test_a_page_too_rich_to_report_raises_in_its_turn_or_is_skipped(pages, tmp_p
 def test_wrong_arguments_are_refused_before_any_scan(pages, kwargs, error):
     with pytest.raises(error):
         linzor.scan_files(pages, **kwargs)
+
+
+@pytest.mark.parametrize("one", ["one/path.html", b"one/path.html",
+                                 pathlib.Path("one/path.html")])
+def test_one_path_alone_is_refused_with_a_hint(one):
+    # A str would otherwise be scanned letter by letter, each letter a page not found.
+    with pytest.raises(TypeError, match=r"not one path .*one/path\.html.*\[path\]"):
+        linzor.scan_files(one)
+    with pytest.raises(TypeError, match="not one path"):
+        linzor.find_pages(one)
+
+
+def test_a_folder_raises_in_its_turn_or_is_skipped(pages, tmp_path):
+    folder = str(tmp_path / "sub")
+    os.makedirs(folder)
+    it = linzor.scan_files([pages[0], folder, pages[1]], jobs=2)
+    assert next(it)["file"] == pages[0]
+    with pytest.raises(IsADirectoryError) as caught:
+        next(it)
+    assert caught.value.errno == errno.EISDIR and caught.value.filename == folder
+    assert next(it)["file"] == pages[1]
+    skipped = list(linzor.scan_files([folder, pages[0], folder], errors="skip"))
+    assert [p["file"] for p in skipped] == [pages[0]]
+
+
+def test_a_page_that_cannot_be_read_raises_permission_error_or_is_skipped(pages,
+                                                                          unreadable_page):
+    closed, call = unreadable_page
+    with pytest.raises(PermissionError) as caught:
+        call(scanned_list, [pages[0], closed, pages[1]])
+    assert caught.value.errno == errno.EACCES and caught.value.filename == closed
+    skipped = call(scanned_list, [pages[0], closed, pages[1]], errors="skip")
+    assert [p["file"] for p in skipped] == [pages[0], pages[1]]
 
 
 def test_wrong_paths_are_refused(pages):
