@@ -10,11 +10,16 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+// How long after placing the viewer a frame that the window manager has put around it is made
+// to fit; later the user's moves are left alone.
+constexpr int kFitMillis = 3000;
 
 // The frame a window manager puts around a window is known only once the window is shown; the
 // owner's, shown already, is the best guess for the viewer's.
@@ -100,6 +105,42 @@ void ReportViewer::PlaceOnScreenOf(const QWidget& owner)
     const QSize outer = size.grownBy(frame);
     move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
          area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    mFitting = true;
+    QTimer::singleShot(kFitMillis, this, [this] { mFitting = false; });
+}
+
+void ReportViewer::FitFrameOnScreen()
+{
+    const QMargins frame = FrameOf(*this);
+    const QScreen* pScreen = screen();
+    // Not framed yet, or never (no window manager): the place it was given stands.
+    if (!pScreen || frame.isNull())
+        return;
+    mFitting = false;
+    const QRect area = pScreen->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (area.contains(outer))
+        return;
+    const QSize size
+        = this->size().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSize());
+    const QSize outerSize = size.grownBy(frame);
+    // Moved as little as it takes, and never beyond the top left of the area.
+    auto start = [](int nAt, int nAreaStart, int nAreaLength, int nLength) {
+        return std::max(nAreaStart, std::min(nAt, nAreaStart + nAreaLength - nLength));
+    };
+    resize(size);
+    move(start(outer.x(), area.x(), area.width(), outerSize.width()),
+         start(outer.y(), area.y(), area.height(), outerSize.height()));
+}
+
+bool ReportViewer::event(QEvent* event)
+{
+    const bool bHandled = QWidget::event(event);
+    if (mFitting
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::Show))
+        FitFrameOnScreen();
+    return bHandled;
 }
 
 ReportViewer* ReportViewer::ShowReport(platform::PageFiles& files, const std::string& sPath,

@@ -6,8 +6,10 @@
 // One viewer per owner window: ShowReport reuses it for the next report, and it goes with its
 // owner (closing it only hides it). Each time it is shown anew it opens within the available
 // area of its owner's screen (its preferred size, 90 columns by 36 lines, made smaller where the
-// screen is smaller), centred there. It takes dropped files as the owner does: each drop that
-// offers a local file goes to the owner's drop handler.
+// screen is smaller), centred there, its frame included: the frame a window manager puts around
+// it is known only once it is shown, so it is first guessed from the owner's, and once the
+// window manager has framed the viewer, a frame that does not fit is made to fit. It takes dropped
+// files as the owner does: each drop that offers a local file goes to the owner's drop handler.
 
 #include "app/DroppedFiles.h"
 
@@ -42,13 +44,18 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Size and place within the available area of the owner's screen.
     void PlaceOnScreenOf(const QWidget& owner);
+    // Once the frame is known: the whole window, frame included, within the available area.
+    void FitFrameOnScreen();
 
     DropHandler mOnDrop;
     QSize mPreferredSize;
+    // From placing the viewer until its frame has been seen to fit (or a few seconds passed).
+    bool mFitting = false;
     platform::PageFiles& mFiles;
     QLabel* mNote = nullptr;
     QPlainTextEdit* mText = nullptr;
