@@ -10,16 +10,11 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-// How long after placing the viewer a frame that the window manager has put around it is made
-// to fit; later the user's moves are left alone.
-constexpr int kFitMillis = 3000;
 
 // The frame a window manager puts around a window is known only once the window is shown; the
 // owner's, shown already, is the best guess for the viewer's.
@@ -106,7 +101,6 @@ void ReportViewer::PlaceOnScreenOf(const QWidget& owner)
     move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
          area.y() + std::max(0, (area.height() - outer.height()) / 2));
     mFitting = true;
-    QTimer::singleShot(kFitMillis, this, [this] { mFitting = false; });
 }
 
 void ReportViewer::FitFrameOnScreen()
@@ -121,24 +115,27 @@ void ReportViewer::FitFrameOnScreen()
     const QRect outer = frameGeometry();
     if (area.contains(outer))
         return;
-    const QSize size
-        = this->size().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSize());
-    const QSize outerSize = size.grownBy(frame);
-    // Moved as little as it takes, and never beyond the top left of the area.
-    auto start = [](int nAt, int nAreaStart, int nAreaLength, int nLength) {
-        return std::max(nAreaStart, std::min(nAt, nAreaStart + nAreaLength - nLength));
-    };
-    resize(size);
-    move(start(outer.x(), area.x(), area.width(), outerSize.width()),
-         start(outer.y(), area.y(), area.height(), outerSize.height()));
+    // Where the frame starts, within the area; a window's position is that of its frame.
+    const QPoint start(std::max(outer.x(), area.x()), std::max(outer.y(), area.y()));
+    const QSize size = this->size()
+                           .boundedTo(QSize(area.x() + area.width() - start.x(),
+                                            area.y() + area.height() - start.y())
+                                          .shrunkBy(frame))
+                           .expandedTo(minimumSize());
+    // Resized alone where the frame starts within the area: a window manager may take a move
+    // of a framed window for one of its frame's start and shift it by the frame's top.
+    if (start != outer.topLeft())
+        move(start);
+    if (size != this->size())
+        resize(size);
 }
 
 bool ReportViewer::event(QEvent* event)
 {
     const bool bHandled = QWidget::event(event);
-    if (mFitting
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
-            || event->type() == QEvent::Show))
+    // The window manager's frame shows in the moves and resizes it makes once the viewer is
+    // shown.
+    if (mFitting && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         FitFrameOnScreen();
     return bHandled;
 }
