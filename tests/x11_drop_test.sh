@@ -212,7 +212,7 @@ folder = sys.argv[1]
 page = "".join('<a href="t%d.html">x</a><img src="i%d.png">' % (i, i) for i in range(12000))
 with open(os.path.join(folder, "base.html"), "w") as f:
     f.write(page[:1000000])
-for i in range(4000):
+for i in range(10000):
     os.link(os.path.join(folder, "base.html"), os.path.join(folder, "p%05d.html" % i))
 PAGES
 cp "$summary" "$work/summary-before.txt"
