@@ -6,9 +6,9 @@ StartRequest RequestOf(const std::vector<std::string>& args)
 {
     if (args.empty())
         return StartRequest::Window;
-    if (args.front() == "--help")
+    if (args.front() == "--help" || args.front() == "-h")
         return StartRequest::Help;
-    if (args.front() == "--version")
+    if (args.front() == "--version" || args.front() == "-V")
         return StartRequest::Version;
     return StartRequest::Window;
 }
@@ -22,18 +22,23 @@ std::string FileArgument(const std::vector<std::string>& args)
 
 std::string HelpText()
 {
-    return "Aufruf: linzor [DATEI]\n"
+    return "Aufruf: linzor [DATEI|ORDNER]\n"
            "Zeigt ein kleines Fenster, auf das eine HTML-Datei gezogen wird. Linzor schreibt\n"
            "die Statistik ihrer Links, Bilder, Stylesheets und Skripte in den Bericht\n"
-           "\"log.txt\" und öffnet ihn im Textbetrachter des Desktops.\n"
-           "DATEI wird gleich nach dem Start untersucht, als wäre sie auf das Fenster gezogen\n"
-           "worden. Läuft Linzor schon, bekommt das offene Fenster DATEI und kommt nach vorn.\n"
+           "\"log.txt\" und öffnet ihn im Textbetrachter des Desktops. Für einen Ordner\n"
+           "schreibt es die Übersicht aller HTML-Seiten darin, wie sie\n"
+           "\"linzor-report --summary ORDNER\" schreibt, nach \"summary.txt\".\n"
+           "Eine DATEI oder ein ORDNER wird gleich nach dem Start untersucht, wie auf das\n"
+           "Fenster gezogen. Läuft Linzor schon, übernimmt das offene Fenster die Angabe und\n"
+           "kommt nach vorn.\n"
            "\n"
-           "  --help     diese Hilfe zeigen\n"
-           "  --version  die Version zeigen\n"
+           "  -h, --help     diese Hilfe zeigen\n"
+           "  -V, --version  die Version zeigen\n"
            "\n"
-           "Eine Datei, die \"--help\" oder \"--version\" heißt, wird als \"./--help\" "
-           "angegeben.\n";
+           "Im Fenster wählt Strg+O eine Datei oder einen Ordner; Esc hält eine laufende\n"
+           "Übersicht an, sonst schließen Esc und Strg+Q das Fenster.\n"
+           "\n"
+           "Eine Datei, die \"-h\" oder \"--help\" heißt, wird als \"./-h\" angegeben.\n";
 }
 
 std::string VersionText()

@@ -5,8 +5,9 @@
 // every name without a double quote this is the piece that splitting the command-line text at
 // blanks, with the double quote as delimiter, gives first.
 //
-// Two first arguments are no file: "--help" and "--version" print their text on standard output
-// and end the program. A file of such a name is given with its folder, as "./--help".
+// Four first arguments are no file: "--help" (or "-h") and "--version" (or "-V") print their
+// text on standard output and end the program. A file of such a name is given with its folder,
+// as "./--help".
 
 #include <string>
 #include <vector>

@@ -37,8 +37,9 @@ private slots:
         QTest::newRow("one double quote") << Args { "/tmp/a\".html" } << "/tmp/a\".html";
         QTest::newRow("empty first argument") << Args { "", "/tmp/b.html" } << "";
     }
-    // "--help" and "--version" as the first argument print and end; a file of such a name is
-    // given with its folder. They once opened the window on a file "--help".
+    // "--help" and "--version" (and their short forms "-h" and "-V") as the first argument print
+    // and end; a file of such a name is given with its folder. They once opened the window on a
+    // file "--help", and "-h" and "-V" opened the window without a word.
     void Request_data()
     {
         QTest::addColumn<Args>("args");
@@ -47,6 +48,10 @@ private slots:
         QTest::newRow("a file") << Args { "a.html" } << int(StartRequest::Window);
         QTest::newRow("--help") << Args { "--help" } << int(StartRequest::Help);
         QTest::newRow("--version") << Args { "--version", "a.html" } << int(StartRequest::Version);
+        QTest::newRow("-h") << Args { "-h" } << int(StartRequest::Help);
+        QTest::newRow("-V") << Args { "-V", "a.html" } << int(StartRequest::Version);
+        QTest::newRow("-v is no option") << Args { "-v" } << int(StartRequest::Window);
+        QTest::newRow("file named -h") << Args { "./-h" } << int(StartRequest::Window);
         QTest::newRow("file named --help") << Args { "./--help" } << int(StartRequest::Window);
         QTest::newRow("--help after the file")
             << Args { "a.html", "--help" } << int(StartRequest::Window);

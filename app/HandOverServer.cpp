@@ -28,6 +28,11 @@ platform::Status HandOverServer::Listen(const std::string& sFolder)
     return platform::Status::Ok();
 }
 
+void HandOverServer::SetRoomCheck(std::function<bool(const std::string& sPath)> hasRoomFor)
+{
+    mHasRoomFor = std::move(hasRoomFor);
+}
+
 void HandOverServer::AcceptOne()
 {
     // A refused caller (another user's) is gone. A connection that cannot be taken now (no
@@ -58,6 +63,11 @@ void HandOverServer::ReadConnection()
         break;
     }
     const std::string sPath = mConnection.Path();
+    // No room: closed unanswered.
+    if (mHasRoomFor && !mHasRoomFor(sPath)) {
+        DropConnection();
+        return;
+    }
     // Answered first: the later start ends at once, while the window analyses the file. One
     // that gave up waiting has told its user that Linzor runs already; its file is not taken.
     const bool bTaken = mConnection.Confirm();

@@ -1,9 +1,11 @@
 // The running window's end of the hand-over, in the event loop: a path handed over arrives as
 // a signal and the sender hears it was taken; a sender that connects and stalls is dropped
-// after a second, and the one after it is served.
+// after a second, and the one after it is served; a path the window has no room for is not
+// taken, and its sender hears so at once.
 
 #include "app/HandOverServer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -60,6 +63,36 @@ private slots:
         char c = 0;
         QCOMPARE(::recv(stalled, &c, 1, 0), ssize_t(0));
         ::close(stalled);
+    }
+
+    void PathWithoutRoomIsNotTaken()
+    {
+        QTemporaryDir dir;
+        HandOverServer server;
+        const std::string sFolder = QFile::encodeName(dir.path()).toStdString();
+        QVERIFY(server.Listen(sFolder).ok());
+        bool bRoom = false;
+        std::vector<std::string> asked;
+        server.SetRoomCheck([&](const std::string& sPath) {
+            asked.push_back(sPath);
+            return bRoom;
+        });
+        QSignalSpy handed(&server, &HandOverServer::FileHandedOver);
+        for (bool bWithRoom : { false, true }) {
+            bRoom = bWithRoom;
+            QElapsedTimer timer;
+            timer.start();
+            auto sent = std::async(std::launch::async,
+                                   [&] { return platform::HandOver(sFolder, "/a.html", 5000); });
+            while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                QTest::qWait(5);
+            const platform::Status status = sent.get();
+            QCOMPARE(status.ok(), bWithRoom);
+            // Told at once, not left to wait for its time to run out.
+            QVERIFY(timer.elapsed() < 2500);
+            QCOMPARE(handed.count(), bWithRoom ? 1 : 0);
+        }
+        QCOMPARE(asked, (std::vector<std::string> { "/a.html", "/a.html" }));
     }
 };
 

@@ -100,6 +100,44 @@ void ReportViewer::PlaceOnScreenOf(const QWidget& owner)
     const QSize outer = size.grownBy(frame);
     move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
          area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    mFitting = true;
+}
+
+void ReportViewer::FitFrameOnScreen()
+{
+    const QMargins frame = FrameOf(*this);
+    const QScreen* pScreen = screen();
+    // Not framed yet, or never (no window manager): the place it was given stands.
+    if (!pScreen || frame.isNull())
+        return;
+    mFitting = false;
+    const QRect area = pScreen->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (area.contains(outer))
+        return;
+    // Where the frame starts, within the area; a window's position is that of its frame.
+    const QPoint start(std::max(outer.x(), area.x()), std::max(outer.y(), area.y()));
+    const QSize size = this->size()
+                           .boundedTo(QSize(area.x() + area.width() - start.x(),
+                                            area.y() + area.height() - start.y())
+                                          .shrunkBy(frame))
+                           .expandedTo(minimumSize());
+    // Resized alone where the frame starts within the area: a window manager may take a move
+    // of a framed window for one of its frame's start and shift it by the frame's top.
+    if (start != outer.topLeft())
+        move(start);
+    if (size != this->size())
+        resize(size);
+}
+
+bool ReportViewer::event(QEvent* event)
+{
+    const bool bHandled = QWidget::event(event);
+    // The window manager's frame shows in the moves and resizes it makes once the viewer is
+    // shown.
+    if (mFitting && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        FitFrameOnScreen();
+    return bHandled;
 }
 
 ReportViewer* ReportViewer::ShowReport(platform::PageFiles& files, const std::string& sPath,

@@ -6,7 +6,11 @@
 // One viewer per owner window: ShowReport reuses it for the next report, and it goes with its
 // owner (closing it only hides it). Each time it is shown anew it opens within the available
 // area of its owner's screen (its preferred size, 90 columns by 36 lines, made smaller where the
-// screen is smaller), centred there. It takes dropped files as the owner does: each drop that
+// screen is smaller), centred there, the frame a window manager puts around it included. That
+// frame is known only once the viewer is shown: the owner's stands for it until then (an owner
+// that has just been shown may have none yet, and a window manager gives a window that can be
+// resized a larger frame), and once the viewer's own is known a viewer reaching past the area
+// is made to fit. It takes dropped files as the owner does: each drop that
 // offers a local file goes to the owner's drop handler.
 
 #include "app/DroppedFiles.h"
@@ -42,13 +46,18 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Size and place within the available area of the owner's screen.
     void PlaceOnScreenOf(const QWidget& owner);
+    // Once the viewer's own frame is known: smaller where it reaches past the available area at
+    // the right or the bottom, moved where it does at the left or the top.
+    void FitFrameOnScreen();
 
     DropHandler mOnDrop;
     QSize mPreferredSize;
+    bool mFitting = false; // from being shown anew until its own frame is known
     platform::PageFiles& mFiles;
     QLabel* mNote = nullptr;
     QPlainTextEdit* mText = nullptr;

@@ -90,10 +90,10 @@ int Main(int argc, char** argv)
         QObject::connect(
             &opener, &DocumentOpener::NotOpened, &form,
             [&form](const QByteArray& sPath) { form.ShowReportItself(sPath.toStdString()); });
-        // Files of later starts. Without a listener those starts say that Linzor runs already.
+        // Files of later starts. Without a listener, or without room for them while the window
+        // is busy, those starts say that Linzor runs already.
         HandOverServer handOver;
-        QObject::connect(&handOver, &HandOverServer::FileHandedOver, &form,
-                         &frmMain::TakeHandedOverFile);
+        form.TakeHandOversFrom(handOver);
         if (const std::string sLockFolder = instance.Folder(); !sLockFolder.empty()) {
             if (const platform::Status st = handOver.Listen(sLockFolder); !st.ok())
                 std::fprintf(stderr, "Linzor: spätere Starts können keine Datei übergeben (%s)\n",

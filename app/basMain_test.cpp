@@ -111,20 +111,23 @@ private slots:
     }
 
     // Printed on standard output, and the program ends: no display is needed, no window, no
-    // lock, nothing written. A file of that name is still analysed when given as "./--help".
+    // lock, nothing written; the short forms "-h" and "-V" too, which opened the window without
+    // a word. A file of that name is still analysed when given as "./--help".
     void HelpAndVersionPrintAndEnd()
     {
         mEnv.insert("QT_QPA_PLATFORM", "xcb");
         mEnv.insert("DISPLAY", QString());
         mEnv.insert("WAYLAND_DISPLAY", QString());
-        for (const QString& sOption : { QString("--help"), QString("--version") }) {
+        for (const QString& sOption : { "--help", "-h", "--version", "-V" }) {
             QProcess* p = Start("a", { sOption });
             QVERIFY(p->waitForFinished(10000));
             QCOMPARE(p->exitCode(), 0);
             const QString sOut = QString::fromUtf8(p->readAllStandardOutput());
-            QVERIFY2(sOut.startsWith(sOption == "--help" ? "Aufruf: linzor [DATEI]\n"
-                                                         : "linzor (Linzor) 1.1\n"),
-                     qPrintable(sOut));
+            const bool bHelp = sOption.contains('h');
+            QVERIFY2(bHelp ? sOut.startsWith("Aufruf: linzor [DATEI|ORDNER]\n")
+                             && sOut.contains("  -h, --help ")
+                           : sOut == "linzor (Linzor) 1.1\n",
+                     qPrintable(sOption + ": " + sOut));
             QCOMPARE(p->readAllStandardError(), QByteArray());
             QCOMPARE(QDir(Path("a")).entryList(QDir::Files), QStringList { "linzor" });
             QVERIFY(!QFile::exists(LockPath()));

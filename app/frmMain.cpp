@@ -3,7 +3,9 @@
 #include "app/DropLabel.h"
 #include "app/DroppedFiles.h"
 #include "app/FileUrl.h"
+#include "app/HandOverServer.h"
 #include "app/MessageBox.h"
+#include "app/OpenDialog.h"
 #include "app/ProgramSettings.h"
 #include "app/ReportText.h"
 #include "app/ReportViewer.h"
@@ -13,6 +15,7 @@
 #include "platform/ProgramInfo.h"
 #include "text/Text.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -20,8 +23,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +38,11 @@ constexpr double kClientWidth = 3330;
 constexpr double kClientHeight = 840;
 constexpr double kLabelLeft = 0, kLabelTop = 600, kLabelWidth = 2595, kLabelHeight = 165;
 constexpr double kIconLeft = 0, kIconTop = 360, kIconSize = 240;
+// While a folder's summary runs: the progress line across the top, the stop button below it.
+constexpr double kProgressTop = 45, kProgressHeight = 240;
+constexpr double kStopTop = 315, kStopWidth = 1200, kStopHeight = 270;
+// How often the progress line is brought up to date.
+constexpr int kProgressMillis = 100;
 
 const char* const kSection = "common";
 const char* const kPositionKey = "wp_main";
@@ -63,15 +72,52 @@ bool TitleStripReachable(const QRect& frame)
     return false;
 }
 
+// The name of what sPath names, for the title: its last part, without the slashes after it.
+std::string NameOf(const std::string& sPath)
+{
+    const size_t nEnd = sPath.find_last_not_of('/');
+    if (nEnd == std::string::npos)
+        return sPath.empty() ? sPath : "/";
+    const size_t nSlash = sPath.rfind('/', nEnd);
+    return sPath.substr(nSlash == std::string::npos ? 0 : nSlash + 1,
+                        nEnd - (nSlash == std::string::npos ? 0 : nSlash + 1) + 1);
+}
+
+// The progress line of a summary: how far it has come, and how many paths wait for it.
+QString ProgressText(const SummaryControl& control, size_t nWaiting)
+{
+    QString sText;
+    if (control.bStop) {
+        sText = QString::fromUtf8("Wird angehalten …");
+    } else {
+        switch (control.phase.load()) {
+        case SummaryControl::Phase::Searching:
+            sText = QString::fromUtf8("Ordner wird durchsucht …");
+            break;
+        case SummaryControl::Phase::Scanning:
+            sText = QString::fromUtf8("Seite %1 von %2")
+                        .arg(control.nScanned.load())
+                        .arg(control.nPages.load());
+            break;
+        case SummaryControl::Phase::Writing:
+            sText = QString::fromUtf8("Übersicht wird geschrieben …");
+            break;
+        }
+    }
+    if (nWaiting > 0)
+        sText += QString::fromUtf8(" (%1 wartet)").arg(nWaiting);
+    return sText;
+}
+
 } // namespace
 
-frmMain::frmMain(platform::FileStore& disk, std::string sProgramFolder, std::string sFileArgument,
+frmMain::frmMain(platform::FileSystem& disk, std::string sProgramFolder, std::string sFileArgument,
                  QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       mDisk(disk), mProgramFolder(std::move(sProgramFolder)),
-      mFileArgument(std::move(sFileArgument)), mAnalysis(*this, disk)
+      mFileArgument(std::move(sFileArgument)), mAnalysis(*this, disk), mSummary(disk)
 {
     setWindowTitle(QString::fromStdString(platform::ProductName()));
     setAcceptDrops(true);
@@ -99,6 +145,62 @@ frmMain::frmMain(platform::FileStore& disk, std::string sProgramFolder, std::str
     imgIcon->setPixmap(QPixmap(":/icons/linzor.xpm"));
     imgIcon->setGeometry(px(kIconLeft), px(kIconTop), px(kIconSize), px(kIconSize));
     imgIcon->hide();
+
+    MakeProgressLine(nDpi);
+    MakeKeys();
+    connect(&mSummary, &SummaryTask::Finished, this, &frmMain::SummaryFinished);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::MakeProgressLine(double nDpi)
+{
+    auto px = [nDpi](double nTwips) { return twips::ToPixels(nTwips, nDpi); };
+    QFont font("Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(7.5);
+    labProgress = new QLabel(this);
+    labProgress->setObjectName("labProgress");
+    labProgress->setTextFormat(Qt::PlainText);
+    labProgress->setAlignment(Qt::AlignCenter);
+    labProgress->setFont(font);
+    labProgress->setGeometry(0, px(kProgressTop), width(), px(kProgressHeight));
+    labProgress->hide();
+    cmdStop = new QPushButton(QString::fromUtf8("Abbrechen"), this);
+    cmdStop->setObjectName("cmdStop");
+    cmdStop->setFont(font);
+    cmdStop->setCursor(Qt::ArrowCursor);
+    cmdStop->setGeometry((width() - px(kStopWidth)) / 2, px(kStopTop), px(kStopWidth),
+                         px(kStopHeight));
+    cmdStop->hide();
+    connect(cmdStop, &QPushButton::clicked, this, &frmMain::StopSummary);
+    mProgressTimer.setInterval(kProgressMillis);
+    connect(&mProgressTimer, &QTimer::timeout, this, &frmMain::ShowProgress);
+}
+
+void frmMain::MakeKeys()
+{
+    // The window takes the keyboard focus, so that its keys and its context menu (the menu key)
+    // work without a mouse; the stop button is reached with Tab while it shows.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QString::fromStdString(platform::ProductName()));
+    setAccessibleDescription(
+        QString::fromUtf8("Eine HTML-Datei oder einen Ordner auf das Fenster ziehen oder mit "
+                          "Strg+O wählen. Esc oder Strg+Q schließt das Fenster."));
+    auto* open = new QAction(QString::fromUtf8("Datei oder Ordner öffnen …"), this);
+    open->setObjectName("actOpen");
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, &frmMain::ChooseFileOrFolder);
+    addAction(open);
+    auto* quit = new QAction(QString::fromUtf8("Schließen"), this);
+    quit->setObjectName("actClose");
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Not in the menu: it stops a summary that runs, else it closes the window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmMain::EscapePressed);
 }
 
 double frmMain::Dpi() const
@@ -163,12 +265,13 @@ void frmMain::Form_Load()
     // 9. Visible from now on, also while the command-line file is analysed.
     show();
 
-    // 10. The first argument, when it names an existing file. It arrives whole: splitting a
-    // joined command-line text again would break a name that holds a double quote.
-    if (!mFileArgument.empty() && platform::FileExists(mDisk, mFileArgument)) {
-        mAnalysis.InFile(mFileArgument);
-        AnalyzeFile();
-    }
+    // 10. The first argument, when it names an existing file (or a folder, for its summary). It
+    // arrives whole: splitting a joined command-line text again would break a name that holds a
+    // double quote.
+    if (!mFileArgument.empty()
+        && (platform::FileExists(mDisk, mFileArgument)
+            || mDisk.KindOf(mFileArgument) == platform::FileKind::Directory))
+        Take(mFileArgument);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
@@ -207,11 +310,7 @@ void frmMain::labDrag_OLEDragDrop(const QMimeData& Data)
 void frmMain::AnalyzeDroppedFile(const QMimeData& Data)
 {
     // 1. A list of files: the first one is analysed, the others are ignored. 2. Else nothing.
-    const std::string sFile = FirstLocalFile(Data);
-    if (sFile.empty())
-        return;
-    mAnalysis.InFile(sFile);
-    AnalyzeFile();
+    Take(FirstLocalFile(Data));
 }
 
 void frmMain::SetDropHighlight(bool bOn)
@@ -236,8 +335,178 @@ void frmMain::TakeHandedOverFile(const std::string& sPath)
         showNormal();
     raise();
     activateWindow();
+    Take(sPath);
+}
+
+bool frmMain::HasRoomFor(const std::string& sPath) const
+{
+    // Taken at once when the window is free; else it must find room among the waiting.
+    return (!Busy() && mWaiting.Empty()) || mWaiting.HasRoomFor(sPath);
+}
+
+void frmMain::TakeHandOversFrom(HandOverServer& server)
+{
+    server.SetRoomCheck([this](const std::string& sPath) { return HasRoomFor(sPath); });
+    connect(&server, &HandOverServer::FileHandedOver, this, &frmMain::TakeHandedOverFile);
+}
+
+bool frmMain::Busy() const
+{
+    return mMessageOpen || mDialogOpen || mSummary.Running();
+}
+
+void frmMain::Take(std::string sPath)
+{
+    if (sPath.empty())
+        return;
+    if (Busy() || !mWaiting.Empty()) {
+        // No room: dropped, as a later start's path would not have been taken.
+        if (mWaiting.Push(std::move(sPath)) && mSummary.Running())
+            ShowProgress();
+        return;
+    }
+    Analyze(sPath);
+}
+
+void frmMain::TakeNextLater()
+{
+    if (mWaiting.Empty())
+        return;
+    // From the event loop: each path in a turn of its own, and never one inside another's.
+    QTimer::singleShot(0, this, [this] {
+        if (!Busy() && !mWaiting.Empty())
+            Analyze(mWaiting.Pop());
+    });
+}
+
+void frmMain::Analyze(const std::string& sPath)
+{
+    if (mDisk.KindOf(sPath) == platform::FileKind::Directory) {
+        StartSummary(sPath);
+        return;
+    }
+    NameInTitle(sPath);
     mAnalysis.InFile(sPath);
     AnalyzeFile();
+}
+
+void frmMain::NameInTitle(const std::string& sPath)
+{
+    setWindowTitle(QString::fromUtf8("%1 – %2").arg(QString::fromStdString(platform::ProductName()),
+                                                    FromBytes(NameOf(sPath))));
+}
+
+void frmMain::StartSummary(const std::string& sFolder)
+{
+    mTitleBeforeSummary = windowTitle();
+    NameInTitle(sFolder);
+    mSummaryFolder = sFolder;
+    mSummary.Start(sFolder, mProgramFolder + "/summary.txt");
+    // The pointer of a program at work that still takes input: the stop button is there.
+    setCursor(Qt::BusyCursor);
+    cmdStop->setEnabled(true);
+    labProgress->show();
+    cmdStop->show();
+    ShowProgress();
+    mProgressTimer.start();
+}
+
+void frmMain::ShowProgress()
+{
+    labProgress->setText(ProgressText(mSummary.Control(), mWaiting.Size()));
+}
+
+void frmMain::StopSummary()
+{
+    if (!mSummary.Running())
+        return;
+    mSummary.Stop();
+    cmdStop->setEnabled(false);
+    ShowProgress();
+}
+
+void frmMain::SummaryFinished(const SummaryOutcome& outcome)
+{
+    using End = SummaryOutcome::End;
+    mProgressTimer.stop();
+    labProgress->hide();
+    cmdStop->hide();
+    unsetCursor();
+    const QString sFolder = FromBytes(mSummaryFolder);
+    const QString sReason = QString::fromLocal8Bit(outcome.status.Reason().c_str());
+    switch (outcome.end) {
+    case End::Written:
+        OpenDocument(mProgramFolder, "summary.txt");
+        if (outcome.nNotRead > 0 || outcome.nFoldersNotRead > 0) {
+            QString sText = QString::fromUtf8("Die Übersicht nennt nicht alles im Ordner:\n%1\n")
+                                .arg(sFolder);
+            if (outcome.nNotRead > 0)
+                sText += QString::fromUtf8("\n%1 von %2 Seiten nicht gelesen")
+                             .arg(outcome.nNotRead)
+                             .arg(outcome.nPages);
+            if (outcome.nFoldersNotRead > 0)
+                sText += QString::fromUtf8("\n%1 Ordner nicht lesbar").arg(outcome.nFoldersNotRead);
+            ShowMessageBox(QMessageBox::Warning, sText);
+        }
+        break;
+    case End::Stopped:
+        setWindowTitle(mTitleBeforeSummary);
+        break;
+    case End::NoPage:
+        ShowMessageBox(QMessageBox::Information,
+                       QString::fromUtf8("Im Ordner ist keine HTML-Seite:\n%1").arg(sFolder));
+        break;
+    case End::NoneRead:
+        ShowMessageBox(
+            QMessageBox::Critical,
+            QString::fromUtf8("Keine Seite im Ordner kann gelesen werden:\n%1").arg(sFolder));
+        break;
+    case End::SummaryFailed:
+        ShowMessageBox(QMessageBox::Critical,
+                       QString::fromUtf8("Die Übersicht kann nicht erstellt werden:\n%1\n\n"
+                                         "Grund: %2")
+                           .arg(sFolder, sReason));
+        break;
+    case End::WriteFailed:
+        ShowMessageBox(QMessageBox::Critical,
+                       QString::fromUtf8("Die Übersicht kann nicht geschrieben werden:\n%1\n\n"
+                                         "Grund: %2")
+                           .arg(FromBytes(mProgramFolder + "/summary.txt"), sReason));
+        break;
+    }
+    TakeNextLater();
+}
+
+void frmMain::ShowMessageBox(QMessageBox::Icon icon, const QString& sText)
+{
+    mMessageOpen = true;
+    OpenMessage(this, icon, sText, [this] {
+        mMessageOpen = false;
+        TakeNextLater();
+    });
+}
+
+void frmMain::ChooseFileOrFolder()
+{
+    if (mDialogOpen)
+        return;
+    auto* dialog = new OpenDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] {
+        mDialogOpen = false;
+        TakeNextLater();
+    });
+    connect(dialog, &OpenDialog::Chosen, this, [this](const std::string& sPath) { Take(sPath); });
+    mDialogOpen = true;
+    dialog->open();
+}
+
+void frmMain::EscapePressed()
+{
+    if (mSummary.Running())
+        StopSummary();
+    else
+        close();
 }
 
 void frmMain::ShowReportItself(const std::string& sPath)
@@ -253,6 +522,7 @@ void frmMain::AnalyzeFile()
     const QString sReason = QString::fromLocal8Bit(result.status.Reason().c_str());
     switch (result.failed) {
     case AnalysisResult::Step::None:
+        TakeNextLater();
         return;
     case AnalysisResult::Step::ReadInput:
         sText = QString::fromUtf8("Die Datei kann nicht gelesen werden:\n%1\n\nGrund: %2")
@@ -270,9 +540,9 @@ void frmMain::AnalyzeFile()
         break;
     }
     unsetCursor();
-    // Shown once the drop (or the load) has finished, so that a drag source is not kept
-    // waiting for the end of its drop while the box is open.
-    QTimer::singleShot(0, this, [this, sText] { ShowMessage(this, QMessageBox::Critical, sText); });
+    // The box does not wait: a drag source is not kept waiting for the end of its drop while
+    // it is open, and what arrives meanwhile waits in the queue.
+    ShowMessageBox(QMessageBox::Critical, sText);
 }
 
 void frmMain::SetBusy(bool bBusy)
@@ -294,6 +564,8 @@ void frmMain::OpenDocument(const std::string& sFolder, const std::string& sFile)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // A summary still going ends without writing; its thread is waited for when the window goes.
+    mSummary.Stop();
     Form_Unload();
     event->accept();
 }

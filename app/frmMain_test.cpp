@@ -1,15 +1,20 @@
 // The main window on the offscreen platform: placement and the stored position, file intake by
-// drop and by command line, the busy pointer and the opening of the report, failures shown.
+// drop and by command line, the busy pointer and the opening of the report, failures shown; a
+// folder's summary by every way in, its progress and its stop, the title, the keys and the file
+// dialog.
 
 #include "app/CommandLine.h"
 #include "app/FileUrl.h"
+#include "app/FolderSummary.h"
 #include "app/MessageBox.h"
+#include "app/OpenDialog.h"
 #include "app/ProgramSettings.h"
 #include "app/ReportViewer.h"
 #include "app/frmMain.h"
 #include "platform/FaultyFileSystem.h"
 #include "platform/FileSystem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -17,14 +22,18 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -49,6 +58,65 @@ QByteArray ReportHead(const QString& sPath)
 {
     return "== Linzor v1.01 Logfile ==\r\n\r\nDatei: " + QFile::encodeName(sPath) + "\r\n";
 }
+
+// The summary of sFolder as WriteFolderSummary makes it (the command's, as its test shows).
+QByteArray ExpectedSummary(const QString& sFolder)
+{
+    QTemporaryDir dir;
+    SummaryControl control;
+    const QString sPath = dir.path() + "/summary.txt";
+    (void)WriteFolderSummary(platform::RealFileSystem(), QFile::encodeName(sFolder).toStdString(),
+                             QFile::encodeName(sPath).toStdString(), 1, control);
+    return ReadFile(sPath);
+}
+
+// Holds every read of a page whose path contains "slow" until Open: a summary that runs as
+// long as the test wants.
+class GatedDisk final : public platform::FaultyFileSystem
+{
+public:
+    ~GatedDisk() override { Open(); }
+    platform::Status ReadFile(const std::string& sPath, int64_t nMaxBytes, std::string& sContent,
+                              int64_t& nLength) override
+    {
+        Wait(sPath);
+        return FaultyFileSystem::ReadFile(sPath, nMaxBytes, sContent, nLength);
+    }
+    platform::Status ReadContent(const std::string& sPath, int64_t nMaxBytes,
+                                 platform::ContentBlock& content, int64_t& nLength) override
+    {
+        Wait(sPath);
+        return FaultyFileSystem::ReadContent(sPath, nMaxBytes, content, nLength);
+    }
+    void Open()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mOpen = true;
+        }
+        mOpened.notify_all();
+    }
+
+private:
+    void Wait(const std::string& sPath)
+    {
+        if (sPath.find("slow") != std::string::npos) {
+            std::unique_lock lock(mMutex);
+            mOpened.wait(lock, [this] { return mOpen; });
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mOpened;
+    bool mOpen = false;
+};
+
+// Ends the window before the disk of a test that handed it one of its own goes.
+struct FormEnd
+{
+    std::unique_ptr<frmMain>& form;
+    ~FormEnd() { form.reset(); }
+};
 
 } // namespace
 
@@ -233,8 +301,6 @@ private slots:
             QTest::newRow(name("text")) << bOnLabel << "text" << false << "" << QByteArray();
             QTest::newRow(name("web address"))
                 << bOnLabel << "web address" << false << "" << QByteArray();
-            QTest::newRow(name("folder"))
-                << bOnLabel << "folder" << true << "sub" << QByteArray("\r\nNicht gefunden");
         }
     }
     void Drop()
@@ -260,8 +326,6 @@ private slots:
             data.setText(sPages + "/a.html");
         else if (sKind == "web address")
             data.setUrls({ QUrl("https://example.org/a.html") });
-        else if (sKind == "folder")
-            data.setUrls({ QUrl::fromLocalFile(sPages + "/sub") });
 
         QWidget* target
             = bOnLabel ? static_cast<QWidget*>(mForm->findChild<QLabel*>("labDrag")) : mForm.get();
@@ -278,6 +342,10 @@ private slots:
         QVERIFY(!report.contains("b.png") && !report.contains("c.png"));
         QCOMPARE(mOpened, QStringList { LogPath() });
         QVERIFY(mMessages.isEmpty());
+        // The title names the file; the label keeps its text.
+        QCOMPARE(mForm->windowTitle(), QString::fromUtf8("Linzor – ") + sReportedName);
+        QCOMPARE(mForm->findChild<QLabel*>("labDrag")->text(),
+                 QString("Datei per Drag'n'Drop auf Fenster ziehen..."));
     }
 
     void BusyPointerDuringRun()
@@ -424,6 +492,7 @@ private slots:
                  sReport.c_str());
         QVERIFY(QByteArray::fromStdString(sReport).contains("1x x.html"));
         QCOMPARE(mOpenedBytes, QList<QByteArray> { sProgram + "/log.txt" });
+        QCOMPARE(mForm->windowTitle(), QString::fromUtf8("Linzor – ä.html"));
     }
 
     // The opener always gets an absolute path, also when the program's folder is relative: it
@@ -515,15 +584,252 @@ private slots:
         QCOMPARE(mOpened, QStringList { LogPath() });
     }
 
+    // A folder, by every way in, gives the summary of its pages, the command's, as
+    // "summary.txt" beside the report, opened as the report is; the report stays as it was.
+    // It was reported as a file ("Datei: .../Ordner", "Nicht gefunden").
+    void FolderGivesItsSummary_data()
+    {
+        QTest::addColumn<QString>("sWay");
+        for (const char* way : { "dropped on the window", "dropped on the label",
+                                 "dropped on the viewer", "handed over", "on the command line",
+                                 "chosen in the dialog", "chosen by its page in the dialog" })
+            QTest::newRow(way) << QString(way);
+    }
+    void FolderGivesItsSummary()
+    {
+        QFETCH(QString, sWay);
+        const QString sSite = mFolder + "/site";
+        QVERIFY(QDir().mkpath(sSite + "/b"));
+        WriteFile(sSite + "/a.html", "<a href=\"x.html\">x</a><img src=\"p.png\">");
+        WriteFile(sSite + "/b/c.htm", "<a href=\"x.html\">x</a><script src=\"s.js\"></script>");
+        WriteFile(LogPath(), "old report");
+        const std::string sSiteBytes = QFile::encodeName(sSite).toStdString();
+        Open(sWay == "on the command line" ? sSiteBytes : std::string());
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(sSite) });
+        if (sWay == "dropped on the window") {
+            QVERIFY(SendDrop(mForm.get(), data));
+        } else if (sWay == "dropped on the label") {
+            QVERIFY(SendDrop(mForm->findChild<QLabel*>("labDrag"), data));
+        } else if (sWay == "dropped on the viewer") {
+            mForm->ShowReportItself(QFile::encodeName(LogPath()).toStdString());
+            mOpened.clear();
+            QVERIFY(SendDrop(mForm->findChild<ReportViewer*>(), data));
+        } else if (sWay == "handed over") {
+            mForm->TakeHandedOverFile(sSiteBytes);
+        } else if (sWay.startsWith("chosen")) {
+            OpenDialog* dialog = PressCtrlO();
+            QVERIFY(dialog);
+            // The folder shown, or the folder chosen in its parent.
+            if (sWay == "chosen in the dialog") {
+                dialog->setDirectory(sSite);
+            } else {
+                dialog->setDirectory(mFolder);
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText("site");
+            }
+            dialog->accept();
+        }
+        QTRY_VERIFY(QFile::exists(SummaryPath()) && !mForm->SummaryRunning());
+        QCOMPARE(ReadFile(SummaryPath()), ExpectedSummary(sSite));
+        QCOMPARE(mOpened, QStringList { SummaryPath() });
+        QCOMPARE(ReadFile(LogPath()), QByteArray("old report"));
+        QCOMPARE(mForm->windowTitle(), QString::fromUtf8("Linzor – site"));
+        QVERIFY(mMessages.isEmpty());
+        QVERIFY(!mForm->findChild<QLabel*>("labProgress")->isVisible());
+        QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // While the summary runs (its pages held here) the event loop goes on: the busy pointer,
+    // the progress line and the stop button show, a path handed over waits its turn; Escape or
+    // the button stops the run, which then writes nothing and opens nothing, the window stays
+    // open with its old title, and the path that waited is taken.
+    void SummaryRunsAndStops_data()
+    {
+        QTest::addColumn<bool>("bEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("stop button") << false;
+    }
+    void SummaryRunsAndStops()
+    {
+        QFETCH(bool, bEscape);
+        const QString sSite = mFolder + "/site";
+        QVERIFY(QDir().mkpath(sSite));
+        for (const char* name : { "a.html", "slow.html", "z.html" })
+            WriteFile(sSite + "/" + name, "<a href=\"x.html\">");
+        const QString sPage = mFolder + "/page.html";
+        WriteFile(sPage, "<a href=\"y.html\">");
+        WriteFile(SummaryPath(), "old summary");
+        GatedDisk gated;
+        FormEnd end { mForm };
+        Open({}, &gated);
+        ActivateForm();
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(sSite) });
+        QVERIFY(SendDrop(mForm.get(), data));
+        QVERIFY(mForm->SummaryRunning());
+        auto* progress = mForm->findChild<QLabel*>("labProgress");
+        auto* stop = mForm->findChild<QPushButton*>("cmdStop");
+        QVERIFY(progress->isVisible() && stop->isVisible());
+        // The pages in their order: the first is done, the second is held.
+        QTRY_COMPARE(progress->text(), QString("Seite 1 von 3"));
+        QCOMPARE(mForm->cursor().shape(), Qt::BusyCursor);
+        QCOMPARE(mForm->windowTitle(), QString::fromUtf8("Linzor – site"));
+        QCOMPARE(mForm->findChild<QLabel*>("labDrag")->text(),
+                 QString("Datei per Drag'n'Drop auf Fenster ziehen..."));
+
+        mForm->TakeHandedOverFile(QFile::encodeName(sPage).toStdString());
+        QCOMPARE(mForm->Waiting(), size_t(1));
+        QTRY_COMPARE(progress->text(), QString("Seite 1 von 3 (1 wartet)"));
+        QVERIFY(!QFile::exists(LogPath()));
+
+        if (bEscape)
+            QTest::keyClick(mForm.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(stop, Qt::LeftButton);
+        QCOMPARE(progress->text(), QString::fromUtf8("Wird angehalten … (1 wartet)"));
+        QVERIFY(!stop->isEnabled());
+        gated.Open();
+        QTRY_VERIFY(!mForm->SummaryRunning());
+        QVERIFY(mForm->isVisible());
+        QCOMPARE(ReadFile(SummaryPath()), QByteArray("old summary"));
+        QVERIFY(!progress->isVisible() && !stop->isVisible());
+        QTRY_COMPARE(mOpened, QStringList { LogPath() });
+        QVERIFY(ReadFile(LogPath()).startsWith(ReportHead(sPage)));
+        QCOMPARE(mForm->windowTitle(), QString::fromUtf8("Linzor – page.html"));
+        QCOMPARE(mForm->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(mMessages.isEmpty());
+    }
+
+    // The ends of a summary that the user is told of, in a box; the summary is opened when it
+    // was written.
+    void SummaryEndsShown_data()
+    {
+        QTest::addColumn<QString>("sCase");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("sText"); // %1: the folder, %2: the summary
+        QTest::addColumn<bool>("bWritten");
+        QTest::newRow("a page not read")
+            << "a page not read" << int(QMessageBox::Warning)
+            << QString::fromUtf8("Die Übersicht nennt nicht alles im Ordner:\n%1\n\n"
+                                 "1 von 3 Seiten nicht gelesen")
+            << true;
+        QTest::newRow("no page") << "no page" << int(QMessageBox::Information)
+                                 << QString::fromUtf8("Im Ordner ist keine HTML-Seite:\n%1")
+                                 << false;
+        QTest::newRow("no page readable")
+            << "no page readable" << int(QMessageBox::Critical)
+            << QString::fromUtf8("Keine Seite im Ordner kann gelesen werden:\n%1") << false;
+        QTest::newRow("summary not writable")
+            << "not writable" << int(QMessageBox::Critical)
+            << QString::fromUtf8("Die Übersicht kann nicht geschrieben werden:\n%2\n\nGrund: ")
+            << false;
+    }
+    void SummaryEndsShown()
+    {
+        QFETCH(QString, sCase);
+        QFETCH(int, icon);
+        QFETCH(QString, sText);
+        QFETCH(bool, bWritten);
+        const QString sSite = mFolder + "/site";
+        QVERIFY(QDir().mkpath(sSite));
+        if (sCase != "no page")
+            for (const char* name : { "a.html", "b.html", "c.html" })
+                WriteFile(sSite + "/" + name, "<a href=\"x.html\">");
+        WriteFile(SummaryPath(), "old summary");
+        platform::FaultyFileSystem faulty;
+        if (sCase == "a page not read")
+            faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "b.html");
+        if (sCase == "no page readable")
+            faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, ".html");
+        if (sCase == "not writable")
+            faulty.FailOn(platform::FaultyFileSystem::Op::Rename, "summary.txt");
+        FormEnd end { mForm };
+        Open(QFile::encodeName(sSite).toStdString(), &faulty);
+        QTRY_COMPARE(mMessages.size(), 1);
+        QCOMPARE(int(mMessages[0].first), icon);
+        const QString sExpected = QString(sText).replace("%1", sSite).replace("%2", SummaryPath());
+        QVERIFY2(mMessages[0].second.startsWith(sExpected), qPrintable(mMessages[0].second));
+        QCOMPARE(mOpened, bWritten ? QStringList { SummaryPath() } : QStringList {});
+        QCOMPARE(ReadFile(SummaryPath()) == "old summary", !bWritten);
+    }
+
+    // Escape and Ctrl+Q close the window, which keeps its position as on any close.
+    void KeysClose_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    }
+    void KeysClose()
+    {
+        QFETCH(QKeySequence, keys);
+        Open();
+        mForm->move(100, 50);
+        ActivateForm();
+        QTest::keySequence(mForm.get(), keys);
+        QTRY_VERIFY(!mForm->isVisible());
+        QCOMPARE(StoredValue(), QString("1500,750"));
+    }
+
+    // By keyboard alone: the window takes the focus, its context menu (the menu key) offers
+    // what its keys do, and Ctrl+O opens a dialog for an HTML page or a folder, where a page
+    // typed in is analysed.
+    void KeyboardAlone()
+    {
+        const QString sPage = mFolder + "/a.html";
+        WriteFile(sPage, "<a href=\"x.html\">");
+        WriteFile(mFolder + "/notes.txt", "");
+        Open();
+        QCOMPARE(mForm->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(mForm->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList menu;
+        for (const QAction* action : mForm->actions())
+            menu << action->text() + " " + action->shortcut().toString();
+        QCOMPARE(menu,
+                 QStringList({ QString::fromUtf8("Datei oder Ordner öffnen … Ctrl+O"),
+                               QString::fromUtf8("Schließen Ctrl+Q") }));
+
+        ActivateForm();
+        OpenDialog* dialog = PressCtrlO();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList { QString::fromUtf8("HTML-Seiten (*.html *.htm *.xhtml)") });
+        dialog->setDirectory(mFolder);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        QTest::keyClicks(name, "a.html");
+        dialog->accept();
+        QCOMPARE(mOpened, QStringList { LogPath() });
+        QVERIFY(ReadFile(LogPath()).startsWith(ReportHead(sPage)));
+        QTRY_VERIFY(!mForm->findChild<OpenDialog*>());
+    }
+
 private:
     QString IniPath() const { return mDir->path() + "/Linzor.ini"; }
     QString LogPath() const { return mFolder + "/log.txt"; }
+    QString SummaryPath() const { return mFolder + "/summary.txt"; }
 
-    void Open(const std::string& sFileArgument = {})
+    void ActivateForm()
+    {
+        mForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mForm.get()));
+    }
+
+    // Ctrl+O on the window: its file dialog, once shown.
+    OpenDialog* PressCtrlO()
+    {
+        ActivateForm();
+        QTest::keyClick(mForm.get(), Qt::Key_O, Qt::ControlModifier);
+        auto* dialog = mForm->findChild<OpenDialog*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+
+    // The window, on the fixture's disk or on disk.
+    void Open(const std::string& sFileArgument = {}, platform::FileSystem* disk = nullptr)
     {
         mForm.reset();
-        mForm = std::make_unique<frmMain>(mDisk, QFile::encodeName(mFolder).toStdString(),
-                                          sFileArgument);
+        mForm = std::make_unique<frmMain>(disk ? *disk : mDisk,
+                                          QFile::encodeName(mFolder).toStdString(), sFileArgument);
         mForm->Form_Load();
     }
 

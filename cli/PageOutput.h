@@ -5,16 +5,12 @@
 #include "analysis/Findings.h"
 #include "check/CheckProblem.h"
 #include "cli/ExitStatus.h"
+#include "pool/PageBounds.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// A page whose output passes this many bytes is a large one: it waits for one of a few places
-// while it is scanned and its findings are taken on (LargePageGate), and the memory its texts
-// took is given back once they are written.
-inline constexpr int64_t kLargePageBytes = int64_t(4) << 20;
 
 // Its part of the output (the findings, written when its turn comes, or lines), its messages,
 // its exit status.

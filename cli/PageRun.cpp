@@ -6,13 +6,6 @@
 #include "platform/ContentBlock.h"
 #include "platform/FreedMemory.h"
 
-namespace {
-
-// The places for large pages (kLargePageBytes): a few 64 MiB pages at a time, whatever -j.
-constexpr unsigned kLargePagePlaces = 3;
-
-} // namespace
-
 PageRun::PageRun(const PageRunSetup& setup)
     : mDisk(setup.pages), mGate(kLargePageBytes, kLargePagePlaces)
 {

@@ -18,6 +18,7 @@
 #include "platform/OutputFiles.h"
 #include "platform/ProgramInfo.h"
 #include "pool/OrderedPool.h"
+#include "pool/PageBounds.h"
 #include "text/ControlEscape.h"
 
 #include <memory>
@@ -27,10 +28,6 @@
 #include <thread>
 
 namespace {
-
-// The most bytes of finished pages that wait for their turn, when one page holds up the rest
-// (a slow page, a slow reader of standard output).
-constexpr size_t kWaitingBytes = size_t(256) << 20;
 
 int Usage(platform::ByteSink& err, const std::string& sWhat)
 {
@@ -234,7 +231,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         remote.emplace(disk, options, err);
         checkOptions.remote = &*remote;
     }
-    const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(options.format, options.bRemote);
+    const std::unique_ptr<ProblemWriter> problemWriter
+        = MakeProblemWriter(options.format, options.bRemote);
     std::unique_ptr<SiteCheck> check;
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, disk, *problemWriter, std::move(checkOptions),

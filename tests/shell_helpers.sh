@@ -25,16 +25,18 @@ forget_pid() {
 }
 
 # Starts an X server of our own, with a cookie of our own, on the first free display from :90
-# on, and exports DISPLAY and XAUTHORITY for it; its process joins pids. Fails the script (with
-# its fail function) when none can be started.
+# on, its screen as large as $x_screen_size says (default 1024x768), and exports DISPLAY and
+# XAUTHORITY for it; its process joins pids. Fails the script (with its fail function) when none
+# can be started.
 start_own_x_server() {
+    local size=${x_screen_size:-1024x768}
     export XAUTHORITY=$work/Xauthority
     : >"$XAUTHORITY"
     local display='' n xvfb_pid
     for n in $(seq 90 190); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         xauth -q add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-        Xvfb ":$n" -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 1024x768x24 \
+        Xvfb ":$n" -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 "${size}x24" \
             >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         if DISPLAY=":$n" wait_for 100 xdpyinfo; then
