@@ -24,7 +24,7 @@ platform::Status ReportTooLargeError(Findings& findings)
     findings.bScriptTags = false;
     findings.scripts.clear();
     return platform::Status::Error(kScanOperation, findings.sFile,
-                                   "the report would be larger than 64 MiB");
+                                   "the report would be larger than " + MaxReportSizeText());
 }
 
 // What a page's lists hold, taken out of the scan.

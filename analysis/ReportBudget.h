@@ -8,10 +8,18 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 // The most one page may write, in any form (the German report, its JSON record). Only pages
 // built for it come near: a report's entries are parts of a page of at most 1 MiB.
 inline constexpr int64_t kMaxReportBytes = int64_t { 64 } << 20;
+static_assert(kMaxReportBytes % (int64_t { 1 } << 20) == 0);
+
+// The limit as messages name it: "64 MiB".
+inline std::string MaxReportSizeText()
+{
+    return std::to_string(kMaxReportBytes >> 20) + " MiB";
+}
 
 // Thrown by ReportBudget::Add when the output would exceed its limit; the page scan catches it
 // and turns it into an error.

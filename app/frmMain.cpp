@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "analysis/ReportBudget.h"
 #include "app/DropLabel.h"
 #include "app/DroppedFiles.h"
 #include "app/FileUrl.h"
@@ -529,9 +530,10 @@ void frmMain::AnalyzeFile()
                     .arg(FromBytes(mAnalysis.InFile()), sReason);
         break;
     case AnalysisResult::Step::ScanInput:
-        sText = QString::fromUtf8("Der Bericht zu dieser Datei wäre größer als 64 MiB und wird "
-                                  "nicht geschrieben:\n%1")
-                    .arg(FromBytes(mAnalysis.InFile()));
+        sText
+            = QString::fromUtf8("Der Bericht zu dieser Datei wäre größer als %1 und wird "
+                                "nicht geschrieben:\n%2")
+                  .arg(QString::fromStdString(MaxReportSizeText()), FromBytes(mAnalysis.InFile()));
         break;
     case AnalysisResult::Step::WriteReport:
         // The report's own path, not that of the temporary file it is written through.

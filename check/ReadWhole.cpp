@@ -34,7 +34,7 @@ bool TakeWholeRead(const platform::Status& status, int64_t nLength, std::string&
         return false;
     }
     if (nLength > kMaxCheckBytes) {
-        sWhy = kTooLargeToCheck;
+        sWhy = TooLargeToCheck();
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // regular file; otherwise the reason why not, in the words its messages use. A caller that reads
 // pages for the check itself reads them with ReadWhole, so that it takes and refuses the same.
 
+#include "analysis/ReportBudget.h"
 #include "platform/ContentBlock.h"
 #include "platform/PageFiles.h"
 #include "platform/PathKinds.h"
@@ -12,10 +13,14 @@
 #include <string>
 #include <string_view>
 
-// The most bytes of a page read, and of check output one page may give.
-inline constexpr int64_t kMaxCheckBytes = int64_t { 64 } << 20;
-// Why a file larger than that is not read.
-inline constexpr std::string_view kTooLargeToCheck = "größer als 64 MiB";
+// The most bytes of a page read, and of check output one page may give: the output limit of a
+// page's report.
+inline constexpr int64_t kMaxCheckBytes = kMaxReportBytes;
+// Why a file larger than that is not read: "größer als 64 MiB".
+inline std::string TooLargeToCheck()
+{
+    return "größer als " + MaxReportSizeText();
+}
 
 // Whether sPath names a file of any kind, and which. A path holding a NUL (decoded from a
 // reference) names none: the system call would see a shorter path.
@@ -23,7 +28,7 @@ bool ExistsOnDisk(platform::PathKinds& disk, const std::string& sPath, platform:
 
 // Reads the regular file at sPath, of at most kMaxCheckBytes, into content. False, with sWhy,
 // when it is not read: "nicht gefunden", "ein Ordner", "keine gewöhnliche Datei",
-// kTooLargeToCheck ("größer als 64 MiB"), or "nicht lesbar: " and the error, when bFailed is set
+// TooLargeToCheck() ("größer als 64 MiB"), or "nicht lesbar: " and the error, when bFailed is set
 // too (a failure, not a file that is not a page).
 bool ReadWhole(platform::PageFiles& disk, const std::string& sPath, platform::ContentBlock& content,
                std::string& sWhy, bool& bFailed);

@@ -11,6 +11,7 @@
 #include "check/TextPosition.h"
 #include "cli/ExitStatus.h"
 #include "platform/ContentBlock.h"
+#include "platform/ProgramInfo.h"
 #include "text/ControlEscape.h"
 #include "text/PathText.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kName = "linzor-report";
+constexpr const char* kName = platform::kReportCommandName;
 // A page that only redirects by meta refresh is followed this many times at most for a fragment.
 constexpr int kMaxRefreshes = 5;
 
@@ -122,7 +123,7 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job)
 CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
 {
     if (sContent.size() > static_cast<uint64_t>(kMaxCheckBytes))
-        return NotChecked(job, std::string(kTooLargeToCheck), false);
+        return NotChecked(job, TooLargeToCheck(), false);
     ++mCounts.nPages;
     CheckOutput out;
     const std::string& sRoot = RootOf(job);
@@ -326,8 +327,8 @@ void SiteCheck::Write(std::vector<CheckProblem>& problems, CheckOutput& out)
     }
     if (sink.Over()) {
         out.sOut.clear();
-        out.sErr += std::string(kName) + ": Prüfergebnis zu groß (über 64 MiB), nicht ausgegeben: "
-            + text::EscapeControls(problems.front().sPage) + "\n";
+        out.sErr += std::string(kName) + ": Prüfergebnis zu groß (über " + MaxReportSizeText()
+            + "), nicht ausgegeben: " + text::EscapeControls(problems.front().sPage) + "\n";
         out.nExit = kExitFailed;
     }
 }
@@ -416,8 +417,9 @@ void SiteCheck::CheckRemote(CheckOutput& all)
     });
     if (sink.Over()) {
         sRemote.clear();
-        all.sErr += std::string(kName)
-            + ": Prüfergebnis der entfernten Verweise zu groß (über 64 MiB), nicht "
+        all.sErr += std::string(kName) + ": Prüfergebnis der entfernten Verweise zu groß (über "
+            + MaxReportSizeText()
+            + "), nicht "
               "ausgegeben\n";
         all.nExit = kExitFailed;
     } else if (bAny && all.nExit != kExitFailed) {

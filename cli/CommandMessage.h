@@ -1,6 +1,8 @@
 #pragma once
 // The messages of linzor-report: one line each, the command's name first.
 
+#include "platform/ProgramInfo.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@ namespace platform {
 class ByteSink;
 }
 
-inline constexpr const char* kCommandName = "linzor-report";
+inline constexpr const char* kCommandName = platform::kReportCommandName;
 
 // "linzor-report: " and the parts, ended by a line end.
 std::string MessageLine(std::initializer_list<std::string_view> parts);

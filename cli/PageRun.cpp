@@ -1,6 +1,7 @@
 #include "cli/PageRun.h"
 
 #include "analysis/PageScan.h"
+#include "analysis/ReportBudget.h"
 #include "check/ReadWhole.h"
 #include "cli/CommandMessage.h"
 #include "platform/ContentBlock.h"
@@ -101,7 +102,8 @@ void PageRun::Refused(const PageJob& job, const platform::Status& status,
 {
     const bool bTooRich = IsReportTooLarge(status);
     page.sErr = MessageLine(
-        { bTooRich ? "Bericht zu groß (über 64 MiB), nicht erstellt: " : "Datei nicht lesbar: ",
+        { bTooRich ? "Bericht zu groß (über " + MaxReportSizeText() + "), nicht erstellt: "
+                   : std::string("Datei nicht lesbar: "),
           status.ToString() });
     page.nExit = kExitFailed;
     page.bFailed = true;

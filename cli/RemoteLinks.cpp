@@ -13,14 +13,14 @@ namespace {
 
 std::string UserAgent()
 {
-    return "linzor-report/" + std::to_string(platform::VersionMajor()) + "."
-        + std::to_string(platform::VersionMinor()) + " (" + platform::ProductName()
-        + " link check)";
+    return std::string(platform::kReportCommandName) + "/"
+        + std::to_string(platform::VersionMajor()) + "." + std::to_string(platform::VersionMinor())
+        + " (" + platform::ProductName() + " link check)";
 }
 
 void Say(platform::ByteSink& err, const std::string& sWhat)
 {
-    err.Write("linzor-report: " + sWhat + "\n");
+    err.Write(std::string(platform::kReportCommandName) + ": " + sWhat + "\n");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "cli/ReportOptions.h"
 
+#include "analysis/ReportBudget.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -507,7 +509,7 @@ std::string HelpText()
            "oder Ordner nicht lesbar); 4 ein Problem gefunden (--check, auch entfernte\n"
            "Verweise mit --remote, auch solche, die --max-time ungeprüft ließ); 1 nicht\n"
            "gefunden oder nicht untersucht (leer, oder mehr als 1 MiB; mit --check: mehr als\n"
-           "64 MiB); 0 untersucht.\n";
+        + MaxReportSizeText() + "); 0 untersucht.\n";
 }
 
 ParseResult ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options,

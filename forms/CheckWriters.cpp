@@ -2,6 +2,7 @@
 
 #include "forms/JsonTextValue.h"
 #include "platform/ByteSink.h"
+#include "platform/ProgramInfo.h"
 #include "text/ControlEscape.h"
 #include "text/Utf8.h"
 
@@ -164,7 +165,7 @@ bool SarifProblemWriter::Begin(platform::ByteSink& sink) const
     if (mRemote)
         for (ProblemKind kind : kRemoteOnlyKinds)
             addRule(kind);
-    Json driver = { { "name", "linzor-report" }, { "rules", rules } };
+    Json driver = { { "name", platform::kReportCommandName }, { "rules", rules } };
     std::string s = "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\","
                     "\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":"
         + driver.dump() + "},\"results\":[";

@@ -10,6 +10,9 @@ namespace platform {
 
 // "Linzor".
 const std::string& ProductName();
+// The headless command's name, as it names itself in messages, in the SARIF log, in the
+// requests of the remote check and in its cache file.
+inline constexpr const char* kReportCommandName = "linzor-report";
 int VersionMajor();
 int VersionMinor();
 

@@ -1,6 +1,7 @@
 #include "remote/RemoteCache.h"
 
 #include "platform/FileStore.h"
+#include "platform/ProgramInfo.h"
 #include "text/AsciiBytes.h"
 #include "text/PathText.h"
 
@@ -10,7 +11,13 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "linzor-report remote cache 1";
+// The first line of the file: the command's name and the form's number.
+const std::string& Header()
+{
+    static const std::string sHeader
+        = std::string(platform::kReportCommandName) + " remote cache 1";
+    return sHeader;
+}
 constexpr int64_t kMaxFileBytes = int64_t(64) << 20;
 
 void AppendEscaped(std::string_view s, std::string& sOut)
@@ -117,7 +124,7 @@ platform::Status RemoteCache::Load(platform::FileStore& disk, const std::string&
 void RemoteCache::ReadText(std::string_view sText, int64_t nNow, int64_t nMaxAge)
 {
     size_t nLineEnd = sText.find('\n');
-    if (sText.substr(0, nLineEnd) != kHeader)
+    if (sText.substr(0, nLineEnd) != Header())
         return;
     while (nLineEnd != std::string_view::npos) {
         sText.remove_prefix(nLineEnd + 1);
@@ -194,7 +201,7 @@ std::string RemoteCache::Text() const
     for (const auto& e : mEntries)
         sorted.push_back(&e);
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
-    std::string sText(kHeader);
+    std::string sText(Header());
     sText += '\n';
     for (const auto* e : sorted) {
         const RemoteOutcome& o = e->second.outcome;
