@@ -187,8 +187,17 @@ env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$user_home" \
     gio launch /usr/share/applications/linzor.desktop "$page" >"$work/launch.log" 2>&1 ||
     fail "gio launch failed"
 
-wait_for 200 xdotool search --name '^Linzor$' || fail "the Linzor window did not appear"
-linzor_pid=$(xdotool search --name '^Linzor$' getwindowpid | head -n 1)
+# The window is named "Linzor", then "Linzor – PAGE" once the page is analysed; a window of the
+# toolkit's own with that name has no process to it.
+linzor_window_pid() {
+    local window
+    for window in $(xdotool search --name '^Linzor' 2>/dev/null); do
+        xdotool getwindowpid "$window" 2>/dev/null && return 0
+    done
+    return 1
+}
+wait_for 200 linzor_window_pid >/dev/null || fail "the Linzor window did not appear"
+linzor_pid=$(linzor_window_pid | head -n 1)
 [[ $(readlink "/proc/$linzor_pid/exe") == /usr/bin/linzor ]] ||
     fail "the window is not the installed program: $(readlink "/proc/$linzor_pid/exe")"
 
