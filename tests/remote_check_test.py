@@ -500,7 +500,10 @@ def case_server_names():
         problems = run_json("--check", "--remote", "p.html", expect=0)
         check(problems == [], "problems %s" % problems)
         check(len(s.requests) == 5 * len(names), "requests %d" % len(s.requests))
-        check(s.connections.most <= 2, "connections open at once: %d" % s.connections.most)
+        # Counted as requests in flight: a connection the client closed to make room for another
+        # stays counted by the server until its thread reads the end, which under load can come
+        # after the next connection is accepted.
+        check(servers.active.most <= 2, "requests at once: %d" % servers.active.most)
         check(len({r[2].get("Host", "").split(":")[0] for r in s.requests}) == len(names),
               "names asked")
     # Another address is another server, even with the same port: both get their two.
