@@ -31,7 +31,7 @@ class FactsSink final : public text::HtmlTokenSink
 {
 public:
     FactsSink(std::string_view sPage, bool bReferences, PageFacts& facts)
-        : mPage(sPage), mReferences(bReferences), mFacts(facts)
+        : mPage(sPage), mReferences(bReferences), mFacts(facts), mOpen(sPage)
     { }
 
     void OnStartTag(text::HtmlTokenizer& tokenizer, const text::HtmlTag& tag) override

@@ -1,8 +1,9 @@
 #pragma once
 // The tag names that HTML's tree builder and the site check treat apart, as small numbers: the
 // HTML elements that open, close or switch anything, the MathML and SVG elements where foreign
-// content meets HTML, and the elements whose attributes name what a browser requests. Any
-// other name is Other. Names are taken as the tokenizer gives them: in lower case.
+// content meets HTML, the elements whose attributes name what a browser requests, and the
+// common elements of SVG and MathML. Any other name is Other. Names are taken as the tokenizer
+// gives them: in lower case ("foreignobject", "lineargradient").
 
 #include <string_view>
 
@@ -135,6 +136,67 @@ enum class HtmlName : unsigned char {
     Video,
     Wbr,
     Xmp,
+    // SVG's and MathML's common elements, so that their names need not be kept apart
+    G,
+    Path,
+    Rect,
+    Circle,
+    Ellipse,
+    Line,
+    Polyline,
+    Polygon,
+    Text,
+    Tspan,
+    TextPath,
+    Defs,
+    Symbol,
+    ClipPath,
+    Mask,
+    Pattern,
+    LinearGradient,
+    RadialGradient,
+    Stop,
+    Filter,
+    Marker,
+    Switch,
+    View,
+    Animate,
+    AnimateTransform,
+    AnimateMotion,
+    Set,
+    Metadata,
+    FeGaussianBlur,
+    FeOffset,
+    FeBlend,
+    FeColorMatrix,
+    FeFlood,
+    FeMerge,
+    FeMergeNode,
+    FeComposite,
+    Mrow,
+    Msup,
+    Msub,
+    Msubsup,
+    Mfrac,
+    Msqrt,
+    Mroot,
+    Mtable,
+    Mtr,
+    Mtd,
+    Mspace,
+    Mstyle,
+    Semantics,
+    Annotation,
+    Mover,
+    Munder,
+    Munderover,
+    Mpadded,
+    Mphantom,
+    Menclose,
+    Merror,
+    Mmultiscripts,
+    Mprescripts,
+    NoneElement,
     Count // not a name: how many there are
 };
 
@@ -143,5 +205,8 @@ HtmlName HtmlNameOf(std::string_view sName);
 
 // The lower-case text of a name ("" for Other).
 std::string_view HtmlNameText(HtmlName name);
+
+// Whether sName is the text of name (never for Other): quicker than HtmlNameOf.
+bool HtmlNameIs(HtmlName name, std::string_view sName);
 
 } // namespace text

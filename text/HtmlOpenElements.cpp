@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <initializer_list>
+#include <vector>
 
 namespace text {
 
@@ -24,11 +26,15 @@ enum NameFlag : uint16_t {
     kFormatting = 1 << 6,
     kBreakout = 1 << 7, // a start tag that ends foreign content
     kTablePart = 1 << 8, // caption, col, colgroup, tbody, td, tfoot, th, thead, tr
+    kPlainStart = 1 << 9, // a start tag that only makes its element (or nothing, when void),
+                          // closing an open p first if it is kClosesP
 };
 
 struct NameFlags
 {
     std::array<uint16_t, static_cast<size_t>(N::Count)> flags {};
+    // The tokenizer's state after the start tag in HTML content.
+    std::array<unsigned char, static_cast<size_t>(N::Count)> states {};
 
     constexpr void Set(uint16_t nFlag, std::initializer_list<N> names)
     {
@@ -87,31 +93,58 @@ struct NameFlags
               N::Ul,     N::Var });
         Set(kTablePart,
             { N::Caption, N::Col, N::Colgroup, N::Tbody, N::Td, N::Tfoot, N::Th, N::Thead, N::Tr });
+        for (const N n : { N::Title, N::Textarea })
+            states[static_cast<size_t>(n)] = static_cast<unsigned char>(HtmlState::Rcdata);
+        for (const N n : { N::Style, N::Xmp, N::Iframe, N::Noembed, N::Noframes })
+            states[static_cast<size_t>(n)] = static_cast<unsigned char>(HtmlState::Rawtext);
+        states[static_cast<size_t>(N::Script)] = static_cast<unsigned char>(HtmlState::ScriptData);
+        states[static_cast<size_t>(N::Plaintext)]
+            = static_cast<unsigned char>(HtmlState::Plaintext);
+        for (uint16_t& f : flags)
+            f |= kPlainStart;
+        for (const N n :
+             { N::Html,    N::Body,     N::Head,     N::Frameset,  N::Frame,  N::Svg,
+               N::Math,    N::Title,    N::Textarea, N::Xmp,       N::Style,  N::Iframe,
+               N::Noembed, N::Noframes, N::Script,   N::Plaintext, N::Hr,     N::H1,
+               N::H2,      N::H3,       N::H4,       N::H5,        N::H6,     N::Li,
+               N::Dd,      N::Dt,       N::Pre,      N::Listing,   N::Table,  N::Form,
+               N::Button,  N::A,        N::Nobr,     N::Select,    N::Option, N::Optgroup,
+               N::Rb,      N::Rtc,      N::Rp,       N::Rt,        N::Image,  N::Caption,
+               N::Col,     N::Colgroup, N::Tbody,    N::Td,        N::Tfoot,  N::Th,
+               N::Thead,   N::Tr })
+            flags[static_cast<size_t>(n)] &= ~kPlainStart;
     }
 };
 
-constexpr NameFlags kNames;
+constexpr NameFlags kNameFlags;
+static_assert(HtmlState {} == HtmlState::Data); // of the names that switch nothing
 
 uint16_t FlagsOf(N name)
 {
-    return kNames.flags[static_cast<size_t>(name)];
+    return kNameFlags.flags[static_cast<size_t>(name)];
 }
 
 // What is known of an open element, beside its name and namespace.
 enum ElementFlag : uint16_t {
     eSpecial = 1 << 0,
-    eScope = 1 << 1, // a boundary of every scope but the table scope
-    eListScope = 1 << 2, // ol and ul, boundaries of the list item scope
-    eButtonScope = 1 << 3, // button, a boundary of the button scope
-    eTableScope = 1 << 4, // table and template, the boundaries of the table scope
-    eHtmlIntegration = 1 << 5,
-    eTextIntegration = 1 << 6,
-    eAnnotationXml = 1 << 7,
-    eTheForm = 1 << 8, // the form the form element pointer points to
-    // Whether, seen from this element, a p is open in button scope and an a in scope: what
-    // the common start tags ask, kept so that they need not look down the stack.
-    eOpenP = 1 << 9,
-    eOpenA = 1 << 10,
+    eSpecialButAdp = 1 << 1, // special, and none of HTML's address, div and p
+    eScope = 1 << 2, // a boundary of every scope but the table scope
+    eListScope = 1 << 3, // ol and ul, boundaries of the list item scope
+    eButtonScope = 1 << 4, // button, a boundary of the button scope
+    eTableScope = 1 << 5, // table and template, the boundaries of the table scope
+    eHtml = 1 << 6, // in the HTML namespace
+    eHtmlIntegration = 1 << 7,
+    eTextIntegration = 1 << 8,
+    eAnnotationXml = 1 << 9,
+    eHidden = 1 << 10, // taken out from under other elements: no longer open, though kept
+    eTemplate = 1 << 11, // HTML's template, of which the builder keeps count
+    eTracked = 1 << 12, // of what Pop does more than unlink: template, Other names, the form
+};
+
+// The flags each kind of HtmlOpenElements::Kind is known by.
+constexpr std::array<uint16_t, HtmlOpenElements::kKinds> kKindFlags = {
+    eSpecial,    eSpecialButAdp, eScope, eScope | eListScope, eScope | eButtonScope,
+    eTableScope, eHtml,
 };
 
 constexpr std::initializer_list<N> kHeadings = { N::H1, N::H2, N::H3, N::H4, N::H5, N::H6 };
@@ -121,196 +154,367 @@ bool Among(N name, std::initializer_list<N> names)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The table mode an HTML element sets for what lies in it, or Body for none of its own.
-bool OwnMode(N name, Mode& mode)
+// What an element of a name and namespace is, computed once for all: its flags and the table
+// mode it sets for what lies in it (kNoMode for none of its own).
+constexpr unsigned char kNoMode = 0xFF;
+
+struct Traits
 {
-    switch (name) {
-    case N::Table:
-        mode = Mode::Table;
-        return true;
-    case N::Template:
-        mode = Mode::Template;
-        return true;
-    case N::Td:
-    case N::Th:
-        mode = Mode::Cell;
-        return true;
-    case N::Tr:
-        mode = Mode::Row;
-        return true;
-    case N::Tbody:
-    case N::Thead:
-    case N::Tfoot:
-        mode = Mode::RowGroup;
-        return true;
-    case N::Caption:
-        mode = Mode::Caption;
-        return true;
-    case N::Colgroup:
-        mode = Mode::ColumnGroup;
-        return true;
-    default:
-        return false;
+    uint16_t nFlags = 0;
+    unsigned char nMode = kNoMode;
+    uint64_t nKinds = 0; // 0xFF in byte k when the element is of Kind k
+};
+
+struct TraitsTable
+{
+    static constexpr size_t kNames = static_cast<size_t>(N::Count);
+    std::array<Traits, 3 * kNames> traits {};
+
+    constexpr Traits& At(HtmlNamespace ns, N name)
+    {
+        return traits[static_cast<size_t>(ns) * kNames + static_cast<size_t>(name)];
     }
+
+    constexpr TraitsTable()
+    {
+        for (size_t n = 0; n < kNames; ++n) {
+            const N name = static_cast<N>(n);
+            Traits& t = At(HtmlNamespace::Html, name);
+            const uint16_t nName = kNameFlags.flags[n];
+            t.nFlags |= eHtml;
+            if (nName & kSpecial)
+                t.nFlags |= eSpecial;
+            if ((nName & kSpecial) && name != N::Address && name != N::Div && name != N::P)
+                t.nFlags |= eSpecialButAdp;
+            if (nName & kScopeBoundary)
+                t.nFlags |= eScope;
+        }
+        const auto html = [this](N name) -> Traits& { return At(HtmlNamespace::Html, name); };
+        html(N::Ol).nFlags |= eListScope;
+        html(N::Ul).nFlags |= eListScope;
+        html(N::Button).nFlags |= eButtonScope;
+        html(N::Table).nFlags |= eTableScope;
+        html(N::Template).nFlags |= eTableScope | eTemplate | eTracked;
+        html(N::Table).nMode = static_cast<unsigned char>(Mode::Table);
+        html(N::Template).nMode = static_cast<unsigned char>(Mode::Template);
+        html(N::Td).nMode = html(N::Th).nMode = static_cast<unsigned char>(Mode::Cell);
+        html(N::Tr).nMode = static_cast<unsigned char>(Mode::Row);
+        html(N::Tbody).nMode = html(N::Thead).nMode = html(N::Tfoot).nMode
+            = static_cast<unsigned char>(Mode::RowGroup);
+        html(N::Caption).nMode = static_cast<unsigned char>(Mode::Caption);
+        html(N::Colgroup).nMode = static_cast<unsigned char>(Mode::ColumnGroup);
+        // The integration points are special and boundaries of every scope but the table's.
+        const uint16_t nPoint = eScope | eSpecial | eSpecialButAdp;
+        for (const N name : { N::ForeignObject, N::Desc, N::Title })
+            At(HtmlNamespace::Svg, name).nFlags |= eHtmlIntegration | nPoint;
+        for (const N name : { N::Mi, N::Mo, N::Mn, N::Ms, N::Mtext })
+            At(HtmlNamespace::MathMl, name).nFlags |= eTextIntegration | nPoint;
+        At(HtmlNamespace::MathMl, N::AnnotationXml).nFlags |= eAnnotationXml | nPoint;
+        for (Traits& t : traits)
+            for (size_t k = 0; k < HtmlOpenElements::kKinds; ++k)
+                if (t.nFlags & kKindFlags[k])
+                    t.nKinds |= uint64_t { 0xFF } << (8 * k);
+    }
+};
+
+constexpr TraitsTable kTraits;
+
+const Traits& TraitsOf(HtmlNamespace ns, N name)
+{
+    return kTraits
+        .traits[static_cast<size_t>(ns) * TraitsTable::kNames + static_cast<size_t>(name)];
 }
 
 } // namespace
 
-// The table mode and what is open in scope follow from the element below (or from the root).
-void HtmlOpenElements::Derive(Element& e, const Element* below)
+HtmlOpenElements::HtmlOpenElements()
 {
-    const bool bHtml = e.ns == HtmlNamespace::Html;
-    if (!bHtml || !OwnMode(e.name, e.mode))
-        e.mode = below ? below->mode : TableMode::Body;
-    e.nFlags &= ~(eOpenP | eOpenA);
-    if (below && !(e.nFlags & (eScope | eButtonScope)))
-        e.nFlags |= below->nFlags & eOpenP;
-    if (below && !(e.nFlags & eScope))
-        e.nFlags |= below->nFlags & eOpenA;
-    if (bHtml && e.name == N::P)
-        e.nFlags |= eOpenP;
-    if (bHtml && e.name == N::A)
-        e.nFlags |= eOpenA;
+    Start();
+}
+
+HtmlOpenElements::HtmlOpenElements(std::string_view sPage) : mPage(sPage), mDormant(true) { }
+
+void HtmlOpenElements::Start()
+{
+    for (auto& innermost : mInnermost)
+        innermost.fill(kNone);
+    mOtherUses.fill(0);
+    mIdle.fill(0);
+}
+
+// The tags up to nEnd again, as the tokenizer gave them: in HTML content, switched by name.
+void HtmlOpenElements::Wake(size_t nEnd)
+{
+    class Replay final : public HtmlTokenSink
+    {
+    public:
+        explicit Replay(HtmlOpenElements& open) : mOpen(open) { }
+        void OnStartTag(HtmlTokenizer& tokenizer, const HtmlTag& tag) override
+        {
+            const HtmlElementStart start = mOpen.OnStartTag(tag);
+            if (start.next != HtmlState::Data)
+                tokenizer.SetState(start.next);
+        }
+        void OnEndTag(HtmlTokenizer&, const HtmlTag& tag) override { mOpen.OnEndTag(tag); }
+
+    private:
+        HtmlOpenElements& mOpen;
+    };
+    mDormant = false;
+    Start();
+    Replay replay(*this);
+    HtmlTokenizer tokenizer(mPage.substr(0, nEnd), replay, false);
+    tokenizer.Run();
+}
+
+uint8_t HtmlOpenElements::OtherNumber(std::string_view sName) const
+{
+    const auto it = mOtherNumbers.find(sName);
+    return it == mOtherNumbers.end() ? kNone : it->second;
+}
+
+// A number for a name that is none of HtmlName's, shared by the open elements that bear it.
+// A number no open element bears any longer keeps its name until the number is needed for
+// another one: a name that opens and closes again and again is numbered once.
+uint8_t HtmlOpenElements::NumberOther(std::string_view sName)
+{
+    auto it = mOtherNumbers.find(sName);
+    if (it == mOtherNumbers.end()) {
+        uint8_t n = static_cast<uint8_t>(mNumbered);
+        if (mNumbered < kMaxOpen) {
+            ++mNumbered;
+        } else {
+            // Fewer elements are open than there are numbers: one is idle.
+            size_t w = 0;
+            while (mIdle[w] == 0)
+                ++w;
+            n = static_cast<uint8_t>(64 * w + static_cast<size_t>(std::countr_zero(mIdle[w])));
+            mOtherNumbers.erase(mOtherAt[n]);
+        }
+        it = mOtherNumbers.emplace(std::string(sName), n).first;
+        mOtherAt[n] = it;
+    }
+    const uint8_t n = it->second;
+    if (mOtherUses[n]++ == 0)
+        mIdle[n / 64] &= ~(uint64_t { 1 } << (n % 64));
+    return n;
+}
+
+void HtmlOpenElements::ReleaseOther(uint8_t n)
+{
+    if (--mOtherUses[n] == 0)
+        mIdle[n / 64] |= uint64_t { 1 } << (n % 64);
 }
 
 void HtmlOpenElements::Push(N name, HtmlNamespace ns, std::string_view sName, uint16_t nExtra)
 {
-    if (mStack.size() == kMaxOpen)
-        Forget(kMaxOpen / 4);
-    Element e;
+    if (mCount == kMaxOpen) [[unlikely]]
+        Forget(kMaxOpen / 2);
+    if (name == N::Other) [[unlikely]]
+        PushNumbered(name, ns, NumberOther(sName), nExtra | eTracked);
+    else
+        PushNumbered(name, ns, kNone, nExtra);
+}
+
+// Push once there is room and the name has its number: no calls, so that it is short.
+void HtmlOpenElements::PushNumbered(N name, HtmlNamespace ns, uint8_t nOther, uint16_t nExtra)
+{
+    const auto i = static_cast<uint8_t>(mCount);
+    Element& e = mElements[i];
+    const Traits& t = TraitsOf(ns, name);
     e.name = name;
     e.ns = ns;
-    uint16_t f = nExtra;
-    if (ns == HtmlNamespace::Html) {
-        const uint16_t nName = FlagsOf(name);
-        if (nName & kSpecial)
-            f |= eSpecial;
-        if (nName & kScopeBoundary)
-            f |= eScope;
-        if (name == N::Ol || name == N::Ul)
-            f |= eListScope;
-        if (name == N::Button)
-            f |= eButtonScope;
-        if (name == N::Table || name == N::Template)
-            f |= eTableScope;
-        if (name == N::Template)
-            ++mTemplates;
-    } else if (ns == HtmlNamespace::Svg) {
-        if (name == N::ForeignObject || name == N::Desc || name == N::Title)
-            f |= eHtmlIntegration | eScope | eSpecial;
-    } else if (name == N::Mi || name == N::Mo || name == N::Mn || name == N::Ms
-               || name == N::Mtext) {
-        f |= eTextIntegration | eScope | eSpecial;
-    } else if (name == N::AnnotationXml) {
-        f |= eAnnotationXml | eScope | eSpecial;
-    }
-    e.nFlags = f;
-    if (name == N::Other)
-        e.sOther = sName;
-    Derive(e, mStack.empty() ? nullptr : &mStack.back());
-    mStack.push_back(std::move(e));
+    e.nFlags = t.nFlags | nExtra;
+    e.nOther = nOther;
+    uint8_t& innermost = InnermostSlot(e);
+    e.nBelow = innermost;
+    e.nAbove = kNone;
+    if (innermost != kNone)
+        mElements[innermost].nAbove = i;
+    innermost = i;
+    const Element* below = i ? &mElements[i - 1] : nullptr;
+    // Each byte the element's own index where it is of the kind, else the one below's.
+    const uint64_t nBelowNearest = below ? below->nNearest : ~uint64_t { 0 };
+    e.nNearest = (nBelowNearest & ~t.nKinds) | (t.nKinds & (0x0101010101010101u * i));
+    e.mode = t.nMode != kNoMode ? static_cast<TableMode>(t.nMode)
+        : below                 ? below->mode
+                                : TableMode::Body;
+    if (e.nFlags & eTemplate)
+        ++mTemplates;
+    ++mCount;
 }
 
 void HtmlOpenElements::Pop()
 {
-    const Element& e = mStack.back();
-    if (e.ns == HtmlNamespace::Html && e.name == N::Template)
-        --mTemplates;
-    mStack.pop_back();
+    for (;;) {
+        const Element& e = mElements[--mCount];
+        if (!(e.nFlags & eHidden)) {
+            InnermostSlot(e) = e.nBelow;
+            if (e.nBelow != kNone)
+                mElements[e.nBelow].nAbove = kNone;
+        }
+        if (e.nFlags & eTracked)
+            Untrack(e, mCount);
+        // An element taken out from under others goes with the last of them.
+        if (mCount == 0 || !(Top().nFlags & eHidden))
+            return;
+    }
 }
 
-void HtmlOpenElements::PopTo(size_t nIndex)
+// The current node is the form the form element pointer points to.
+void HtmlOpenElements::MarkForm()
 {
-    while (mStack.size() > nIndex)
+    mForm = static_cast<uint8_t>(mCount - 1);
+    mElements[mForm].nFlags |= eTracked;
+}
+
+void HtmlOpenElements::Untrack(const Element& e, size_t nIndex)
+{
+    if (e.name == N::Other)
+        ReleaseOther(e.nOther);
+    if (e.nFlags & eTemplate)
+        --mTemplates;
+    if (nIndex == mForm)
+        mForm = kNone;
+}
+
+void HtmlOpenElements::PopTo(int nIndex)
+{
+    if (nIndex < 0)
+        return;
+    while (mCount > static_cast<size_t>(nIndex))
         Pop();
 }
 
-void HtmlOpenElements::Rederive(size_t nFrom)
+// Only formatting elements are hidden, from under a special element: neither special nor a
+// boundary, they are no element's nearest of any kind but HTML, and the element above them is
+// HTML itself, its own nearest; so they only leave the list of their name.
+void HtmlOpenElements::Hide(int nIndex)
 {
-    for (size_t i = nFrom; i < mStack.size(); ++i)
-        Derive(mStack[i], i ? &mStack[i - 1] : nullptr);
+    Element& e = mElements[static_cast<size_t>(nIndex)];
+    if (e.nAbove != kNone)
+        mElements[e.nAbove].nBelow = e.nBelow;
+    else
+        InnermostSlot(e) = e.nBelow;
+    if (e.nBelow != kNone)
+        mElements[e.nBelow].nAbove = e.nAbove;
+    e.nFlags |= eHidden;
 }
 
-void HtmlOpenElements::Erase(size_t nIndex)
+void HtmlOpenElements::Repush(size_t nFrom, int nLeftOut)
 {
-    // Only forms and formatting elements are taken out from under others.
-    mStack.erase(mStack.begin() + static_cast<std::ptrdiff_t>(nIndex));
-    Rederive(nIndex);
+    struct Kept
+    {
+        N name;
+        HtmlNamespace ns;
+        uint16_t nExtra;
+        std::string sOther;
+        bool bForm;
+    };
+    std::vector<Kept> kept;
+    for (size_t i = nFrom; i < mCount; ++i) {
+        const Element& e = mElements[i];
+        if (static_cast<int>(i) == nLeftOut || (e.nFlags & eHidden))
+            continue;
+        kept.push_back({ e.name, e.ns, static_cast<uint16_t>(e.nFlags & eHtmlIntegration),
+                         e.name == N::Other ? std::string(OtherName(e.nOther)) : std::string(),
+                         i == mForm });
+    }
+    PopTo(static_cast<int>(nFrom));
+    for (const Kept& k : kept) {
+        Push(k.name, k.ns, k.sOther, k.nExtra);
+        if (k.bForm)
+            MarkForm();
+    }
 }
 
+void HtmlOpenElements::Erase(int nIndex)
+{
+    Repush(static_cast<size_t>(nIndex), nIndex);
+}
+
+// The outermost elements go; the others move down, what pointed at the ones gone pointing at
+// none, as at the root.
 void HtmlOpenElements::Forget(size_t nCount)
 {
-    mStack.erase(mStack.begin(), mStack.begin() + static_cast<std::ptrdiff_t>(nCount));
-    mTemplates
-        = static_cast<size_t>(std::count_if(mStack.begin(), mStack.end(), [](const Element& e) {
-              return e.ns == HtmlNamespace::Html && e.name == N::Template;
-          }));
-    Rederive(0);
+    for (size_t i = 0; i < nCount; ++i) {
+        const Element& e = mElements[i];
+        if (e.nFlags & eTracked)
+            Untrack(e, i);
+    }
+    std::copy(mElements.begin() + nCount, mElements.begin() + mCount, mElements.begin());
+    mCount -= nCount;
+    const auto down = [nCount](uint8_t& n) {
+        n = n == kNone || n < nCount ? kNone : static_cast<uint8_t>(n - nCount);
+    };
+    for (size_t i = 0; i < mCount; ++i) {
+        Element& e = mElements[i];
+        down(e.nBelow);
+        down(e.nAbove);
+        uint64_t nNearest = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            auto n = static_cast<uint8_t>(e.nNearest >> (8 * k));
+            down(n);
+            nNearest |= uint64_t { n } << (8 * k);
+        }
+        e.nNearest = nNearest;
+        const Traits& t = TraitsOf(e.ns, e.name);
+        e.mode = t.nMode != kNoMode ? static_cast<TableMode>(t.nMode)
+            : i                     ? mElements[i - 1].mode
+                                    : TableMode::Body;
+    }
+    for (auto& innermost : mInnermost)
+        for (uint8_t& n : innermost)
+            down(n);
+    down(mForm);
+}
+
+int HtmlOpenElements::Innermost(std::initializer_list<N> names) const
+{
+    int i = -1;
+    for (const N name : names) {
+        const uint8_t n = mInnermost[0][static_cast<size_t>(name)];
+        if (n != kNone)
+            i = std::max(i, static_cast<int>(n));
+    }
+    return i;
+}
+
+int HtmlOpenElements::InnermostOfName(bool bHtml, N name, std::string_view sName) const
+{
+    uint8_t n = kNone;
+    if (name != N::Other) {
+        n = mInnermost[bHtml ? 0 : 1][static_cast<size_t>(name)];
+    } else if (const uint8_t nOther = OtherNumber(sName); nOther != kNone) {
+        n = mInnermost[bHtml ? 0 : 1][kNames + nOther];
+    }
+    return n == kNone ? -1 : n;
+}
+
+bool HtmlOpenElements::Reaches(int nIndex, Kind kind) const
+{
+    if (nIndex < 0)
+        return false;
+    const uint8_t nNearest = Nearest(kind);
+    return nNearest == kNone || nIndex >= nNearest;
 }
 
 bool HtmlOpenElements::IsCurrent(N name) const
 {
-    return !mStack.empty() && mStack.back().ns == HtmlNamespace::Html && mStack.back().name == name;
-}
-
-bool HtmlOpenElements::InScope(std::initializer_list<N> names, uint16_t nBoundary) const
-{
-    for (size_t i = mStack.size(); i-- > 0;) {
-        const Element& e = mStack[i];
-        if (e.ns == HtmlNamespace::Html && Among(e.name, names))
-            return true;
-        if (e.nFlags & nBoundary)
-            return false;
-    }
-    return false; // the root, html, ends every scope
-}
-
-bool HtmlOpenElements::InScope(N name) const
-{
-    return InScope({ name }, eScope);
-}
-
-bool HtmlOpenElements::InTableScope(std::initializer_list<N> names) const
-{
-    return InScope(names, eTableScope);
-}
-
-void HtmlOpenElements::PopUntil(std::initializer_list<N> names)
-{
-    for (size_t i = mStack.size(); i-- > 0;)
-        if (mStack[i].ns == HtmlNamespace::Html && Among(mStack[i].name, names)) {
-            PopTo(i);
-            return;
-        }
+    return mCount != 0 && Top().ns == HtmlNamespace::Html && Top().name == name;
 }
 
 void HtmlOpenElements::CloseP()
 {
-    if (!mStack.empty() && (mStack.back().nFlags & eOpenP))
+    if (InScope({ N::P }, kButtonScope))
         PopUntil({ N::P });
-}
-
-// A start tag li closes the nearest li, dd and dt the nearest dd or dt, unless a special
-// element other than address, div and p comes first.
-void HtmlOpenElements::CloseListItem(std::initializer_list<N> names)
-{
-    for (size_t i = mStack.size(); i-- > 0;) {
-        const Element& e = mStack[i];
-        const bool bHtml = e.ns == HtmlNamespace::Html;
-        if (bHtml && Among(e.name, names)) {
-            PopTo(i);
-            return;
-        }
-        if ((e.nFlags & eSpecial) && !(bHtml && Among(e.name, { N::Address, N::Div, N::P })))
-            return;
-    }
 }
 
 void HtmlOpenElements::GenerateImpliedEndTags(N except)
 {
-    while (!mStack.empty()) {
-        const Element& e = mStack.back();
-        if (e.ns != HtmlNamespace::Html || !(FlagsOf(e.name) & kImpliedEnd) || e.name == except)
+    while (mCount != 0) {
+        const Element& e = Top();
+        if (!(e.nFlags & eHtml) || !(FlagsOf(e.name) & kImpliedEnd) || e.name == except)
             return;
         Pop();
     }
@@ -318,17 +522,17 @@ void HtmlOpenElements::GenerateImpliedEndTags(N except)
 
 void HtmlOpenElements::ClearBackTo(std::initializer_list<N> names)
 {
-    while (!mStack.empty() && !IsCurrent(N::Template)
-           && !(mStack.back().ns == HtmlNamespace::Html && Among(mStack.back().name, names)))
+    while (mCount != 0 && !IsCurrent(N::Template)
+           && !((Top().nFlags & eHtml) && Among(Top().name, names)))
         Pop();
 }
 
 bool HtmlOpenElements::TakenAsHtml(N name) const
 {
-    if (mStack.empty())
+    if (mCount == 0)
         return true;
-    const Element& e = mStack.back();
-    if (e.ns == HtmlNamespace::Html || (e.nFlags & eHtmlIntegration))
+    const Element& e = Top();
+    if (e.nFlags & (eHtml | eHtmlIntegration))
         return true;
     if ((e.nFlags & eTextIntegration) && name != N::Mglyph && name != N::Malignmark)
         return true;
@@ -338,17 +542,25 @@ bool HtmlOpenElements::TakenAsHtml(N name) const
 HtmlElementStart HtmlOpenElements::OnStartTag(const HtmlTag& tag)
 {
     const N name = HtmlNameOf(tag.sName);
+    if (mDormant) {
+        if (name != N::Svg && name != N::Math) {
+            // HTML content: what the tokenizer does next follows from the name alone.
+            const HtmlState next
+                = static_cast<HtmlState>(kNameFlags.states[static_cast<size_t>(name)]);
+            return { HtmlNamespace::Html, name == N::Image ? N::Img : name, next };
+        }
+        Wake(tag.nBegin);
+    }
     if (TakenAsHtml(name))
         return HtmlStart(tag, name);
     if ((FlagsOf(name) & kBreakout)
         || (name == N::Font && (tag.Find("color") || tag.Find("face") || tag.Find("size")))) {
-        while (!mStack.empty() && mStack.back().ns != HtmlNamespace::Html
-               && !(mStack.back().nFlags & (eHtmlIntegration | eTextIntegration)))
+        while (mCount != 0 && !(Top().nFlags & (eHtml | eHtmlIntegration | eTextIntegration)))
             Pop();
         return HtmlStart(tag, name);
     }
     // An element of the current node's namespace.
-    const HtmlNamespace ns = mStack.back().ns;
+    const HtmlNamespace ns = Top().ns;
     if (!tag.bSelfClosing) {
         uint16_t nExtra = 0;
         if (ns == HtmlNamespace::MathMl && name == N::AnnotationXml)
@@ -359,6 +571,21 @@ HtmlElementStart HtmlOpenElements::OnStartTag(const HtmlTag& tag)
         Push(name, ns, tag.sName, nExtra);
     }
     return { ns, name, HtmlState::Data };
+}
+
+HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
+{
+    const uint16_t nFlags = FlagsOf(name);
+    if ((nFlags & kPlainStart) && Mode() != TableMode::ColumnGroup) {
+        // Most start tags, taken in short.
+        if (!(nFlags & kVoid)) {
+            if (nFlags & kClosesP)
+                CloseP();
+            Push(name, HtmlNamespace::Html, tag.sName);
+        }
+        return { HtmlNamespace::Html, name, HtmlState::Data };
+    }
+    return SpecialStart(tag, name);
 }
 
 HtmlOpenElements::Outcome HtmlOpenElements::TableStart(N name)
@@ -430,14 +657,14 @@ HtmlOpenElements::Outcome HtmlOpenElements::TableStart(N name)
         Push(N::Tbody, HtmlNamespace::Html, {});
         return Outcome::Again;
     default: // table
-        if (!InTableScope({ N::Table }))
+        if (!InScope({ N::Table }, kTableScope))
             return Outcome::Done;
         PopUntil({ N::Table });
         return Outcome::Again;
     }
 }
 
-HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
+HtmlElementStart HtmlOpenElements::SpecialStart(const HtmlTag& tag, N name)
 {
     if (name == N::Image)
         name = N::Img;
@@ -506,22 +733,22 @@ HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
     case N::H5:
     case N::H6:
         CloseP();
-        if (!mStack.empty() && mStack.back().ns == HtmlNamespace::Html
-            && Among(mStack.back().name, kHeadings))
+        if (mCount != 0 && Top().ns == HtmlNamespace::Html && Among(Top().name, kHeadings))
             Pop();
         push();
         return start;
     case N::Li:
-        CloseListItem({ N::Li });
-        CloseP();
-        push();
-        return start;
     case N::Dd:
-    case N::Dt:
-        CloseListItem({ N::Dd, N::Dt });
+    case N::Dt: {
+        // The nearest li (or dd or dt) closes, unless a special element other than address,
+        // div and p comes first.
+        const int i = name == N::Li ? Innermost({ N::Li }) : Innermost({ N::Dd, N::Dt });
+        if (Reaches(i, kSpecialButAdp))
+            PopTo(i);
         CloseP();
         push();
         return start;
+    }
     case N::Pre:
     case N::Listing:
     case N::Table:
@@ -539,28 +766,25 @@ HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
             return start;
         }
         CloseP();
-        Push(name, HtmlNamespace::Html, {}, mTemplates == 0 ? eTheForm : 0);
-        if (mTemplates == 0)
+        push();
+        if (mTemplates == 0) {
             mFormPointer = true;
+            MarkForm();
+        }
         return start;
     }
     case N::Button:
-        if (InScope(N::Button))
+        if (InScope({ N::Button }))
             PopUntil({ N::Button });
         push();
         return start;
     case N::A:
-        if (!mStack.empty() && (mStack.back().nFlags & eOpenA))
-            FormattingEnd(N::A);
-        push();
-        return start;
     case N::Nobr:
-        if (InScope(N::Nobr))
-            FormattingEnd(N::Nobr);
+        FormattingEnd(name); // one already open closes
         push();
         return start;
     case N::Select:
-        if (InScope(N::Select)) {
+        if (InScope({ N::Select })) {
             PopUntil({ N::Select }); // a select in a select ends it
             return start;
         }
@@ -574,13 +798,13 @@ HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
         return start;
     case N::Rb:
     case N::Rtc:
-        if (InScope(N::Ruby))
+        if (InScope({ N::Ruby }))
             GenerateImpliedEndTags();
         push();
         return start;
     case N::Rp:
     case N::Rt:
-        if (InScope(N::Ruby))
+        if (InScope({ N::Ruby }))
             GenerateImpliedEndTags(N::Rtc);
         push();
         return start;
@@ -596,47 +820,24 @@ HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
     }
 }
 
-void HtmlOpenElements::OnEndTag(const HtmlTag& tag)
-{
-    const N name = HtmlNameOf(tag.sName);
-    if (!InForeignContent()) {
-        HtmlEnd(name, tag.sName);
-        return;
-    }
-    if (name == N::Br || name == N::P) {
-        while (!mStack.empty() && mStack.back().ns != HtmlNamespace::Html
-               && !(mStack.back().nFlags & (eHtmlIntegration | eTextIntegration)))
-            Pop();
-        HtmlEnd(name, tag.sName);
-        return;
-    }
-    // The nearest foreign element of the name closes, up to the first HTML element.
-    for (size_t i = mStack.size(); i-- > 0;) {
-        const Element& e = mStack[i];
-        if (e.ns == HtmlNamespace::Html)
-            break;
-        if (e.name == name && (name != N::Other || e.sOther == tag.sName)) {
-            PopTo(i);
-            return;
-        }
-    }
-    HtmlEnd(name, tag.sName);
-}
-
 void HtmlOpenElements::HtmlEnd(N name, std::string_view sName)
 {
+    if (Mode() == TableMode::Body) {
+        BodyEnd(name, sName);
+        return;
+    }
     for (;;) {
         switch (Mode()) {
         case TableMode::Cell:
             if (name == N::Td || name == N::Th) {
-                if (InTableScope({ name }))
+                if (InScope({ name }, kTableScope))
                     PopUntil({ name });
                 return;
             }
             if (Among(name, { N::Body, N::Caption, N::Col, N::Colgroup, N::Html }))
                 return;
             if (Among(name, { N::Table, N::Tbody, N::Tfoot, N::Thead, N::Tr })) {
-                if (!InTableScope({ name }))
+                if (!InScope({ name }, kTableScope))
                     return;
                 PopUntil({ N::Td, N::Th });
                 continue;
@@ -646,7 +847,7 @@ void HtmlOpenElements::HtmlEnd(N name, std::string_view sName)
             if (name == N::Tr || name == N::Table
                 || Among(name, { N::Tbody, N::Tfoot, N::Thead })) {
                 // The row closes: at its own end tag, or before the table's or its group's.
-                if (!InTableScope({ N::Tr }) || !InTableScope({ name }))
+                if (!InScope({ N::Tr }, kTableScope) || !InScope({ name }, kTableScope))
                     return;
                 ClearBackTo({ N::Tr });
                 Pop();
@@ -659,14 +860,14 @@ void HtmlOpenElements::HtmlEnd(N name, std::string_view sName)
             break;
         case TableMode::RowGroup:
             if (Among(name, { N::Tbody, N::Tfoot, N::Thead })) {
-                if (InTableScope({ name })) {
+                if (InScope({ name }, kTableScope)) {
                     ClearBackTo({ N::Tbody, N::Tfoot, N::Thead });
                     Pop();
                 }
                 return;
             }
             if (name == N::Table) {
-                if (!InTableScope({ N::Tbody, N::Tfoot, N::Thead }))
+                if (!InScope({ N::Tbody, N::Tfoot, N::Thead }, kTableScope))
                     return;
                 ClearBackTo({ N::Tbody, N::Tfoot, N::Thead });
                 Pop();
@@ -678,7 +879,7 @@ void HtmlOpenElements::HtmlEnd(N name, std::string_view sName)
             break;
         case TableMode::Table:
             if (name == N::Table) {
-                if (InTableScope({ N::Table }))
+                if (InScope({ N::Table }, kTableScope))
                     PopUntil({ N::Table });
                 return;
             }
@@ -689,7 +890,7 @@ void HtmlOpenElements::HtmlEnd(N name, std::string_view sName)
             break;
         case TableMode::Caption:
             if (name == N::Caption || name == N::Table) {
-                if (!InTableScope({ N::Caption }))
+                if (!InScope({ N::Caption }, kTableScope))
                     return;
                 PopUntil({ N::Caption });
                 if (name == N::Caption)
@@ -743,12 +944,12 @@ void HtmlOpenElements::BodyEnd(N name, std::string_view sName)
         CloseP();
         return;
     case N::Li:
-        if (InScope({ N::Li }, eScope | eListScope))
+        if (InScope({ N::Li }, kListScope))
             PopUntil({ N::Li });
         return;
     case N::Dd:
     case N::Dt:
-        if (InScope(name))
+        if (InScope({ name }))
             PopUntil({ name });
         return;
     case N::H1:
@@ -757,7 +958,7 @@ void HtmlOpenElements::BodyEnd(N name, std::string_view sName)
     case N::H4:
     case N::H5:
     case N::H6:
-        if (InScope(kHeadings, eScope))
+        if (InScope(kHeadings))
             PopUntil(kHeadings);
         return;
     default:
@@ -765,83 +966,92 @@ void HtmlOpenElements::BodyEnd(N name, std::string_view sName)
     }
     const uint16_t nName = FlagsOf(name);
     if (nName & kBlockEnd) {
-        if (InScope(name))
+        if (InScope({ name }))
             PopUntil({ name });
     } else if (nName & kFormatting) {
         FormattingEnd(name);
     } else {
-        AnyOtherEnd(name, sName);
+        // The nearest HTML element of the name closes, unless a special element comes first.
+        const int i = InnermostOfName(true, name, sName);
+        if (Reaches(i, kSpecial))
+            PopTo(i);
     }
+}
+
+void HtmlOpenElements::OnEndTag(const HtmlTag& tag)
+{
+    if (mDormant)
+        return;
+    // An end tag of the current node closes it, in any rules but the form's (in foreign content,
+    // no element is named p or br).
+    if (mCount != 0) {
+        const Element& e = Top();
+        if (e.name == N::Other ? OtherName(e.nOther) == tag.sName
+                               : HtmlNameIs(e.name, tag.sName)
+                    && !(e.name == N::Form && e.ns == HtmlNamespace::Html)) {
+            Pop();
+            return;
+        }
+    }
+    const N name = HtmlNameOf(tag.sName);
+    if (!InForeignContent()) {
+        HtmlEnd(name, tag.sName);
+        return;
+    }
+    if (name == N::Br || name == N::P) {
+        while (mCount != 0 && !(Top().nFlags & (eHtml | eHtmlIntegration | eTextIntegration)))
+            Pop();
+        HtmlEnd(name, tag.sName);
+        return;
+    }
+    // The nearest foreign element of the name closes, if no HTML element lies above it.
+    const int i = InnermostOfName(false, name, tag.sName);
+    const uint8_t nHtml = Nearest(kHtml);
+    if (i >= 0 && (nHtml == kNone || i > nHtml)) {
+        PopTo(i);
+        return;
+    }
+    HtmlEnd(name, tag.sName);
 }
 
 // The form pointer's form closes where it is, and what was open above it stays open.
 void HtmlOpenElements::FormEnd()
 {
     if (mTemplates > 0) {
-        if (InScope(N::Form))
+        if (InScope({ N::Form }))
             PopUntil({ N::Form });
         return;
     }
     if (!mFormPointer)
         return;
     mFormPointer = false;
-    bool bInScope = true;
-    for (size_t i = mStack.size(); i-- > 0;) {
-        Element& e = mStack[i];
-        if (e.nFlags & eTheForm) {
-            e.nFlags &= ~eTheForm;
-            if (bInScope) {
-                GenerateImpliedEndTags();
-                Erase(i);
-            }
-            return;
-        }
-        if (e.nFlags & eScope)
-            bInScope = false;
-    }
+    const int i = mForm == kNone ? -1 : mForm;
+    mForm = kNone;
+    if (!Reaches(i, kScope))
+        return;
+    GenerateImpliedEndTags();
+    if (static_cast<size_t>(i) + 1 == mCount)
+        Pop();
+    else
+        Erase(i);
 }
 
 // An end tag of a formatting element, or a start tag of a or nobr with one open: the nearest
-// in scope closes with all above it, or, when a special element lies above it, the elements
-// above the last special one close and the formatting element is taken out from under them.
+// in scope closes with all above it, or, when a special element lies above it, what lies
+// above the last special element closes and the formatting element is taken out from under
+// them.
 void HtmlOpenElements::FormattingEnd(N name)
 {
-    size_t i = mStack.size();
-    while (i-- > 0) {
-        const Element& e = mStack[i];
-        if (e.ns == HtmlNamespace::Html && e.name == name)
-            break;
-        if (e.nFlags & eScope)
-            return;
-    }
-    if (i == static_cast<size_t>(-1))
+    const int i = Innermost({ name });
+    if (!Reaches(i, kScope))
         return;
-    const bool bSpecialAbove
-        = std::any_of(mStack.begin() + static_cast<std::ptrdiff_t>(i) + 1, mStack.end(),
-                      [](const Element& e) { return (e.nFlags & eSpecial) != 0; });
-    if (!bSpecialAbove) {
+    const uint8_t nSpecial = Nearest(kSpecial);
+    if (nSpecial == kNone || nSpecial < i) {
         PopTo(i);
         return;
     }
-    while (!(mStack.back().nFlags & eSpecial))
-        Pop();
-    Erase(i);
-}
-
-// Any other end tag closes the nearest HTML element of its name, unless a special element
-// comes first.
-void HtmlOpenElements::AnyOtherEnd(N name, std::string_view sName)
-{
-    for (size_t i = mStack.size(); i-- > 0;) {
-        const Element& e = mStack[i];
-        if (e.ns == HtmlNamespace::Html && e.name == name
-            && (name != N::Other || e.sOther == sName)) {
-            PopTo(i);
-            return;
-        }
-        if (e.nFlags & eSpecial)
-            return;
-    }
+    PopTo(nSpecial + 1);
+    Hide(i);
 }
 
 } // namespace text

@@ -24,24 +24,34 @@
 // closing one another, and clearing back to the table, as the table modes do; void elements,
 // image read as img. Left out, since they do not change a namespace or a state in practice:
 // the list of active formatting elements (a formatting element an end tag closes past a
-// special element is only taken out; nothing is reopened), the head (its elements are pushed
-// and popped like any), frameset, quirks mode and template's own modes.
+// special element is only taken out, what lies above that element's last special one
+// closing; nothing is reopened), the head (its elements are pushed and popped like any),
+// frameset, quirks mode and template's own modes.
 //
 // Memory is bounded by a fixed number of elements: at most kMaxOpen are kept, the innermost;
-// when a page nests deeper, the outermost quarter is forgotten, and what is forgotten stands
-// for the document's root from then on: no end tag reaches past it. Each element costs a few
-// bytes, and its name only when it is none of HtmlName's. Every token costs at most one pass
-// over the kept elements.
+// when a page nests deeper, the outermost half is forgotten, and what is forgotten stands
+// for the document's root from then on: no end tag reaches past it. An element costs 16
+// bytes, and its name only when it is none of HtmlName's (kept once for all the open elements
+// of that name). Time: no token makes the builder look down the stack. Each element knows the
+// nearest element below it (or itself) that ends each kind of search (a special element, a
+// scope's boundary, an HTML element), and the open elements of each name are linked, the
+// innermost at hand; so whether an end tag reaches an element of its name is one comparison,
+// and what closes is popped. Only forgetting and taking a form out from under other elements
+// rebuild what lies above, once for each element pushed. Made for a page (the page reader's
+// way), it keeps nothing at all until the first svg or math start tag: a page without foreign
+// content costs a name lookup for each start tag; a page with some is tokenized once more, up
+// to the first.
 
 #include "text/HtmlNames.h"
 #include "text/HtmlTokenizer.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace text {
 
@@ -59,19 +69,25 @@ struct HtmlElementStart
 class HtmlOpenElements
 {
 public:
-    static constexpr size_t kMaxOpen = 128;
+    static constexpr size_t kMaxOpen = 192; // at most 255: indices are bytes
+
+    // Keeps the open elements from the first tag on.
+    HtmlOpenElements();
+    // For the tags of sPage, from its start: keeps nothing until the first svg or math start
+    // tag, since in HTML content no answer depends on what is open; at that tag, reads the
+    // page up to it again, to know what is open there.
+    explicit HtmlOpenElements(std::string_view sPage);
+    HtmlOpenElements(const HtmlOpenElements&) = delete; // holds iterators into itself
+    HtmlOpenElements& operator=(const HtmlOpenElements&) = delete;
 
     HtmlElementStart OnStartTag(const HtmlTag& tag);
     void OnEndTag(const HtmlTag& tag);
 
     // Whether the current node is not an HTML element: where "<![CDATA[" opens a CDATA section.
-    bool InForeignContent() const
-    {
-        return !mStack.empty() && mStack.back().ns != HtmlNamespace::Html;
-    }
+    bool InForeignContent() const { return mCount != 0 && Top().ns != HtmlNamespace::Html; }
 
     // How many open elements are kept (the document's root, html, not among them).
-    size_t Kept() const { return mStack.size(); }
+    size_t Kept() const { return mCount; }
 
     // The insertion mode the table rules give, from the open elements (Body outside tables).
     enum class TableMode : unsigned char {
@@ -85,50 +101,108 @@ public:
         Template
     };
 
-private:
-    struct Element
-    {
-        HtmlName name = HtmlName::Other;
-        HtmlNamespace ns = HtmlNamespace::Html;
-        TableMode mode = TableMode::Body; // the one in force inside it
-        uint16_t nFlags = 0;
-        std::string sOther; // the name, when it is Other
+    // The kinds of element that end a search down the stack.
+    enum Kind : unsigned char {
+        kSpecial, // the special category
+        kSpecialButAdp, // the same but HTML's address, div and p (the search of li, dd and dt)
+        kScope, // the boundaries of the default scope
+        kListScope,
+        kButtonScope,
+        kTableScope,
+        kHtml, // any HTML element (the search of an end tag in foreign content)
+        kKinds
     };
 
+private:
+    static constexpr uint8_t kNone = 0xFF; // no index
+
+    struct Element
+    {
+        HtmlName name;
+        HtmlNamespace ns;
+        TableMode mode; // the one in force inside it
+        uint8_t nOther; // the number of its name, when it is Other
+        uint16_t nFlags;
+        uint8_t nBelow; // the next open element of the same name and kind (HTML or foreign)
+        uint8_t nAbove; // below and above it, or kNone
+        uint64_t nNearest; // byte k: the index of the nearest element at or below this one of
+                           // Kind k, or kNone
+    };
+
+    void Start();
+    void Wake(size_t nEnd);
     bool TakenAsHtml(HtmlName name) const;
     HtmlElementStart HtmlStart(const HtmlTag& tag, HtmlName name);
+    HtmlElementStart SpecialStart(const HtmlTag& tag, HtmlName name); // the rest of HtmlStart
     enum class Outcome { Done, Again, InBody };
     Outcome TableStart(HtmlName name);
     void HtmlEnd(HtmlName name, std::string_view sName);
     void BodyEnd(HtmlName name, std::string_view sName);
     void FormEnd();
     void FormattingEnd(HtmlName name);
-    void AnyOtherEnd(HtmlName name, std::string_view sName);
 
-    static void Derive(Element& e, const Element* below);
-    void Rederive(size_t nFrom);
     void Push(HtmlName name, HtmlNamespace ns, std::string_view sName, uint16_t nExtra = 0);
+    void PushNumbered(HtmlName name, HtmlNamespace ns, uint8_t nOther, uint16_t nExtra);
     void Pop();
-    void PopTo(size_t nIndex); // pops the element at nIndex and all above it
-    void Erase(size_t nIndex);
+    void PopTo(int nIndex); // pops the element at nIndex and all above it
+    void Hide(int nIndex); // takes an element out from under others, in place
+    void Erase(int nIndex); // takes an element out, those above it moving down
     void Forget(size_t nCount); // the outermost nCount
-    // Pops up to and including the nearest HTML element of one of the names.
-    void PopUntil(std::initializer_list<HtmlName> names);
+    // Pops the elements from nFrom on and pushes them again, but the one at nLeftOut and the
+    // hidden ones.
+    void Repush(size_t nFrom, int nLeftOut);
+    // The innermost open element of the element's name and kind (HTML or foreign).
+    uint8_t& InnermostSlot(const Element& e)
+    {
+        const size_t nSlot
+            = e.name == HtmlName::Other ? kNames + e.nOther : static_cast<size_t>(e.name);
+        return mInnermost[e.ns == HtmlNamespace::Html ? 0 : 1][nSlot];
+    }
+    void Untrack(const Element& e, size_t nIndex); // what Pop does for a tracked element
+    void MarkForm();
+    uint8_t OtherNumber(std::string_view sName) const; // kNone for a name not numbered
+    uint8_t NumberOther(std::string_view sName); // for one more open element of the name
+    void ReleaseOther(uint8_t nOther); // for one less
+    std::string_view OtherName(uint8_t nOther) const { return mOtherAt[nOther]->first; }
+
+    // The index of the innermost open element of one of the names, or -1.
+    int Innermost(std::initializer_list<HtmlName> names) const;
+    int InnermostOfName(bool bHtml, HtmlName name, std::string_view sName) const;
+    // Whether the element at nIndex (-1 for none) lies at or above the nearest one of a kind.
+    bool Reaches(int nIndex, Kind kind) const;
+    bool InScope(std::initializer_list<HtmlName> names, Kind kind = kScope) const
+    {
+        return Reaches(Innermost(names), kind);
+    }
+    void PopUntil(std::initializer_list<HtmlName> names) { PopTo(Innermost(names)); }
     void CloseP();
-    void CloseListItem(std::initializer_list<HtmlName> names);
     void GenerateImpliedEndTags(HtmlName except = HtmlName::Other);
     void ClearBackTo(std::initializer_list<HtmlName> names);
-
     bool IsCurrent(HtmlName name) const;
-    bool InScope(std::initializer_list<HtmlName> names, uint16_t nBoundary) const;
-    bool InScope(HtmlName name) const;
-    bool InTableScope(std::initializer_list<HtmlName> names) const;
-    TableMode Mode() const { return mStack.empty() ? TableMode::Body : mStack.back().mode; }
+    TableMode Mode() const { return mCount == 0 ? TableMode::Body : Top().mode; }
+    uint8_t Nearest(Kind kind) const { return static_cast<uint8_t>(Top().nNearest >> (8 * kind)); }
+    const Element& Top() const { return mElements[mCount - 1]; }
 
-    std::vector<Element> mStack; // the innermost last
+    std::array<Element, kMaxOpen> mElements; // the innermost last, mCount of them
+    size_t mCount = 0;
+    // The innermost open element of each name, HTML's [0] and foreign [1]: of HtmlName's, then
+    // of the numbered others.
+    static constexpr size_t kNames = static_cast<size_t>(HtmlName::Count);
+    std::array<std::array<uint8_t, kNames + kMaxOpen>, 2> mInnermost;
+    // The names that are not HtmlName's of the open elements, each with a number (for the
+    // arrays here) while any element of the name is open, and after that until the number is
+    // needed for another name.
+    std::map<std::string, uint8_t, std::less<>> mOtherNumbers;
+    std::array<std::map<std::string, uint8_t, std::less<>>::iterator, kMaxOpen> mOtherAt;
+    std::array<uint16_t, kMaxOpen> mOtherUses; // open elements of each number
+    size_t mNumbered = 0; // numbers given out
+    std::array<uint64_t, (kMaxOpen + 63) / 64> mIdle; // the numbers given out that no open
+                                                      // element bears
     size_t mTemplates = 0; // HTML template elements kept
-    bool mFormPointer = false; // the form element pointer is set (its form, if still open, is
-                               // flagged)
+    bool mFormPointer = false; // the form element pointer is set
+    uint8_t mForm = kNone; // the index of its form, while that is open
+    std::string_view mPage; // to read again, while nothing is kept
+    bool mDormant = false;
 };
 
 } // namespace text

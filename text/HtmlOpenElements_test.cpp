@@ -13,6 +13,9 @@ namespace {
 class Tokens final : public text::HtmlTokenSink
 {
 public:
+    Tokens() = default; // keeping the open elements from the start
+    explicit Tokens(std::string_view sPage) : open(sPage) { } // from the first svg or math
+
     std::string sOut;
 
     void OnStartTag(text::HtmlTokenizer& t, const text::HtmlTag& tag) override
@@ -23,17 +26,17 @@ public:
         const char* sNs = start.ns == text::HtmlNamespace::Svg ? "svg:"
             : start.ns == text::HtmlNamespace::MathMl          ? "math:"
                                                                : "";
-        Write("<" + std::string(sNs) + tag.sName + ">");
+        Write({ "<", sNs, tag.sName, ">" });
     }
     void OnEndTag(text::HtmlTokenizer& t, const text::HtmlTag& tag) override
     {
         open.OnEndTag(tag);
         t.AllowCdata(open.InForeignContent());
-        Write("</" + tag.sName + ">");
+        Write({ "</", tag.sName, ">" });
     }
     void OnComment(text::HtmlTokenizer&, std::string_view s) override
     {
-        Write("<!--" + std::string(s) + "-->");
+        Write({ "<!--", s, "-->" });
     }
     void OnText(text::HtmlTokenizer&, std::string_view s) override
     {
@@ -43,29 +46,33 @@ public:
             sOut += '\'';
             return;
         }
-        Write("'" + std::string(s) + "'");
+        Write({ "'", s, "'" });
         mLastWasText = true;
     }
 
     text::HtmlOpenElements open;
 
 private:
-    void Write(const std::string& s)
+    void Write(std::initializer_list<std::string_view> pieces)
     {
         if (!sOut.empty())
             sOut += ' ';
-        sOut += s;
+        for (const std::string_view s : pieces)
+            sOut.append(s);
         mLastWasText = false;
     }
     bool mLastWasText = false;
 };
 
+// The tokens, alike whether the open elements are kept from the start or from the first svg
+// or math on.
 std::string Tokenize(std::string_view sPage)
 {
-    Tokens sink;
-    text::HtmlTokenizer tokenizer(sPage, sink, true);
-    tokenizer.Run();
-    return sink.sOut;
+    Tokens eager, lazy(sPage);
+    text::HtmlTokenizer(sPage, eager, true).Run();
+    text::HtmlTokenizer(sPage, lazy, true).Run();
+    EXPECT_EQ(eager.sOut, lazy.sOut) << sPage;
+    return lazy.sOut;
 }
 
 using Case = std::pair<const char*, const char*>; // a page, its tokens
@@ -252,7 +259,7 @@ TEST(HtmlOpenElements, NestingIsBounded)
     for (int i = 0; i < 100000; ++i)
         sPage += "<g>";
     sPage += "<![CDATA[<a>]]></g>";
-    Tokens sink;
+    Tokens sink(sPage);
     text::HtmlTokenizer tokenizer(sPage, sink, true);
     tokenizer.Run();
     EXPECT_LE(sink.open.Kept(), text::HtmlOpenElements::kMaxOpen);
