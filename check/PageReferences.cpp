@@ -44,9 +44,9 @@ public:
             if (a.sName == "id" && !a.sValue.empty())
                 mFacts.ids.push_back(a.sValue);
         if (element.ns == text::HtmlNamespace::Html)
-            HtmlElement(tag, element.name);
+            HtmlElement(tag);
         else if (element.ns == text::HtmlNamespace::Svg)
-            SvgElement(tag, element.name);
+            SvgElement(tag);
         if (!mReferences)
             return;
         if (const text::HtmlAttribute* style = tag.Find("style")) {
@@ -96,16 +96,16 @@ private:
         }
     }
 
-    void HtmlElement(const text::HtmlTag& tag, text::HtmlName name)
+    void HtmlElement(const text::HtmlTag& tag)
     {
-        using N = text::HtmlName;
-        if (name == N::A)
+        const std::string_view name = tag.sName;
+        if (name == "a")
             if (const text::HtmlAttribute* a = tag.Find("name"); a && !a->sValue.empty())
                 mFacts.ids.push_back(a->sValue);
-        if (name == N::Base && !mFacts.sBase)
+        if (name == "base" && !mFacts.sBase)
             if (const text::HtmlAttribute* a = tag.Find("href"))
                 mFacts.sBase = a->sValue;
-        if (name == N::Meta && !mFacts.sRefresh)
+        if (name == "meta" && !mFacts.sRefresh)
             if (const text::HtmlAttribute* a = tag.Find("http-equiv");
                 a && text::EqualsIgnoringCase(a->sValue, "refresh"))
                 if (const text::HtmlAttribute* c = tag.Find("content")) {
@@ -116,63 +116,44 @@ private:
                             Add(std::string(*sUrl), *c, nOffset, false);
                     }
                 }
-        if (name == N::Style && !tag.bSelfClosing)
+        if (name == "style" && !tag.bSelfClosing)
             mStyleBegin = tag.nEnd;
         if (!mReferences)
             return;
-        switch (name) {
-        case N::A:
-        case N::Area:
+        if (name == "a" || name == "area") {
             Attribute(tag, "href");
-            break;
-        case N::Link: {
+        } else if (name == "link") {
             const text::HtmlAttribute* rel = tag.Find("rel");
             Attribute(tag, "href", rel && HasToken(rel->sValue, "stylesheet"));
-            break;
-        }
-        case N::Img: // image too
-        case N::Source:
+        } else if (name == "img" || name == "image" || name == "source") { // image is read as img
             Attribute(tag, "src");
             Srcset(tag);
-            break;
-        case N::Video:
+        } else if (name == "video") {
             Attribute(tag, "src");
             Attribute(tag, "poster");
-            break;
-        case N::Audio:
-        case N::Track:
-        case N::Iframe:
-        case N::Frame:
-        case N::Embed:
-        case N::Script:
+        } else if (name == "audio" || name == "track" || name == "iframe" || name == "frame"
+                   || name == "embed" || name == "script") {
             Attribute(tag, "src");
-            break;
-        case N::Object:
+        } else if (name == "object") {
             Attribute(tag, "data");
-            break;
-        case N::Form:
+        } else if (name == "form") {
             Attribute(tag, "action");
-            break;
-        case N::Button:
+        } else if (name == "button") {
             Attribute(tag, "formaction");
-            break;
-        case N::Input:
+        } else if (name == "input") {
             Attribute(tag, "formaction");
             if (const text::HtmlAttribute* type = tag.Find("type");
                 type && text::EqualsIgnoringCase(type->sValue, "image"))
                 Attribute(tag, "src");
-            break;
-        default:
-            break;
         }
     }
 
-    void SvgElement(const text::HtmlTag& tag, text::HtmlName name)
+    void SvgElement(const text::HtmlTag& tag)
     {
-        using N = text::HtmlName;
-        if (name == N::Style && !tag.bSelfClosing)
+        const std::string_view name = tag.sName;
+        if (name == "style" && !tag.bSelfClosing)
             mStyleBegin = tag.nEnd;
-        if (mReferences && (name == N::A || name == N::Image || name == N::Use)) {
+        if (mReferences && (name == "a" || name == "image" || name == "use")) {
             Attribute(tag, "href");
             Attribute(tag, "xlink:href");
         }

@@ -288,12 +288,6 @@ HtmlName HtmlNameOf(std::string_view sName)
     return kTable.keys[n] == key ? static_cast<HtmlName>(n) : HtmlName::Other;
 }
 
-bool HtmlNameIs(HtmlName name, std::string_view sName)
-{
-    return name != HtmlName::Other && !sName.empty() && sName.size() <= kLongest
-        && kTable.keys[static_cast<size_t>(name)] == KeyOf(sName);
-}
-
 std::string_view HtmlNameText(HtmlName name)
 {
     return kText[static_cast<size_t>(name)];

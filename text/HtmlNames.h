@@ -206,7 +206,4 @@ HtmlName HtmlNameOf(std::string_view sName);
 // The lower-case text of a name ("" for Other).
 std::string_view HtmlNameText(HtmlName name);
 
-// Whether sName is the text of name (never for Other): quicker than HtmlNameOf.
-bool HtmlNameIs(HtmlName name, std::string_view sName);
-
 } // namespace text

@@ -12,13 +12,14 @@ TEST(HtmlNames, EveryNameAndNothingElse)
         const auto name = static_cast<text::HtmlName>(n);
         const std::string_view sText = text::HtmlNameText(name);
         EXPECT_EQ(text::HtmlNameOf(sText), name) << sText;
-        EXPECT_TRUE(text::HtmlNameIs(name, sText)) << sText;
-        // The same bytes but one, longer or shorter: none of it.
-        std::string s(sText);
-        s.back() ^= 1;
-        EXPECT_FALSE(text::HtmlNameIs(name, s)) << s;
-        EXPECT_FALSE(text::HtmlNameIs(name, std::string(sText) + "x")) << sText;
-        EXPECT_FALSE(text::HtmlNameIs(name, sText.substr(1))) << sText;
+        // The same bytes but one (the last, the middle), longer or shorter: none of it.
+        for (const size_t i : { sText.size() - 1, sText.size() / 2 }) {
+            std::string s(sText);
+            s[i] ^= 1;
+            EXPECT_NE(text::HtmlNameOf(s), name) << s;
+        }
+        EXPECT_NE(text::HtmlNameOf(std::string(sText) + "x"), name) << sText;
+        EXPECT_NE(text::HtmlNameOf(sText.substr(1)), name) << sText;
     }
     const char* others[] = { "",
                              "abbr",
@@ -33,10 +34,8 @@ TEST(HtmlNames, EveryNameAndNothingElse)
                              "mtext2",
                              "h7",
                              "\xef\xbf\xbd" };
-    for (const char* s : others) {
+    for (const char* s : others)
         EXPECT_EQ(text::HtmlNameOf(s), text::HtmlName::Other) << s;
-        EXPECT_FALSE(text::HtmlNameIs(text::HtmlName::Other, s)) << s;
-    }
     EXPECT_EQ(text::HtmlNameOf(std::string_view("div\0", 4)), text::HtmlName::Other);
 }
 

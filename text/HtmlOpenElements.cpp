@@ -1,5 +1,6 @@
 #include "text/HtmlOpenElements.h"
 
+#include "text/AsciiBytes.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -33,8 +34,6 @@ enum NameFlag : uint16_t {
 struct NameFlags
 {
     std::array<uint16_t, static_cast<size_t>(N::Count)> flags {};
-    // The tokenizer's state after the start tag in HTML content.
-    std::array<unsigned char, static_cast<size_t>(N::Count)> states {};
 
     constexpr void Set(uint16_t nFlag, std::initializer_list<N> names)
     {
@@ -93,13 +92,6 @@ struct NameFlags
               N::Ul,     N::Var });
         Set(kTablePart,
             { N::Caption, N::Col, N::Colgroup, N::Tbody, N::Td, N::Tfoot, N::Th, N::Thead, N::Tr });
-        for (const N n : { N::Title, N::Textarea })
-            states[static_cast<size_t>(n)] = static_cast<unsigned char>(HtmlState::Rcdata);
-        for (const N n : { N::Style, N::Xmp, N::Iframe, N::Noembed, N::Noframes })
-            states[static_cast<size_t>(n)] = static_cast<unsigned char>(HtmlState::Rawtext);
-        states[static_cast<size_t>(N::Script)] = static_cast<unsigned char>(HtmlState::ScriptData);
-        states[static_cast<size_t>(N::Plaintext)]
-            = static_cast<unsigned char>(HtmlState::Plaintext);
         for (uint16_t& f : flags)
             f |= kPlainStart;
         for (const N n :
@@ -117,7 +109,6 @@ struct NameFlags
 };
 
 constexpr NameFlags kNameFlags;
-static_assert(HtmlState {} == HtmlState::Data); // of the names that switch nothing
 
 uint16_t FlagsOf(N name)
 {
@@ -225,6 +216,25 @@ const Traits& TraitsOf(HtmlNamespace ns, N name)
         .traits[static_cast<size_t>(ns) * TraitsTable::kNames + static_cast<size_t>(name)];
 }
 
+// The bytes of a tag name as the tokenizer reads them: which end it, which it changes.
+enum NameByte : unsigned char { kEndsName = 1, kUpper = 2, kNul = 4 };
+
+struct NameBytes
+{
+    std::array<unsigned char, 256> classes {};
+
+    constexpr NameBytes()
+    {
+        for (const unsigned char c : { ' ', '\t', '\n', '\r', '\f', '/', '>' })
+            classes[c] = kEndsName;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            classes[static_cast<size_t>(c)] = kUpper;
+        classes[0] = kNul;
+    }
+};
+
+constexpr NameBytes kNameBytes;
+
 } // namespace
 
 HtmlOpenElements::HtmlOpenElements()
@@ -232,7 +242,10 @@ HtmlOpenElements::HtmlOpenElements()
     Start();
 }
 
-HtmlOpenElements::HtmlOpenElements(std::string_view sPage) : mPage(sPage), mDormant(true) { }
+HtmlOpenElements::HtmlOpenElements(std::string_view sPage) : mPage(sPage), mDormant(true)
+{
+    mLog.reserve(512);
+}
 
 void HtmlOpenElements::Start()
 {
@@ -242,29 +255,69 @@ void HtmlOpenElements::Start()
     mIdle.fill(0);
 }
 
-// The tags up to nEnd again, as the tokenizer gave them: in HTML content, switched by name.
-void HtmlOpenElements::Wake(size_t nEnd)
+// The tags logged so far, taken now, all in HTML content. Their names are read again from the
+// page as the tokenizer read them: from the "<" or "</" up to white space, "/" or ">", in lower
+// case, NUL replaced.
+void HtmlOpenElements::Wake()
 {
-    class Replay final : public HtmlTokenSink
-    {
-    public:
-        explicit Replay(HtmlOpenElements& open) : mOpen(open) { }
-        void OnStartTag(HtmlTokenizer& tokenizer, const HtmlTag& tag) override
-        {
-            const HtmlElementStart start = mOpen.OnStartTag(tag);
-            if (start.next != HtmlState::Data)
-                tokenizer.SetState(start.next);
-        }
-        void OnEndTag(HtmlTokenizer&, const HtmlTag& tag) override { mOpen.OnEndTag(tag); }
-
-    private:
-        HtmlOpenElements& mOpen;
-    };
     mDormant = false;
     Start();
-    Replay replay(*this);
-    HtmlTokenizer tokenizer(mPage.substr(0, nEnd), replay, false);
-    tokenizer.Run();
+    std::string sLowered;
+    for (const uint64_t nEntry : mLog) {
+        const bool bEnd = nEntry & 1;
+        const size_t i = static_cast<size_t>(nEntry >> 1) + (bEnd ? 2 : 1);
+        size_t j = i;
+        unsigned char nSeen = 0;
+        for (; j < mPage.size(); ++j) {
+            const unsigned char nClass = kNameBytes.classes[static_cast<unsigned char>(mPage[j])];
+            if (nClass & kEndsName)
+                break;
+            nSeen |= nClass;
+        }
+        std::string_view sName = mPage.substr(i, j - i);
+        if (nSeen) {
+            sLowered.clear();
+            for (const char c : sName) {
+                if (c == '\0')
+                    sLowered += "\xEF\xBF\xBD";
+                else
+                    sLowered += LowerAscii(c);
+            }
+            sName = sLowered;
+        }
+        const N name = HtmlNameOf(sName);
+        if (bEnd)
+            EndName(name, sName);
+        else
+            HtmlStart(name, sName, false);
+    }
+    mLog = {};
+}
+
+HtmlState HtmlOpenElements::StateInHtml(std::string_view sName)
+{
+    switch (sName.size()) {
+    case 3:
+        return sName == "xmp" ? HtmlState::Rawtext : HtmlState::Data;
+    case 5:
+        return sName == "style" ? HtmlState::Rawtext
+            : sName == "title"  ? HtmlState::Rcdata
+                                : HtmlState::Data;
+    case 6:
+        return sName == "script" ? HtmlState::ScriptData
+            : sName == "iframe"  ? HtmlState::Rawtext
+                                 : HtmlState::Data;
+    case 7:
+        return sName == "noembed" ? HtmlState::Rawtext : HtmlState::Data;
+    case 8:
+        return sName == "noframes" ? HtmlState::Rawtext
+            : sName == "textarea"  ? HtmlState::Rcdata
+                                   : HtmlState::Data;
+    case 9:
+        return sName == "plaintext" ? HtmlState::Plaintext : HtmlState::Data;
+    default:
+        return HtmlState::Data;
+    }
 }
 
 uint8_t HtmlOpenElements::OtherNumber(std::string_view sName) const
@@ -539,25 +592,20 @@ bool HtmlOpenElements::TakenAsHtml(N name) const
     return (e.nFlags & eAnnotationXml) && name == N::Svg;
 }
 
-HtmlElementStart HtmlOpenElements::OnStartTag(const HtmlTag& tag)
+// A start tag with the open elements kept: the first svg or math, or the first past the log's
+// room, wakes them.
+HtmlElementStart HtmlOpenElements::StartTag(const HtmlTag& tag)
 {
+    if (mDormant)
+        Wake();
     const N name = HtmlNameOf(tag.sName);
-    if (mDormant) {
-        if (name != N::Svg && name != N::Math) {
-            // HTML content: what the tokenizer does next follows from the name alone.
-            const HtmlState next
-                = static_cast<HtmlState>(kNameFlags.states[static_cast<size_t>(name)]);
-            return { HtmlNamespace::Html, name == N::Image ? N::Img : name, next };
-        }
-        Wake(tag.nBegin);
-    }
     if (TakenAsHtml(name))
-        return HtmlStart(tag, name);
+        return HtmlStart(name, tag.sName, tag.bSelfClosing);
     if ((FlagsOf(name) & kBreakout)
         || (name == N::Font && (tag.Find("color") || tag.Find("face") || tag.Find("size")))) {
         while (mCount != 0 && !(Top().nFlags & (eHtml | eHtmlIntegration | eTextIntegration)))
             Pop();
-        return HtmlStart(tag, name);
+        return HtmlStart(name, tag.sName, tag.bSelfClosing);
     }
     // An element of the current node's namespace.
     const HtmlNamespace ns = Top().ns;
@@ -570,10 +618,10 @@ HtmlElementStart HtmlOpenElements::OnStartTag(const HtmlTag& tag)
                 nExtra = eHtmlIntegration;
         Push(name, ns, tag.sName, nExtra);
     }
-    return { ns, name, HtmlState::Data };
+    return { ns, HtmlState::Data };
 }
 
-HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
+HtmlElementStart HtmlOpenElements::HtmlStart(N name, std::string_view sName, bool bSelfClosing)
 {
     const uint16_t nFlags = FlagsOf(name);
     if ((nFlags & kPlainStart) && Mode() != TableMode::ColumnGroup) {
@@ -581,11 +629,11 @@ HtmlElementStart HtmlOpenElements::HtmlStart(const HtmlTag& tag, N name)
         if (!(nFlags & kVoid)) {
             if (nFlags & kClosesP)
                 CloseP();
-            Push(name, HtmlNamespace::Html, tag.sName);
+            Push(name, HtmlNamespace::Html, sName);
         }
-        return { HtmlNamespace::Html, name, HtmlState::Data };
+        return { HtmlNamespace::Html, HtmlState::Data };
     }
-    return SpecialStart(tag, name);
+    return SpecialStart(name, sName, bSelfClosing);
 }
 
 HtmlOpenElements::Outcome HtmlOpenElements::TableStart(N name)
@@ -664,11 +712,11 @@ HtmlOpenElements::Outcome HtmlOpenElements::TableStart(N name)
     }
 }
 
-HtmlElementStart HtmlOpenElements::SpecialStart(const HtmlTag& tag, N name)
+HtmlElementStart HtmlOpenElements::SpecialStart(N name, std::string_view sName, bool bSelfClosing)
 {
     if (name == N::Image)
         name = N::Img;
-    HtmlElementStart start { HtmlNamespace::Html, name, HtmlState::Data };
+    HtmlElementStart start { HtmlNamespace::Html, HtmlState::Data };
     for (;;) {
         if (Mode() == TableMode::ColumnGroup && name != N::Col && name != N::Template) {
             if (!IsCurrent(N::Colgroup))
@@ -685,7 +733,7 @@ HtmlElementStart HtmlOpenElements::SpecialStart(const HtmlTag& tag, N name)
         }
         break;
     }
-    const auto push = [&] { Push(name, HtmlNamespace::Html, tag.sName); };
+    const auto push = [&] { Push(name, HtmlNamespace::Html, sName); };
     switch (name) {
     case N::Html:
     case N::Body:
@@ -696,7 +744,7 @@ HtmlElementStart HtmlOpenElements::SpecialStart(const HtmlTag& tag, N name)
     case N::Svg:
     case N::Math:
         start.ns = name == N::Svg ? HtmlNamespace::Svg : HtmlNamespace::MathMl;
-        if (!tag.bSelfClosing)
+        if (!bSelfClosing)
             Push(name, start.ns, {});
         return start;
     case N::Title:
@@ -978,40 +1026,44 @@ void HtmlOpenElements::BodyEnd(N name, std::string_view sName)
     }
 }
 
-void HtmlOpenElements::OnEndTag(const HtmlTag& tag)
+void HtmlOpenElements::EndTag(const HtmlTag& tag)
 {
     if (mDormant)
-        return;
+        Wake();
+    EndName(HtmlNameOf(tag.sName), tag.sName);
+}
+
+void HtmlOpenElements::EndName(N name, std::string_view sName)
+{
     // An end tag of the current node closes it, in any rules but the form's (in foreign content,
     // no element is named p or br).
     if (mCount != 0) {
         const Element& e = Top();
-        if (e.name == N::Other ? OtherName(e.nOther) == tag.sName
-                               : HtmlNameIs(e.name, tag.sName)
-                    && !(e.name == N::Form && e.ns == HtmlNamespace::Html)) {
+        if (e.name == name
+            && (name == N::Other ? OtherName(e.nOther) == sName
+                                 : !(name == N::Form && e.ns == HtmlNamespace::Html))) {
             Pop();
             return;
         }
     }
-    const N name = HtmlNameOf(tag.sName);
     if (!InForeignContent()) {
-        HtmlEnd(name, tag.sName);
+        HtmlEnd(name, sName);
         return;
     }
     if (name == N::Br || name == N::P) {
         while (mCount != 0 && !(Top().nFlags & (eHtml | eHtmlIntegration | eTextIntegration)))
             Pop();
-        HtmlEnd(name, tag.sName);
+        HtmlEnd(name, sName);
         return;
     }
     // The nearest foreign element of the name closes, if no HTML element lies above it.
-    const int i = InnermostOfName(false, name, tag.sName);
+    const int i = InnermostOfName(false, name, sName);
     const uint8_t nHtml = Nearest(kHtml);
     if (i >= 0 && (nHtml == kNone || i > nHtml)) {
         PopTo(i);
         return;
     }
-    HtmlEnd(name, tag.sName);
+    HtmlEnd(name, sName);
 }
 
 // The form pointer's form closes where it is, and what was open above it stays open.

@@ -38,9 +38,9 @@
 // innermost at hand; so whether an end tag reaches an element of its name is one comparison,
 // and what closes is popped. Only forgetting and taking a form out from under other elements
 // rebuild what lies above, once for each element pushed. Made for a page (the page reader's
-// way), it keeps nothing at all until the first svg or math start tag: a page without foreign
-// content costs a name lookup for each start tag; a page with some is tokenized once more, up
-// to the first.
+// way), it only logs where each tag lies until the first svg or math start tag (or 2^18 tags):
+// a page without foreign content costs next to nothing; a page with some, the tags before it
+// taken at once then, as if kept from the start.
 
 #include "text/HtmlNames.h"
 #include "text/HtmlTokenizer.h"
@@ -52,6 +52,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -62,7 +63,6 @@ struct HtmlElementStart
 {
     HtmlNamespace ns = HtmlNamespace::Html; // of the element (or of the one it would have made,
                                             // for a tag the builder ignores)
-    HtmlName name = HtmlName::Other; // img for HTML's image
     HtmlState next = HtmlState::Data; // the tokenizer's state after the tag
 };
 
@@ -73,15 +73,31 @@ public:
 
     // Keeps the open elements from the first tag on.
     HtmlOpenElements();
-    // For the tags of sPage, from its start: keeps nothing until the first svg or math start
-    // tag, since in HTML content no answer depends on what is open; at that tag, reads the
-    // page up to it again, to know what is open there.
+    // For the tags of sPage, from its start: keeps nothing but where each tag lies until the
+    // first svg or math start tag, since in HTML content no answer depends on what is open; at
+    // that tag, takes the tags so far, to know what is open there.
     explicit HtmlOpenElements(std::string_view sPage);
     HtmlOpenElements(const HtmlOpenElements&) = delete; // holds iterators into itself
     HtmlOpenElements& operator=(const HtmlOpenElements&) = delete;
 
-    HtmlElementStart OnStartTag(const HtmlTag& tag);
-    void OnEndTag(const HtmlTag& tag);
+    HtmlElementStart OnStartTag(const HtmlTag& tag)
+    {
+        if (mDormant && mLog.size() < kMaxLog) {
+            const std::string_view sName = tag.sName;
+            if (sName != "svg" && sName != "math") {
+                mLog.push_back(static_cast<uint64_t>(tag.nBegin) << 1);
+                return { HtmlNamespace::Html, StateInHtml(sName) };
+            }
+        }
+        return StartTag(tag);
+    }
+    void OnEndTag(const HtmlTag& tag)
+    {
+        if (mDormant && mLog.size() < kMaxLog)
+            mLog.push_back(static_cast<uint64_t>(tag.nBegin) << 1 | 1);
+        else
+            EndTag(tag);
+    }
 
     // Whether the current node is not an HTML element: where "<![CDATA[" opens a CDATA section.
     bool InForeignContent() const { return mCount != 0 && Top().ns != HtmlNamespace::Html; }
@@ -129,11 +145,17 @@ private:
                            // Kind k, or kNone
     };
 
+    HtmlElementStart StartTag(const HtmlTag& tag);
+    void EndTag(const HtmlTag& tag);
+    void EndName(HtmlName name, std::string_view sName);
     void Start();
-    void Wake(size_t nEnd);
+    void Wake();
+    // What the tokenizer does after a start tag in HTML content, by the name alone.
+    static HtmlState StateInHtml(std::string_view sName);
     bool TakenAsHtml(HtmlName name) const;
-    HtmlElementStart HtmlStart(const HtmlTag& tag, HtmlName name);
-    HtmlElementStart SpecialStart(const HtmlTag& tag, HtmlName name); // the rest of HtmlStart
+    HtmlElementStart HtmlStart(HtmlName name, std::string_view sName, bool bSelfClosing);
+    // The rest of HtmlStart.
+    HtmlElementStart SpecialStart(HtmlName name, std::string_view sName, bool bSelfClosing);
     enum class Outcome { Done, Again, InBody };
     Outcome TableStart(HtmlName name);
     void HtmlEnd(HtmlName name, std::string_view sName);
@@ -201,8 +223,11 @@ private:
     size_t mTemplates = 0; // HTML template elements kept
     bool mFormPointer = false; // the form element pointer is set
     uint8_t mForm = kNone; // the index of its form, while that is open
-    std::string_view mPage; // to read again, while nothing is kept
+    std::string_view mPage; // the tags' page, while nothing is kept
     bool mDormant = false;
+    static constexpr size_t kMaxLog = size_t { 1 } << 18; // tags logged at most
+    std::vector<uint64_t> mLog; // while nothing is kept, the tags: each one's offset << 1, | 1
+                                // for an end tag
 };
 
 } // namespace text

@@ -266,8 +266,9 @@ TEST(HtmlOpenElements, NestingIsBounded)
     EXPECT_NE(sink.sOut.find("'<a>' </g>"), std::string::npos);
     EXPECT_TRUE(sink.open.InForeignContent());
 
+    // More tags than a page's reader logs before it keeps the open elements.
     std::string sHtml;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 150000; ++i)
         sHtml += "<div><span>";
     const std::string sTail = "<svg></div><style><a></style>";
     EXPECT_TRUE(Tokenize(sHtml + sTail).ends_with("<svg:svg> </div> <style> '<a>' </style>"));
