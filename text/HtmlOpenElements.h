@@ -7,40 +7,43 @@
 // whether "<![CDATA[" opens a CDATA section (only when the current node is not an HTML
 // element), and the reader the namespace of each element.
 //
-// What it follows of the tree builder: svg and math start foreign content; a start tag there
-// makes an element of the current node's namespace, but the breakout tags (b, big, blockquote,
-// body, br, center, code, dd, div, dl, dt, em, embed, h1-h6, head, hr, i, img, li, listing,
-// menu, meta, nobr, ol, p, pre, ruby, s, small, span, strong, strike, sub, sup, table, tt, u,
-// ul, var; font with color, face or size) and the end tags br and p close it first; start tags
-// in an HTML integration point (SVG foreignObject, desc and title; MathML annotation-xml whose
-// encoding is text/html or application/xhtml+xml) and in a MathML text integration point (mi,
-// mo, mn, ms and mtext; not mglyph and malignmark there) are HTML's, as is svg in annotation-xml.
-// An end tag in foreign content closes the nearest foreign element of its name, else goes on
-// to HTML's rules. HTML's rules are those of the body and of tables: the p a block start tag
-// closes, li, dd and dt closing their like, headings, buttons, a and nobr, option, ruby text;
-// end tags in the scopes they look through, an end tag no element matches ignored at the
-// first special element; the form pointer (a form's end tag takes the form out of the stack,
-// leaving what lies above it open); cells, rows, row groups, captions and column groups
-// closing one another, and clearing back to the table, as the table modes do; void elements,
-// image read as img. Left out, since they do not change a namespace or a state in practice:
-// the list of active formatting elements (a formatting element an end tag closes past a
-// special element is only taken out, what lies above that element's last special one
-// closing; nothing is reopened), the head (its elements are pushed and popped like any),
-// frameset, quirks mode and template's own modes.
+// What it follows of the tree builder: svg and math start foreign content; a start tag there makes
+// an element of the current node's namespace, but the breakout tags (b, big, blockquote, body, br,
+// center, code, dd, div, dl, dt, em, embed, h1-h6, head, hr, i, img, li, listing, menu, meta, nobr,
+// ol, p, pre, ruby, s, small, span, strong, strike, sub, sup, table, tt, u, ul, var; font with
+// color, face or size) and the end tags br and p close it first; start tags in an HTML integration
+// point (SVG foreignObject, desc and title; MathML annotation-xml whose encoding is text/html or
+// application/xhtml+xml) and in a MathML text integration point (mi, mo, mn, ms and mtext; not
+// mglyph and malignmark there) are HTML's, as is svg in annotation-xml. An end tag in foreign
+// content closes the nearest foreign element of its name, else goes on to HTML's rules. HTML's
+// rules are those of the body and of tables: a block's start tag closing an open p, li, dd and dt
+// closing their like, headings, buttons, a and nobr, option, ruby text, select (as in the current
+// rules, without a mode of its own); end tags in the scopes they look through, an end tag no
+// element matches ignored at the first special element; the form pointer (a form's end tag takes
+// the form out of the stack, leaving what lies above it open); cells, rows, row groups, captions
+// and column groups closing one another, and clearing back to the table, as the table modes do;
+// void elements, image read as img. Left out, since they do not change a namespace or a state in
+// practice: the list of active formatting elements (a formatting element an end tag closes past a
+// special element is only taken out, what lies above that element's last special one closing;
+// nothing is reopened), the head (its elements are pushed and popped like any), frameset, quirks
+// mode and template's own modes.
 //
-// Memory is bounded by a fixed number of elements: at most kMaxOpen are kept, the innermost;
-// when a page nests deeper, the outermost half is forgotten, and what is forgotten stands
-// for the document's root from then on: no end tag reaches past it. An element costs 16
-// bytes, and its name only when it is none of HtmlName's (kept once for all the open elements
-// of that name). Time: no token makes the builder look down the stack. Each element knows the
-// nearest element below it (or itself) that ends each kind of search (a special element, a
-// scope's boundary, an HTML element), and the open elements of each name are linked, the
-// innermost at hand; so whether an end tag reaches an element of its name is one comparison,
-// and what closes is popped. Only forgetting and taking a form out from under other elements
-// rebuild what lies above, once for each element pushed. Made for a page (the page reader's
-// way), it only logs where each tag lies until the first svg or math start tag (or 2^18 tags):
-// a page without foreign content costs next to nothing; a page with some, the tags before it
-// taken at once then, as if kept from the start.
+// Memory is bounded by fixed numbers, never by how deep a page nests: at most kMaxOpen (192)
+// elements are kept, the innermost; when a page nests deeper, the outermost half is forgotten,
+// and what is forgotten stands for the document's root from then on: no end tag reaches past
+// it. An element costs 16 bytes, and its name only when it is none of HtmlName's (kept once
+// for all the open elements of that name, at most kMaxOpen names). Made for a page (the page
+// reader's way), the builder only logs where each tag lies, 8 bytes a tag, until the first svg
+// or math start tag or 2^18 tags (2 MiB), and then takes the logged tags at once, their names
+// read again from the page: in HTML content no answer depends on what is open, so a page
+// without foreign content costs next to nothing.
+//
+// Time: no token makes the builder look down the stack. Each element knows the nearest
+// element below it (or itself) that ends each kind of search (a special element, a scope's
+// boundary, an HTML element), and the open elements of each name are linked, the innermost at
+// hand; so whether an end tag reaches an element of its name is one comparison, and what
+// closes is popped. Only forgetting and taking a form out from under other elements rebuild
+// what lies above, once for each element pushed.
 
 #include "text/HtmlNames.h"
 #include "text/HtmlTokenizer.h"
