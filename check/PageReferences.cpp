@@ -2,6 +2,7 @@
 
 #include "check/CssReferences.h"
 #include "text/AsciiBytes.h"
+#include "text/HtmlOpenElements.h"
 #include "text/HtmlTokenizer.h"
 #include "text/Text.h"
 
@@ -30,47 +31,36 @@ class FactsSink final : public text::HtmlTokenSink
 {
 public:
     FactsSink(std::string_view sPage, bool bReferences, PageFacts& facts)
-        : mPage(sPage), mReferences(bReferences), mFacts(facts)
+        : mPage(sPage), mReferences(bReferences), mFacts(facts), mOpen(sPage)
     { }
 
     void OnStartTag(text::HtmlTokenizer& tokenizer, const text::HtmlTag& tag) override
     {
-        const std::string_view name = tag.sName;
-        if (mForeign == 0)
-            tokenizer.SwitchForStartTag(tag);
-        if ((name == "svg" || name == "math") && !tag.bSelfClosing)
-            ++mForeign;
+        const text::HtmlElementStart element = mOpen.OnStartTag(tag);
+        if (element.next != text::HtmlState::Data)
+            tokenizer.SetState(element.next);
+        tokenizer.AllowCdata(mOpen.InForeignContent());
         for (const text::HtmlAttribute& a : tag.attributes)
             if (a.sName == "id" && !a.sValue.empty())
                 mFacts.ids.push_back(a.sValue);
-        if (name == "a")
-            if (const text::HtmlAttribute* a = tag.Find("name"); a && !a->sValue.empty())
-                mFacts.ids.push_back(a->sValue);
-        if (name == "base" && !mFacts.sBase)
-            if (const text::HtmlAttribute* a = tag.Find("href"))
-                mFacts.sBase = a->sValue;
-        if (name == "meta" && !mFacts.sRefresh)
-            if (const text::HtmlAttribute* a = tag.Find("http-equiv");
-                a && text::EqualsIgnoringCase(a->sValue, "refresh"))
-                if (const text::HtmlAttribute* c = tag.Find("content")) {
-                    size_t nOffset = 0;
-                    if (const auto sUrl = RefreshUrlOf(c->sValue, nOffset)) {
-                        mFacts.sRefresh = std::string(*sUrl);
-                        if (mReferences)
-                            Add(std::string(*sUrl), *c, nOffset, false);
-                    }
-                }
-        if (name == "style" && !tag.bSelfClosing)
-            mStyleBegin = tag.nEnd;
+        if (element.ns == text::HtmlNamespace::Html)
+            HtmlElement(tag);
+        else if (element.ns == text::HtmlNamespace::Svg)
+            SvgElement(tag);
         if (!mReferences)
             return;
-        References(tag);
+        if (const text::HtmlAttribute* style = tag.Find("style")) {
+            std::vector<CssReference> css;
+            FindCssReferences(style->sValue, css);
+            for (CssReference& r : css)
+                Add(std::move(r.sUrl), *style, r.nOffset, r.bImport);
+        }
     }
 
-    void OnEndTag(text::HtmlTokenizer&, const text::HtmlTag& tag) override
+    void OnEndTag(text::HtmlTokenizer& tokenizer, const text::HtmlTag& tag) override
     {
-        if ((tag.sName == "svg" || tag.sName == "math") && mForeign > 0)
-            --mForeign;
+        mOpen.OnEndTag(tag);
+        tokenizer.AllowCdata(mOpen.InForeignContent());
         if (tag.sName == "style" && mStyleBegin && mReferences) {
             const size_t nBegin = *mStyleBegin;
             std::vector<CssReference> css;
@@ -106,18 +96,36 @@ private:
         }
     }
 
-    void References(const text::HtmlTag& tag)
+    void HtmlElement(const text::HtmlTag& tag)
     {
         const std::string_view name = tag.sName;
-        if (name == "a") {
-            Attribute(tag, "href");
-            Attribute(tag, "xlink:href");
-        } else if (name == "area") {
+        if (name == "a")
+            if (const text::HtmlAttribute* a = tag.Find("name"); a && !a->sValue.empty())
+                mFacts.ids.push_back(a->sValue);
+        if (name == "base" && !mFacts.sBase)
+            if (const text::HtmlAttribute* a = tag.Find("href"))
+                mFacts.sBase = a->sValue;
+        if (name == "meta" && !mFacts.sRefresh)
+            if (const text::HtmlAttribute* a = tag.Find("http-equiv");
+                a && text::EqualsIgnoringCase(a->sValue, "refresh"))
+                if (const text::HtmlAttribute* c = tag.Find("content")) {
+                    size_t nOffset = 0;
+                    if (const auto sUrl = RefreshUrlOf(c->sValue, nOffset)) {
+                        mFacts.sRefresh = std::string(*sUrl);
+                        if (mReferences)
+                            Add(std::string(*sUrl), *c, nOffset, false);
+                    }
+                }
+        if (name == "style" && !tag.bSelfClosing)
+            mStyleBegin = tag.nEnd;
+        if (!mReferences)
+            return;
+        if (name == "a" || name == "area") {
             Attribute(tag, "href");
         } else if (name == "link") {
             const text::HtmlAttribute* rel = tag.Find("rel");
             Attribute(tag, "href", rel && HasToken(rel->sValue, "stylesheet"));
-        } else if (name == "img" || name == "source") {
+        } else if (name == "img" || name == "image" || name == "source") { // image is read as img
             Attribute(tag, "src");
             Srcset(tag);
         } else if (name == "video") {
@@ -137,22 +145,24 @@ private:
             if (const text::HtmlAttribute* type = tag.Find("type");
                 type && text::EqualsIgnoringCase(type->sValue, "image"))
                 Attribute(tag, "src");
-        } else if (name == "image" || name == "use") {
+        }
+    }
+
+    void SvgElement(const text::HtmlTag& tag)
+    {
+        const std::string_view name = tag.sName;
+        if (name == "style" && !tag.bSelfClosing)
+            mStyleBegin = tag.nEnd;
+        if (mReferences && (name == "a" || name == "image" || name == "use")) {
             Attribute(tag, "href");
             Attribute(tag, "xlink:href");
-        }
-        if (const text::HtmlAttribute* style = tag.Find("style")) {
-            std::vector<CssReference> css;
-            FindCssReferences(style->sValue, css);
-            for (CssReference& r : css)
-                Add(std::move(r.sUrl), *style, r.nOffset, r.bImport);
         }
     }
 
     std::string_view mPage;
     const bool mReferences;
     PageFacts& mFacts;
-    int mForeign = 0; // depth of svg and math, whose content the tree builder does not switch
+    text::HtmlOpenElements mOpen;
     std::optional<size_t> mStyleBegin;
 };
 

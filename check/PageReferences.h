@@ -2,12 +2,14 @@
 // What a browser requests of a page, read with the HTML tokenizer: the references it names and
 // where, the first <base href>, the ids it holds, a meta refresh.
 //
-// References: a and area href, link href (every rel), img src and srcset, picture's source src
-// and srcset, video src and poster, audio and track src, iframe and frame src, embed src,
-// object data, script src, form action, button and input formaction, input type=image src,
-// meta refresh URL, svg image, use and a href and xlink:href; url() and @import of style
-// attributes and style elements. Text of script, style, textarea and title is not markup.
-// Ids: every id attribute and <a name>.
+// References: a and area href, link href (every rel), img (and image) src and srcset,
+// picture's source src and srcset, video src and poster, audio and track src, iframe and frame
+// src, embed src, object data, script src, form action, button and input formaction, input
+// type=image src, meta refresh URL, all of them HTML elements; SVG's a, image and use href and
+// xlink:href; url() and @import of style attributes and of HTML's and SVG's style elements.
+// Which element is HTML's, SVG's or MathML's, and which text is no markup (script, style,
+// textarea, title, CDATA sections), is what a browser's tree builder makes of the page (see
+// text/HtmlOpenElements.h). Ids: every id attribute and HTML's <a name>.
 
 #include <cstddef>
 #include <optional>

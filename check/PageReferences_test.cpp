@@ -53,6 +53,55 @@ TEST(PageReferences, WhatABrowserRequestsAndNothingElse)
         EXPECT_EQ(Targets(c.sPage), c.want) << c.sPage;
 }
 
+// What is text to a browser names nothing, and the namespace decides what an element names.
+TEST(PageReferences, ForeignContentAsABrowserBuildsIt)
+{
+    struct Case
+    {
+        const char* sPage;
+        Strings want;
+    } cases[] = {
+        { "<svg><![CDATA[ x > <a href=\"no.html\"> ]]></svg><a href=yes.html>", { "yes.html" } },
+        { "<![CDATA[ x > <a href=yes.html> ]]>", { "yes.html" } }, // in HTML a comment to ">"
+        { "<div><svg></div><script>document.write('<a href=\"no.html\">')</script>", {} },
+        { "<svg><p><title><a href=no.html></title>", {} },
+        { "<svg><foreignObject><textarea><img src=no.png></textarea>", {} },
+        { "<math><mi><style>a{b:url(s.png)}<a href=no.html></style>", { "s.png" } },
+        { "<a xlink:href=no.html href=a.html><image src=i.png srcset=\"j.png 2x\" href=no.png>"
+          "<use href=no.svg>",
+          { "a.html", "i.png", "j.png" } },
+        { "<svg><a href=s.html xlink:href=t.html></a><image href=u.png src=no.png/>"
+          "<script src=no.js></script></svg>",
+          { "s.html", "t.html", "u.png" } },
+        { "<math><style>a{b:url(no.png)}</style><a href=no.html><mi style='c:url(m.png)'>",
+          { "m.png" } },
+        { "<svg><meta http-equiv=refresh content=\"0; url=r.html\">", { "r.html" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Targets(c.sPage), c.want) << c.sPage;
+}
+
+TEST(PageReferences, IdsOnlyOfElements)
+{
+    struct Case
+    {
+        const char* sPage;
+        Strings want;
+    } cases[] = {
+        { "<svg><![CDATA[<b id=\"ghost\">]]><g id=g></g></svg><p id=p>", { "g", "p" } },
+        { "<title><b id=t></title><style><b id=s></style><b id=b>", { "b" } },
+        { "<svg><a name=n id=i></a></svg><math><a name=m></a></math><a name=h>", { "h", "i" } },
+    };
+    for (const Case& c : cases) {
+        PageFacts facts;
+        ReadPageFacts(c.sPage, false, facts);
+        EXPECT_EQ(facts.ids, c.want) << c.sPage;
+    }
+    PageFacts facts;
+    ReadPageFacts("<svg><base href=no/></svg><base href=yes/>", false, facts);
+    EXPECT_EQ(facts.sBase, "yes/");
+}
+
 TEST(PageReferences, BaseIdsAndRefresh)
 {
     PageFacts facts;

@@ -1026,8 +1026,13 @@ void HtmlTokenizer::Run()
                 mState = State::Doctype;
             } else if (mPos + 7 <= in.size() && in.substr(mPos, 7) == "[CDATA[") {
                 // Only foreign content has CDATA sections; in HTML this is a bogus comment.
-                mComment.clear();
-                mState = State::BogusComment;
+                if (mCdataAllowed) {
+                    mPos += 7;
+                    mState = State::CdataSection;
+                } else {
+                    mComment.clear();
+                    mState = State::BogusComment;
+                }
             } else {
                 mComment.clear();
                 mState = State::BogusComment;

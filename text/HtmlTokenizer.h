@@ -11,8 +11,9 @@
 // and CR to LF) is the caller's: a CR is taken as white space wherever white space ends a
 // part, and kept elsewhere. Positions are byte offsets into the input.
 //
-// The tokenizer does not switch states by itself after a start tag; a sink that builds a
-// document does (script data after <script>, see SwitchForStartTag). Time and memory are linear
+// The tokenizer does not switch states by itself after a start tag, nor read CDATA sections
+// unless told; a sink that builds a document does both (script data after <script>, see
+// SwitchForStartTag, AllowCdata and text/HtmlOpenElements.h). Time and memory are linear
 // in the input: text up to the next "<" (or "&" when text is wanted) is passed over by a
 // vector scan.
 
@@ -85,6 +86,10 @@ public:
     // match to end it ("" for none yet).
     void SetLastStartTag(std::string_view sName) { mLastStartTag = sName; }
 
+    // Whether "<![CDATA[" opens a CDATA section, as in foreign content, or a bogus comment, as
+    // in HTML content (the default). A document's tree builder tells, after each tag.
+    void AllowCdata(bool bAllow) { mCdataAllowed = bAllow; }
+
     // What a document's tree builder does in HTML content after the start tag: script data
     // after script, RAWTEXT after style, xmp, iframe, noembed and noframes, RCDATA after title
     // and textarea, PLAINTEXT after plaintext.
@@ -134,6 +139,7 @@ private:
     std::string mBuffer; // the temporary buffer
     HtmlTag mTag;
     bool mEndTag = false;
+    bool mCdataAllowed = false;
     std::unordered_set<std::string> mNames; // of a tag's attributes, once it has many
     HtmlAttribute mAttribute;
     bool mInAttribute = false;

@@ -58,6 +58,28 @@ TEST(HtmlTokenizer, AttributeValuesAndPositions)
     EXPECT_EQ(tag.Find("t")->sValue, "<");
 }
 
+// "<![CDATA[" opens a CDATA section only when the sink allows it (in foreign content); else it
+// is a bogus comment up to the first ">".
+TEST(HtmlTokenizer, CdataSectionsWhenAllowed)
+{
+    class Tokens final : public text::HtmlTokenSink
+    {
+    public:
+        std::string sText, sComments;
+        void OnText(text::HtmlTokenizer&, std::string_view s) override { sText += s; }
+        void OnComment(text::HtmlTokenizer&, std::string_view s) override { sComments += s; }
+    };
+    const std::string_view sPage = "<![CDATA[a]]b]]]><x>]]>";
+    for (const bool bAllow : { false, true }) {
+        Tokens sink;
+        text::HtmlTokenizer tokenizer(sPage, sink, true);
+        tokenizer.AllowCdata(bAllow);
+        tokenizer.Run();
+        EXPECT_EQ(sink.sText, bAllow ? "a]]b]]]>" : "]]>") << bAllow; // the last "]]>" after <x>
+        EXPECT_EQ(sink.sComments, bAllow ? "" : "[CDATA[a]]b]]]") << bAllow;
+    }
+}
+
 TEST(HtmlTokenizer, NumericAndNamedReferences)
 {
     struct Case
