@@ -1,5 +1,6 @@
 #include "cli/PathListInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -22,9 +23,16 @@ public:
 
 } // namespace
 
-void SplitPathList(std::string_view sList, bool bNulSeparated, std::vector<std::string>& paths)
+size_t SplitPathList(std::string_view sList, bool bNulSeparated, std::vector<std::string>& paths)
 {
     const char separator = bNulSeparated ? '\0' : '\n';
+    if (!bNulSeparated) {
+        // A NUL byte would cut the path where the disk reads it: refuse the list before any of
+        // it is taken.
+        const size_t nul = sList.find('\0');
+        if (nul != std::string_view::npos)
+            return 1 + static_cast<size_t>(std::count(sList.begin(), sList.begin() + nul, '\n'));
+    }
     while (!sList.empty()) {
         const size_t end = sList.find(separator);
         const std::string_view sPath = sList.substr(0, end);
@@ -34,10 +42,12 @@ void SplitPathList(std::string_view sList, bool bNulSeparated, std::vector<std::
             break;
         sList.remove_prefix(end + 1);
     }
+    return 0;
 }
 
 platform::Status ReadPathList(platform::SequentialFiles& files, const std::string& sFile,
-                              bool bNulSeparated, std::vector<std::string>& paths)
+                              bool bNulSeparated, std::vector<std::string>& paths,
+                              size_t& nNulEntry)
 {
     // Read as a stream, not by its length: a pipe or a terminal has none.
     StandardInput standardInput;
@@ -56,6 +66,6 @@ platform::Status ReadPathList(platform::SequentialFiles& files, const std::strin
             break;
         sList.append(buffer, n);
     }
-    SplitPathList(sList, bNulSeparated, paths);
+    nNulEntry = SplitPathList(sList, bNulSeparated, paths);
     return platform::Status::Ok();
 }

@@ -21,6 +21,7 @@ TEST(PathListInput, SplitsLinesOrNulSeparatedEntriesByteForByte)
         std::string sList;
         bool bNul;
         Paths expected;
+        size_t nNulEntry = 0;
     };
     const Case cases[] = {
         { "a.html\nb c.html\n", false, { "a.html", "b c.html" } },
@@ -30,11 +31,14 @@ TEST(PathListInput, SplitsLinesOrNulSeparatedEntriesByteForByte)
         { "", false, {} },
         { "a\nb\0c\0"s, true, { "a\nb", "c" } }, // a line end is part of a NUL-separated path
         { "\0\0x"s, true, { "x" } },
-        { "a\0b"s, false, { "a\0b"s } }, // kept whole here; opening it finds nothing
+        // A NUL in a line refuses the whole list, naming the line (empty ones counted).
+        { "a\0b"s, false, {}, 1 },
+        { "a\n\nb\nc\0d\ne\0"s, false, {}, 4 },
+        { "site/a.html\0site/b.html\0"s, false, {}, 1 }, // find -print0 read by lines
     };
     for (const Case& c : cases) {
         Paths paths { "before" };
-        SplitPathList(c.sList, c.bNul, paths);
+        EXPECT_EQ(SplitPathList(c.sList, c.bNul, paths), c.nNulEntry) << c.sList;
         Paths expected { "before" };
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(paths, expected) << c.sList;
@@ -49,7 +53,8 @@ TEST(PathListInput, AListThatCannotBeOpenedOrReadIsAnError)
     const std::string sFolder = dir.Folder("folder.txt");
     for (const std::string& sList : { dir.File("missing.txt"), sFolder }) {
         Paths paths;
-        const platform::Status status = ReadPathList(dir.Disk(), sList, false, paths);
+        size_t nNulEntry = 0;
+        const platform::Status status = ReadPathList(dir.Disk(), sList, false, paths, nNulEntry);
         EXPECT_FALSE(status.ok()) << sList;
         EXPECT_NE(status.ToString().find(sList), std::string::npos) << status.ToString();
         EXPECT_TRUE(paths.empty());
@@ -90,6 +95,49 @@ TEST(PathListInput, TheCommandScansTheListedPagesAfterThoseOfTheCommandLine)
     EXPECT_EQ(one.rc, kExitScanned) << one.err;
     // One page from a list still has its header: a pipe stage always sees the same form.
     EXPECT_EQ(one.out.rfind("==> " + a + " <==\r\n", 0), 0u) << one.out;
+}
+
+// A list of find -print0 read without -0 is one line holding NULs: the disk would read the
+// first page under the cut name and write its report over another page's. It is refused
+// before anything is read or written; so is an argument holding a NUL.
+TEST(PathListInput, APathHoldingANulIsRefusedBeforeAnythingIsWritten)
+{
+    MemoryDir dir;
+    const std::string a = dir.Write("a.html", "<a href=\"x\">");
+    const std::string b = dir.Write("b.html", "<img src=\"y\">");
+    const std::string sOut = dir.Folder("out");
+    const std::string sOld = dir.Write("out/b.html.txt", "old report");
+    const std::string list = dir.Write("list", a + '\0' + b + '\0');
+    struct Case
+    {
+        std::vector<std::string> args;
+        int rc;
+        std::string sMessage;
+    };
+    const Case cases[] = {
+        { { "--output-dir", sOut, "--files-from", list },
+          kExitFailed,
+          "Pfadliste: Eintrag 1 enthält ein NUL-Byte (mit -0 lesen?)\n" },
+        { { "--output-dir", sOut, a + '\0' + b }, kExitUsage, "Argument 3 enthält ein NUL-Byte" },
+        { { "--output-dir", sOut + '\0' + "x", a, b },
+          kExitUsage,
+          "Argument 2 enthält ein NUL-Byte" },
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = RunCommand(c.args, dir.Disk());
+        EXPECT_EQ(r.rc, c.rc) << c.sMessage << ": " << r.err;
+        EXPECT_NE(r.err.find(c.sMessage), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(dir.ReadAll(sOld), "old report");
+        EXPECT_FALSE(dir.Exists(sOut + "/a.html.txt"));
+        EXPECT_FALSE(dir.Exists(sOut + "/b.html"));
+    }
+    // With -0 the same list is two pages, each with its own report.
+    const CommandRun r
+        = RunCommand({ "-0", "--output-dir", sOut, "--files-from", list }, dir.Disk());
+    EXPECT_EQ(r.rc, kExitScanned) << r.err;
+    EXPECT_NE(dir.ReadAll(sOld), "old report");
+    EXPECT_TRUE(dir.Exists(sOut + "/a.html.txt"));
 }
 
 TEST(PathListInput, WrongUseAndAnUnreadableListAreTold)

@@ -108,10 +108,17 @@ std::optional<int> CollectAll(ReportOptions& options, platform::SequentialFiles&
                               platform::ByteSink& err, RunPages& pages)
 {
     if (!options.sFilesFrom.empty()) {
-        if (platform::Status status
-            = ReadPathList(lists, options.sFilesFrom, options.bNulSeparated, options.paths);
+        size_t nNulEntry = 0;
+        if (platform::Status status = ReadPathList(lists, options.sFilesFrom, options.bNulSeparated,
+                                                   options.paths, nNulEntry);
             !status.ok()) {
             Say(err, { "Pfadliste nicht lesbar: ", status.ToString() });
+            return kExitFailed;
+        }
+        if (nNulEntry != 0) {
+            Say(err,
+                { "Pfadliste: Eintrag ", std::to_string(nNulEntry),
+                  " enthält ein NUL-Byte (mit -0 lesen?)" });
             return kExitFailed;
         }
     }
@@ -207,6 +214,11 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
     // the exact bytes.
     platform::ControlEscapingSink escapedErr(errSink);
     platform::ByteSink& err = errSink.IsTerminal() ? escapedErr : errSink;
+    // The disk reads a name up to its first NUL byte: an argument holding one (possible only
+    // when the command is called from code) would name something else than it says.
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i].find('\0') != std::string::npos)
+            return Usage(err, "Argument " + std::to_string(i + 1) + " enthält ein NUL-Byte");
     ReportOptions options;
     if (std::optional<int> nExit = Parse(args, out, err, options))
         return *nExit;

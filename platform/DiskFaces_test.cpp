@@ -257,9 +257,13 @@ TEST_P(DiskFaces, AnOutputFolderMakesItsFoldersAndFollowsNoLinkBelowIt)
     EXPECT_FALSE(st.ok());
     EXPECT_NE(st.ToString().find("out/reports/planted"), std::string::npos) << st.ToString();
     EXPECT_TRUE(S().Names("victim").empty());
-    for (const char* sRelative : { "../x.txt", "a/../../x.txt", "/x.txt", "a//x.txt", "" })
+    // A NUL byte would cut the name where the system reads it: "b.html" is another file.
+    using namespace std::string_literals;
+    for (const std::string& sRelative : { "../x.txt"s, "a/../../x.txt"s, "/x.txt"s, "a//x.txt"s,
+                                          ""s, "b.html\0.txt"s, "a\0/b.txt"s })
         EXPECT_EQ(tree->Write(sRelative, "x").Reason(), "not a path below the output folder")
             << sRelative;
+    EXPECT_EQ(S().Names("out/reports"), (std::vector<std::string> { "a", "planted" }));
 
     const Status failed = tree->WriteFrom("a/b/page.html.txt", [](ByteSink& sink) {
         (void)sink.Write("half");

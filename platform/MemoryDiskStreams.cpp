@@ -272,7 +272,8 @@ private:
             const size_t slash = sRelative.find('/', start);
             const std::string sPart = sRelative.substr(
                 start, slash == std::string::npos ? std::string::npos : slash - start);
-            if (sPart.empty() || sPart == "." || sPart == "..")
+            if (sPart.empty() || sPart == "." || sPart == ".."
+                || sPart.find('\0') != std::string::npos)
                 return Status::Error("write", sTarget, "not a path below the output folder");
             const std::string sNext = memory_paths::Child(sHere, sPart);
             if (slash == std::string::npos)

@@ -51,8 +51,9 @@ class OutputFolder
 public:
     virtual ~OutputFolder() = default;
 
-    // Writes sContent as the file at sRelative ("a/b/c.txt": no "." or ".." parts) below the
-    // folder, creating the folders between, replacing a file that is there as ReplaceFile does.
+    // Writes sContent as the file at sRelative ("a/b/c.txt": no "." or ".." parts, no NUL byte)
+    // below the folder, creating the folders between, replacing a file that is there as ReplaceFile
+    // does.
     virtual Status Write(const std::string& sRelative, std::string_view sContent) const = 0;
 
     // Writes the file at sRelative as Write does, its content written by write piece by piece

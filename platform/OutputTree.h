@@ -31,8 +31,8 @@ public:
     // write to).
     Status Open(const std::string& sRoot);
 
-    // Writes sContent as the file at sRelative ("a/b/c.txt": no "." or ".." parts) below the
-    // root, creating the folders between, and replacing a file that is there as
+    // Writes sContent as the file at sRelative ("a/b/c.txt": no "." or ".." parts, no NUL byte)
+    // below the root, creating the folders between, and replacing a file that is there as
     // ReplaceFile does. Fails when a folder on the way is a link, no folder, or another
     // user's.
     Status Write(const std::string& sRelative, std::string_view sContent) const override;

@@ -80,7 +80,9 @@ Status OutputTree::OpenFolderOf(const std::string& sRelative, int& nFolder,
         const size_t slash = sRelative.find('/', start);
         const std::string sPart = sRelative.substr(
             start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (sPart.empty() || sPart == "." || sPart == "..") {
+        // A NUL byte would end the name where the system reads it: another file's name.
+        if (sPart.empty() || sPart == "." || sPart == ".."
+            || sPart.find('\0') != std::string::npos) {
             result = Status::Error("write", sTarget, "not a path below the output folder");
             break;
         }
