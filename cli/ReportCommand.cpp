@@ -205,23 +205,11 @@ int Finish(const ReportOptions& options, size_t nPages, SiteCheck* check, PageRu
     return nWorst;
 }
 
-} // namespace
-
-int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
-                     platform::ByteSink& errSink, platform::FileSystem& disk)
+// Run: the pages the options name through the steps they ask for, the pages' outputs taken
+// in their order; the exit status of the whole run.
+int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSink& err,
+              platform::FileSystem& disk)
 {
-    // On a terminal, names and messages show their control bytes escaped; files and pipes get
-    // the exact bytes.
-    platform::ControlEscapingSink escapedErr(errSink);
-    platform::ByteSink& err = errSink.IsTerminal() ? escapedErr : errSink;
-    // The disk reads a name up to its first NUL byte: an argument holding one (possible only
-    // when the command is called from code) would name something else than it says.
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i].find('\0') != std::string::npos)
-            return Usage(err, "Argument " + std::to_string(i + 1) + " enthält ein NUL-Byte");
-    ReportOptions options;
-    if (std::optional<int> nExit = Parse(args, out, err, options))
-        return *nExit;
     SiteCheckOptions checkOptions;
     if (std::optional<int> nExit = CheckOptions(options, disk, err, checkOptions))
         return *nExit;
@@ -261,4 +249,27 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         [&](size_t i, unsigned) { return run.Run(pages.jobs[i]); },
         [&](size_t, PageOutput&& page) { taken.Take(std::move(page)); }, BytesOf);
     return Finish(options, pages.jobs.size(), check.get(), run, taken, sink, err);
+}
+
+} // namespace
+
+int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& out,
+                     platform::ByteSink& errSink, platform::FileSystem& disk)
+{
+    // On a terminal, names and messages show their control bytes escaped; files and pipes get
+    // the exact bytes.
+    platform::ControlEscapingSink escapedErr(errSink);
+    platform::ByteSink& err = errSink.IsTerminal() ? escapedErr : errSink;
+    // The disk reads a name up to its first NUL byte: an argument holding one (possible only
+    // when the command is called from code) would name something else than it says.
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i].find('\0') != std::string::npos)
+            return Usage(err, "Argument " + std::to_string(i + 1) + " enthält ein NUL-Byte");
+    ReportOptions options;
+    if (std::optional<int> nExit = Parse(args, out, err, options))
+        return *nExit;
+    // A run for a cluster's task says 0 for what the pages are: their outcomes are in the
+    // records and on standard error.
+    const int nExit = RunParsed(options, out, err, disk);
+    return options.bExitZero ? WithOutcomesAsZero(nExit) : nExit;
 }

@@ -128,6 +128,52 @@ TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
     }
 }
 
+// With --exit-zero a run whose outputs were all produced and written exits 0, whatever the
+// pages were: a shard with an empty page or one over 1 MiB is no failed task. The outputs and
+// messages are those of the run without it; a usage error and an output not produced or not
+// written keep their status.
+TEST(ReportCommand, ExitZeroLeavesOnlyUsageAndFailuresInTheStatus)
+{
+    MemoryDir dir;
+    const std::string good = dir.Write("good.html", "<a href=\"good.html\">");
+    const std::string empty = dir.Write("empty.html", "");
+    const std::string large = dir.Write("large.html", std::string((1 << 20) + 1, 'x'));
+    const std::string broken = dir.Write("broken.html", "<img src=\"gone.png\">");
+    const std::string unreadable = dir.Write("unreadable.html", "<p>");
+    const std::string none = dir.Folder("none");
+    const std::string list = dir.Write("list", "");
+    platform::FaultyFileSystem faulty(dir.Disk());
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "unreadable.html");
+    struct Case
+    {
+        std::vector<std::string> args;
+        int rc; // without --exit-zero
+        int rcZero; // with it
+    } cases[] = {
+        { { good, good }, kExitScanned, kExitScanned },
+        { { good, empty }, kExitNotScanned, kExitScanned },
+        { { "--format", "json", large, good }, kExitNotScanned, kExitScanned },
+        { { "--output-dir", dir.File("out"), empty, good }, kExitNotScanned, kExitScanned },
+        { { "--check", broken, good }, kExitMissing, kExitScanned },
+        { { none }, kExitNotScanned, kExitScanned }, // no page found
+        { { "--files-from", list }, kExitNotScanned, kExitScanned },
+        { { empty, unreadable }, kExitFailed, kExitFailed },
+        { { "-o", dir.File("no/such/out"), empty }, kExitFailed, kExitFailed },
+        { { "--format", "yaml", good }, kExitUsage, kExitUsage },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args { "-j1" };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result plain = RunCommand(args, faulty);
+        args.push_back("--exit-zero");
+        const Result zero = RunCommand(args, faulty);
+        EXPECT_EQ(plain.rc, c.rc) << c.args.back() << ": " << plain.err;
+        EXPECT_EQ(zero.rc, c.rcZero) << c.args.back() << ": " << zero.err;
+        EXPECT_EQ(zero.out, plain.out) << c.args.back();
+        EXPECT_EQ(zero.err, plain.err) << c.args.back();
+    }
+}
+
 TEST(ReportCommand, OutputDirHoldsEachPagesOwnReportMirroringTheTree)
 {
     MemoryDir dir;

@@ -101,6 +101,7 @@ void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
     app.add_flag("--check", options.bCheck);
     app.add_flag("--hidden", options.bHidden);
     app.add_flag("--follow-links", options.bFollowLinks);
+    app.add_flag("--exit-zero", options.bExitZero);
     app.add_option("--exclude", options.excludes)->allow_extra_args(false);
     app.add_option("--entry", options.entries)->allow_extra_args(false);
     app.add_option("--index-files", raw.indexFiles)->allow_extra_args(false);
@@ -501,6 +502,9 @@ std::string HelpText()
            "  -0                   die Pfade der LISTE sind durch NUL-Bytes getrennt\n"
            "  -j N                 N Seiten zugleich untersuchen (Vorgabe: alle Prozessorkerne;\n"
            "                       höchstens das Vierfache der Prozessorkerne)\n"
+           "  --exit-zero          Rückgabewert 0, wenn alle Ausgaben erstellt und geschrieben\n"
+           "                       sind, auch bei Seiten, die nicht untersucht wurden, und bei\n"
+           "                       Problemen von --check; 2 und 3 bleiben\n"
            "  --help               diese Hilfe zeigen\n"
            "  --version            die Version zeigen\n"
            "\n"

@@ -23,6 +23,8 @@ struct ReportOptions
     bool bCheck = false;
     bool bHidden = false;
     bool bFollowLinks = false;
+    // --exit-zero: the pages' outcomes (not scanned, a problem found) leave the exit status 0
+    bool bExitZero = false;
     // --check: references left out, entry pages, index files, fragments, orphans
     std::vector<std::string> excludes; // POSIX extended regular expressions
     std::vector<std::string> entries;

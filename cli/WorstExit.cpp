@@ -27,3 +27,8 @@ int Worse(int a, int b)
 {
     return Severity(b) > Severity(a) ? b : a;
 }
+
+int WithOutcomesAsZero(int nExit)
+{
+    return nExit == kExitNotScanned || nExit == kExitMissing ? kExitScanned : nExit;
+}
