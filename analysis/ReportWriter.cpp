@@ -4,6 +4,7 @@
 #include "analysis/SinkWriter.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramInfo.h"
+#include "text/ControlEscape.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -89,6 +90,42 @@ private:
     std::string& mOut;
 };
 
+// Where a report is written for a terminal: a byte sink in pieces, the texts taken from the page
+// shown with their control bytes escaped.
+class ShownOut
+{
+public:
+    explicit ShownOut(platform::ByteSink& sink) : mOut(sink) { }
+    void Append(std::string_view s) { mOut.Append(s); }
+    void Append(char c) { mOut.Append(c); }
+    void Fill(size_t n, char c) { mOut.Fill(n, c); }
+    void AppendTaken(std::string_view s) { mOut.Append(text::EscapeControls(s)); }
+    bool Finish() { return mOut.Finish(); }
+
+private:
+    SinkWriter mOut;
+};
+
+// A text taken from the page: byte for byte, but escaped where a terminal shows it.
+template<class Out> void AppendTaken(Out& out, std::string_view s)
+{
+    out.Append(s);
+}
+void AppendTaken(ShownOut& out, std::string_view s)
+{
+    out.AppendTaken(s);
+}
+
+// The head, with the page's path taken as AppendTaken takes it.
+template<class Out> void AppendHead(Out& out, std::string_view sFile)
+{
+    out.Append(Head(sFile));
+}
+void AppendHead(ShownOut& out, std::string_view sFile)
+{
+    out.Append(Head(text::EscapeControls(sFile)));
+}
+
 template<class Out> void WriteCounted(Out& out, const TargetList& list, std::string_view sTitle)
 {
     out.Append(kRuleEquals);
@@ -106,7 +143,7 @@ template<class Out> void WriteCounted(Out& out, const TargetList& list, std::str
         out.Fill(nWidth - sCount.size(), ' ');
         out.Append(sCount);
         out.Append("x ");
-        out.Append(t.sTarget);
+        AppendTaken(out, t.sTarget);
         out.Append(kLineEnd);
     }
 }
@@ -149,12 +186,12 @@ template<class Out> void WriteScripts(Out& out, const Findings& findings)
         out.Append(kLineEnd);
         if (e.kind == ScriptEntry::Kind::Source) {
             out.Append(kSourceMark);
-            out.Append(e.sText);
+            AppendTaken(out, e.sText);
         } else {
             out.Append(kFunctionMark);
-            out.Append(e.sText);
+            AppendTaken(out, e.sText);
             out.Append("(");
-            out.Append(e.sParameters);
+            AppendTaken(out, e.sParameters);
             out.Append(")");
         }
     }
@@ -162,7 +199,7 @@ template<class Out> void WriteScripts(Out& out, const Findings& findings)
 
 template<class Out> void WriteReportTo(const Findings& findings, Out& out)
 {
-    out.Append(Head(findings.sFile));
+    AppendHead(out, findings.sFile);
     if (findings.outcome == PageOutcome::NotFound) {
         out.Append(kNotFound);
         return;
@@ -244,6 +281,13 @@ void WriteReport(const Findings& findings, std::string& sOut)
 bool WriteReport(const Findings& findings, platform::ByteSink& sink)
 {
     SinkWriter out(sink);
+    WriteReportTo(findings, out);
+    return out.Finish();
+}
+
+bool WriteShownReport(const Findings& findings, platform::ByteSink& sink)
+{
+    ShownOut out(sink);
     WriteReportTo(findings, out);
     return out.Finish();
 }

@@ -20,6 +20,12 @@ void WriteReport(const Findings& findings, std::string& sOut);
 // false when the sink failed.
 bool WriteReport(const Findings& findings, platform::ByteSink& sink);
 
+// The report as a terminal shows it, handed to sink as WriteReport does: the texts taken from
+// the page (its path, targets, scripts) with their control bytes escaped (text::EscapeControls),
+// so that a page can neither move the cursor nor clear the screen; the report's own line ends
+// stay. False when the sink failed.
+bool WriteShownReport(const Findings& findings, platform::ByteSink& sink);
+
 // The length of that report, without writing it.
 size_t ReportSize(const Findings& findings);
 

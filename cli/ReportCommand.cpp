@@ -237,13 +237,15 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, disk, *problemWriter, std::move(checkOptions),
                                             pages.jobs);
-    // On a terminal, the names that frame the reports show their control bytes escaped.
-    const std::unique_ptr<PageWriter> writer
+    // The files below --output-dir get the exact bytes; on a terminal, the reports and the
+    // names that frame them show their control bytes escaped.
+    const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format);
+    const std::unique_ptr<PageWriter> shownWriter
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
     PageRun run({ disk, disk, *writer, folder.get(), check.get(), options.bSummary,
                   pages.jobs.size() == 1, nWorkers });
     OutputSink sink(file.get(), out, err);
-    PagesInOrder taken(err, sink, *writer, check.get(), pages.bSeveral, pages.nWorst);
+    PagesInOrder taken(err, sink, *shownWriter, check.get(), pages.bSeveral, pages.nWorst);
     RunInOrder<PageOutput>(
         pages.jobs.size(), nWorkers, kWaitingBytes,
         [&](size_t i, unsigned) { return run.Run(pages.jobs[i]); },

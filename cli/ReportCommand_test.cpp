@@ -269,14 +269,17 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
     EXPECT_NE(out.mText.find("==> " + dir.File("t\\033]0;pwned\\007.html") + " <==\r\n"),
               std::string::npos)
         << out.mText;
-    // The report itself is the report, byte for byte, wherever it goes.
-    EXPECT_NE(out.mText.find("Datei: " + dir.File(sName)), std::string::npos);
+    // The report names the page as the header does.
+    EXPECT_NE(out.mText.find("Datei: " + dir.File("t\\033]0;pwned\\007.html") + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(out.mText.find('\x1b'), std::string::npos) << out.mText;
     if (!bRoot)
         EXPECT_NE(err.mText.find("sub\\033[2J"), std::string::npos) << err.mText;
     EXPECT_EQ(err.mText.find('\x1b'), std::string::npos) << err.mText;
 
     const Result plain = RunCommand({ dir.Path() }, platform::RealFileSystem());
     EXPECT_NE(plain.out.find("==> " + dir.File(sName) + " <==\r\n"), std::string::npos);
+    EXPECT_NE(plain.out.find("Datei: " + dir.File(sName) + "\r\n"), std::string::npos);
     ::chmod(dir.File("sub\x1b[2J").c_str(), 0700);
 
     // "Datei nicht lesbar" names the page as well.
@@ -287,6 +290,55 @@ TEST(ReportCommand, ControlBytesInNamesAreEscapedOnATerminalOnly)
     EXPECT_EQ(err2.mText,
               "linzor-report: Datei nicht lesbar: read '" + dir.File("t\\033]0;pwned\\007.html")
                   + "': injected failure\n");
+}
+
+// A page's own bytes would clear the screen or set the title through its report: on a terminal
+// its targets and scripts show their control bytes escaped, for one page as for several; JSON,
+// the file of -o and the files below --output-dir keep the exact bytes.
+TEST(ReportCommand, ControlBytesOfAPageAreEscapedInItsReportOnATerminalOnly)
+{
+    MemoryDir dir;
+    const std::string page
+        = dir.Write("p.html",
+                    "<a href=\"\x1b[2Jx\">l</a><img src=\"i\xc2\x9b.png\">"
+                    "<script src=\"s\x07.js\"></script><script>function f\x1b(a\x08){}</script>");
+    const std::string other = dir.Write("q.html", "<a href=\"y\">");
+    Result exact = RunCommand({ page }, dir.Disk());
+    ASSERT_EQ(exact.rc, kExitScanned) << exact.err;
+    ASSERT_NE(exact.out.find("\x1b[2Jx\r\n"), std::string::npos) << exact.out;
+    std::string shown = exact.out;
+    for (const auto& [sRaw, sEscaped] :
+         std::vector<std::pair<std::string, std::string>> { { "\x1b", "\\033" },
+                                                            { "\xc2\x9b", "\\302\\233" },
+                                                            { "\x07", "\\007" },
+                                                            { "\x08", "\\010" } })
+        for (size_t at = shown.find(sRaw); at != std::string::npos;
+             at = shown.find(sRaw, at + sEscaped.size()))
+            shown.replace(at, sRaw.size(), sEscaped);
+    ASSERT_NE(shown, exact.out);
+
+    for (const std::vector<std::string>& args :
+         { std::vector<std::string> { page }, { "-j1", page, other } }) {
+        TerminalSink out, err;
+        EXPECT_EQ(RunReportCommand(args, out, err, dir.Disk()), kExitScanned) << err.mText;
+        EXPECT_NE(out.mText.find(shown), std::string::npos) << out.mText;
+        // Only the report's own line ends are left of the control bytes.
+        EXPECT_TRUE(std::all_of(out.mText.begin(), out.mText.end(), [](char c) {
+            return c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x20;
+        }));
+    }
+
+    TerminalSink json, jsonErr;
+    RunReportCommand({ "--format", "json", page }, json, jsonErr, dir.Disk());
+    EXPECT_EQ(json.mText, RunCommand({ "--format", "json", page }, dir.Disk()).out);
+
+    TerminalSink none, noneErr;
+    const std::string sFile = dir.File("out.txt");
+    RunReportCommand({ "-o", sFile, page }, none, noneErr, dir.Disk());
+    EXPECT_EQ(dir.ReadAll(sFile), exact.out);
+    RunReportCommand({ "--output-dir", dir.File("reports"), page }, none, noneErr, dir.Disk());
+    EXPECT_EQ(dir.ReadAll(dir.File("reports/p.html.txt")), exact.out);
+    EXPECT_TRUE(none.mText.empty());
 }
 
 // A page whose output would pass 64 MiB is refused in every form as soon as that is certain: a

@@ -18,12 +18,16 @@ const OutputMeasure& TextPageWriter::Measure() const
 bool TextPageWriter::WritePage(const Findings& findings, bool bFramed,
                                platform::ByteSink& sink) const
 {
+    const auto writeReport = [&] {
+        return mForTerminal ? report::WriteShownReport(findings, sink)
+                            : report::WriteReport(findings, sink);
+    };
     if (!bFramed)
-        return report::WriteReport(findings, sink);
+        return writeReport();
     bool bOk = sink.Write("==> ");
-    bOk = sink.Write(mEscapeNames ? text::EscapeControls(findings.sFile) : findings.sFile) && bOk;
+    bOk = sink.Write(mForTerminal ? text::EscapeControls(findings.sFile) : findings.sFile) && bOk;
     bOk = sink.Write(" <==\r\n") && bOk;
-    bOk = report::WriteReport(findings, sink) && bOk;
+    bOk = writeReport() && bOk;
     return sink.Write("\r\n") && bOk;
 }
 

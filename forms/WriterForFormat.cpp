@@ -4,11 +4,11 @@
 #include "forms/JsonPageWriter.h"
 #include "forms/TextPageWriter.h"
 
-std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bEscapeNames)
+std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bForTerminal)
 {
     if (format == OutputFormat::Json)
         return std::make_unique<JsonPageWriter>();
-    return std::make_unique<TextPageWriter>(bEscapeNames);
+    return std::make_unique<TextPageWriter>(bForTerminal);
 }
 
 std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote)

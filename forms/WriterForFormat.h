@@ -7,10 +7,10 @@
 
 #include <memory>
 
-// The writer of the German text form, or of JSON Lines. bEscapeNames: the output is a terminal,
-// where the names that frame the reports show their control bytes escaped (text::EscapeControls);
-// the reports themselves stay as they are.
-std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bEscapeNames = false);
+// The writer of the German text form, or of JSON Lines. bForTerminal: the output is a terminal,
+// where the names that frame the reports and the reports' texts taken from the page show their
+// control bytes escaped (text::EscapeControls); JSON stays as it is.
+std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bForTerminal = false);
 
 // The writer of the site check's problems in the form asked for; bRemote: with the remote check.
 std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote = false);
