@@ -24,10 +24,15 @@ class FileSystem;
 // for them. Nothing for any other target (relative, "//host/...", another scheme).
 std::optional<std::string> RemoteUrlOf(std::string_view sTarget);
 
+// The kinds of problem that the remote check's options look for besides the broken links
+// (--redirects warn or error, --require-https), each a rule of its own in SARIF.
+std::vector<ProblemKind> RemoteRuleKinds(const ReportOptions& options);
+
 // The remote check of a run of the command: places gathered in the output's order, asked as
-// the options say (--cache read before and written after). Run gives kExitFailed, with a
-// message on err, when the network library cannot be loaded or the cache cannot be read or
-// written. Nothing is loaded when no place was added.
+// the options say (--cache read before and written after, --list-remote opened before and
+// written after). Run gives kExitFailed, with a message on err, when the network library cannot
+// be loaded, the cache cannot be read or written, or the listing cannot be written. Nothing is
+// loaded when no place was added.
 class CommandRemoteCheck final : public RemoteChecker
 {
 public:
@@ -39,7 +44,9 @@ public:
     int Run(const std::function<void(const CheckProblem&)>& report) override;
 
 private:
-    platform::FileSystem& mDisk; // of the cache
+    int Ask(const std::function<void(const CheckProblem&)>& report);
+
+    platform::FileSystem& mDisk; // of the cache and the listing
     const ReportOptions& mOptions;
     platform::ByteSink& mErr;
     RemoteCheck mCheck;

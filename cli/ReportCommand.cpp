@@ -231,7 +231,8 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         remote.emplace(disk, options, err);
         checkOptions.remote = &*remote;
     }
-    const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(options.format, options.bRemote);
+    const std::unique_ptr<ProblemWriter> problemWriter
+        = MakeProblemWriter(options.format, options.bRemote, RemoteRuleKinds(options));
     std::unique_ptr<SiteCheck> check;
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, *problemWriter, std::move(checkOptions),
