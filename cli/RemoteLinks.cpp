@@ -93,11 +93,11 @@ int CommandRemoteCheck::Run(const std::function<void(const CheckProblem&)>& repo
     }
     const int nExit = Ask(report);
     if (listing) {
-        if (nExit == kExitFailed) {
+        if (nExit == kExitFailed && !mAsked) {
             listing->Abandon(); // nothing was asked: the old listing stays
             return nExit;
         }
-        mCheck.List(*listing);
+        mCheck.List(*listing); // a write that fails is the one Finish names
         if (platform::Status status = listing->Finish(); !status.ok()) {
             Say(mErr, "Liste der entfernten Verweise nicht geschrieben: " + status.ToString());
             return kExitFailed;
@@ -153,6 +153,7 @@ int CommandRemoteCheck::Ask(const std::function<void(const CheckProblem&)>& repo
     settings.bRequireHttps = mOptions.bRequireHttps;
     settings.bRobots = mOptions.bRobots;
     mCheck.Run(*probe, settings, mOptions.sCache.empty() ? nullptr : &cache, nNow, report);
+    mAsked = true;
     int nExit = kExitScanned;
     if (!mOptions.sCache.empty()) {
         if (platform::Status status = cache.Save(); !status.ok()) {

@@ -50,4 +50,5 @@ private:
     const ReportOptions& mOptions;
     platform::ByteSink& mErr;
     RemoteCheck mCheck;
+    bool mAsked = false; // the check ran: what it came to can be listed
 };

@@ -347,8 +347,7 @@ bool ReadRemoteOptions(const RawArguments& raw, ReportOptions& options, std::str
 // library by Add, read into the options by Read.
 struct RemoteLimitOptions
 {
-    std::vector<std::string> maxTime, rate, retryErrors, headers, userAgent, redirects,
-        listRemote;
+    std::vector<std::string> maxTime, rate, retryErrors, headers, userAgent, redirects, listRemote;
     bool bInsecure = false, bRequireHttps = false, bRobots = false;
 
     void Add(CLI::App& app)

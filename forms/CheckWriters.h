@@ -5,8 +5,8 @@
 // matchers read; control characters of names are shown escaped (\033), so one problem stays one
 // line. JSON Lines: one object per problem with "page", "line", "column", "target", "path",
 // "problem" and, by kind, "fragment", "status", "reason", "final" or "https"; texts that are not
-// UTF-8 as {"latin1": ...}, as in the other JSON of the command. SARIF 2.1.0: one log whose run has one
-// rule per kind of problem and one result per problem.
+// UTF-8 as {"latin1": ...}, as in the other JSON of the command. SARIF 2.1.0: one log whose run has
+// one rule per kind of problem and one result per problem.
 
 #include "check/ProblemWriter.h"
 

@@ -15,7 +15,7 @@ CheckProblem Problem(ProblemKind kind)
     p.sTarget = "t\xE4.html#f";
     p.sPath = "site/t.html";
     p.kind = kind;
-    p.sFragment = "f";
+    p.sFragment = std::string(1, 'f'); // a literal here makes GCC 12 warn of an overlap
     p.nStatus = 404;
     p.sReason = "timeout";
     p.sFinal = "https://h/new";
@@ -90,8 +90,8 @@ TEST(CheckWriters, TheRuleOfUrlsNotCheckedIsListedWithTheRemoteCheckOnly)
 TEST(CheckWriters, RedirectsAndHttpsFormsAreRulesOfTheirOwnWhenLookedFor)
 {
     platform::StringSink sink;
-    const SarifProblemWriter writer(
-        true, { ProblemKind::RemoteRedirect, ProblemKind::RemoteInsecure });
+    const SarifProblemWriter writer(true,
+                                    { ProblemKind::RemoteRedirect, ProblemKind::RemoteInsecure });
     ASSERT_TRUE(writer.Begin(sink));
     const std::string& s = sink.Text();
     const size_t nNotChecked = s.find("\"id\":\"remote_not_checked\"");

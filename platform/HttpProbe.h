@@ -95,8 +95,8 @@ struct HttpAnswer
     std::string sContentType; // the media type, lower case, without parameters
     std::optional<int64_t> retryAfterSeconds; // from a Retry-After header (seconds or a date)
     std::string sBody; // GET with bKeepBody: the body, at most nMaxBody bytes of it
-    // The body was longer than nMaxBody (the request's or the settings'), or than what was left of nMaxBodies while others came
-    // in at the same time; the transfer was ended there.
+    // The body was longer than nMaxBody (the request's or the settings'), or than what was left of
+    // nMaxBodies while others came in at the same time; the transfer was ended there.
     bool bBodyCut = false;
 };
 

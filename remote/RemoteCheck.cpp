@@ -53,8 +53,7 @@ namespace {
 
 // Whether the cached outcome answers all that the URL is asked about now (bRedirects: where
 // its permanent redirects lead too).
-bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragments,
-            bool bRedirects)
+bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragments, bool bRedirects)
 {
     if (o.kind == RemoteOutcome::Kind::Fine && bRedirects && !o.permanentTo)
         return false;
@@ -86,6 +85,17 @@ std::optional<std::string> HttpsFormOf(std::string_view sUrl)
     if (std::string_view(s).substr(0, nEnd).ends_with(":80"))
         s.erase(nEnd - 3, 3);
     return s;
+}
+
+// What a problem tells beyond its place and kind emptied, its texts keeping their room for the
+// next.
+void Clear(CheckProblem& p)
+{
+    p.sFragment.clear();
+    p.nStatus = 0;
+    p.sReason.clear();
+    p.sFinal.clear();
+    p.bAdvisory = false;
 }
 
 } // namespace
@@ -183,8 +193,7 @@ void RemoteCheck::JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& sch
 }
 
 void RemoteCheck::AddHttpsForm(platform::HttpProbe& probe, RemoteScheduler& scheduler,
-                               uint32_t nUrl,
-                               std::unordered_map<std::string_view, uint32_t>& asked)
+                               uint32_t nUrl, std::unordered_map<std::string_view, uint32_t>& asked)
 {
     const std::optional<std::string> sHttps = HttpsFormOf(mUrls[nUrl].Asked());
     platform::HttpUrl parsed;
@@ -248,7 +257,7 @@ void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& r
             emit(place, url);
         if (mRedirects != RemoteSettings::Redirects::Ok && o.kind == RemoteOutcome::Kind::Fine
             && o.permanentTo && !o.permanentTo->empty()) {
-            p = {};
+            Clear(p);
             p.kind = ProblemKind::RemoteRedirect;
             p.sFinal = *o.permanentTo;
             p.bAdvisory = mRedirects == RemoteSettings::Redirects::Warn;
@@ -256,7 +265,7 @@ void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& r
         }
         if (url.nHttps != kNoIndex
             && mOutcomes[mUrls[url.nHttps].nOutcome].kind == RemoteOutcome::Kind::Fine) {
-            p = {};
+            Clear(p);
             p.kind = ProblemKind::RemoteInsecure;
             p.sFinal = HideCredentials(mUrls[url.nHttps].Asked());
             emit(place, url);
@@ -282,7 +291,7 @@ bool RemoteCheck::List(platform::ByteSink& sink) const
 
 bool RemoteCheck::ProblemOf(const Place& place, const RemoteOutcome& o, CheckProblem& p)
 {
-    p = {};
+    Clear(p);
     switch (o.kind) {
     case RemoteOutcome::Kind::Fine:
         if (!place.bCheckFragment || o.fragments != RemoteOutcome::Fragments::Checked

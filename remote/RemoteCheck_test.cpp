@@ -455,7 +455,8 @@ TEST(RemoteCheck, PermanentRedirectsAtTheStartOfAChainThatEndsFineAreFindings)
         { { { 301, "http://h/1" } }, 200, "http://h/1" },
         { { { 308, "http://h/1" }, { 301, "http://other/2" } }, 200, "http://other/2" },
         // A temporary redirect ends what the page may name instead.
-        { { { 301, "http://h/1" }, { 302, "http://h/2" }, { 301, "http://h/3" } }, 200,
+        { { { 301, "http://h/1" }, { 302, "http://h/2" }, { 301, "http://h/3" } },
+          200,
           "http://h/1" },
         { { { 307, "http://h/1" }, { 301, "http://h/2" } }, 200, "" },
         // Only a target that answers fine is one to name instead.
@@ -474,7 +475,8 @@ TEST(RemoteCheck, PermanentRedirectsAtTheStartOfAChainThatEndsFineAreFindings)
                                     Redirects(RemoteSettings::Redirects::Warn));
         std::vector<CheckProblem> expected;
         if (c.nFinal != 200) {
-            CheckProblem broken = Problem("p", "http://h/0", "http://h/0", ProblemKind::RemoteBroken);
+            CheckProblem broken
+                = Problem("p", "http://h/0", "http://h/0", ProblemKind::RemoteBroken);
             broken.nStatus = c.nFinal;
             expected = { broken, broken };
             expected[1].sPage = "q";
@@ -509,12 +511,12 @@ TEST(RemoteCheck, RedirectFindingsAsErrorsAndFromTheCache)
     // A cached run gives the same finding without asking; an entry that does not know its
     // redirects is asked again.
     const size_t nAsked = probe.asked.size();
-    EXPECT_EQ(Check(probe, { { "p", "http://h/old" } },
-                    Redirects(RemoteSettings::Redirects::Error), &cache),
+    EXPECT_EQ(Check(probe, { { "p", "http://h/old" } }, Redirects(RemoteSettings::Redirects::Error),
+                    &cache),
               problems);
     EXPECT_EQ(probe.asked.size(), nAsked);
-    EXPECT_EQ(Check(probe, { { "p", "http://h/old" } },
-                    Redirects(RemoteSettings::Redirects::Error), &plain),
+    EXPECT_EQ(Check(probe, { { "p", "http://h/old" } }, Redirects(RemoteSettings::Redirects::Error),
+                    &plain),
               problems);
     EXPECT_EQ(probe.asked.size(), nAsked + 2);
 }
@@ -626,10 +628,10 @@ TEST(RemoteCheck, TheListingHasEveryDistinctUrlOnce)
     settings.bNoteRedirects = true;
     settings.bRequireHttps = true;
     RemoteCheck check;
-    for (const char* sUrl : { "http://h/gone", "http://H/gone#x", "http://h/old", "http://u:pw@h/a",
-                              "bad" })
+    for (const char* sUrl :
+         { "http://h/gone", "http://H/gone#x", "http://h/old", "http://u:pw@h/a", "bad" })
         check.Add({ "p", 1, 1, sUrl, sUrl });
-    check.Run(probe, settings, nullptr, 1000, [](const CheckProblem&) { });
+    check.Run(probe, settings, nullptr, 1000, [](const CheckProblem&) {});
     platform::StringSink sink;
     ASSERT_TRUE(check.List(sink));
     EXPECT_EQ(sink.Text(),

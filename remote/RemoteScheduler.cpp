@@ -229,10 +229,10 @@ void RemoteScheduler::StartRobots(uint32_t nOrigin, Clock::time_point now)
     request.method = platform::HttpMethod::Get;
     request.bKeepBody = true;
     request.nMaxBody = RobotsRules::kMaxBytes;
-    request.nTimeoutMs = std::max<int64_t>(
-        1, std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::min(o.deadline, mRunDeadline) - now)
-               .count());
+    request.nTimeoutMs = std::max<int64_t>(1,
+                                           std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::min(o.deadline, mRunDeadline) - now)
+                                               .count());
     request.bOwnOrigin = false; // no credentials of a page's URL, nor --header's
     mProbe.Start(request);
 }

@@ -62,7 +62,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 // down on patterns made to be slow.
 size_t Find(std::string_view sHay, size_t nFrom, std::string_view sNeedle)
 {
-    const void* p = memmem(sHay.data() + nFrom, sHay.size() - nFrom, sNeedle.data(), sNeedle.size());
+    const void* p
+        = memmem(sHay.data() + nFrom, sHay.size() - nFrom, sNeedle.data(), sNeedle.size());
     return p ? static_cast<size_t>(static_cast<const char*>(p) - sHay.data())
              : std::string_view::npos;
 }

@@ -26,7 +26,8 @@ TEST(RobotsRules, TheGroupOfTheProgramCountsElseThatOfEveryone)
         { "user-agent: linzor-report/1.1\ndisallow: /x\n", "/x", false },
         // Another program's group does not count, "*" does.
         { "User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /tmp/\n", "/a", true },
-        { "User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /tmp/\n", "/tmp/a", false },
+        { "User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /tmp/\n", "/tmp/a",
+          false },
         // Several user-agent lines make one group; groups of the same agent join.
         { "User-agent: a\nUser-agent: linzor-report\nDisallow: /one\n"
           "User-agent: linzor-report\nDisallow: /two\n",
@@ -96,12 +97,8 @@ TEST(RobotsRules, PatternsAndPathsCompareAfterTheSameNormalisation)
                         "Disallow: /caf\xC3\xA9\n" // UTF-8 written as it is
                         "Disallow: /a%2fb\n"; // an encoded "/" stays encoded
     const std::pair<const char*, bool> cases[] = {
-        { "/~user/page", false },
-        { "/%7euser/page", false },
-        { "/caf%C3%A9", false },
-        { "/caf%c3%a9/menu", false },
-        { "/a%2Fb", false },
-        { "/a/b", true },
+        { "/~user/page", false },     { "/%7euser/page", false }, { "/caf%C3%A9", false },
+        { "/caf%c3%a9/menu", false }, { "/a%2Fb", false },        { "/a/b", true },
     };
     const RobotsRules rules = RobotsRules::Parse(sFile, "linzor-report");
     for (const auto& [sPath, bAllowed] : cases)
