@@ -153,7 +153,8 @@ void RemoteScheduler::Start(uint32_t nHost)
         h.nLast = kNoIndex;
     url.nNextInHost = kNoIndex;
     const Clock::time_point now = Clock::now();
-    if (!url.progress) {
+    const bool bFirst = !url.progress;
+    if (bFirst) {
         url.progress = std::make_unique<RemoteProgress>();
         RemoteProgress& p = *url.progress;
         p.sAt = url.Asked();
@@ -169,8 +170,13 @@ void RemoteScheduler::Start(uint32_t nHost)
         Unreachable(nUrl, "Zeitüberschreitung");
         return;
     }
-    if (mRobots && !RobotsAllow(nUrl, nHost, now))
+    if (mRobots && !RobotsAllow(nUrl, nHost, now)) {
+        // A URL's time begins with its first request: not while it waits for the robots.txt
+        // of its own server (that of a redirect's server is waited for within it).
+        if (bFirst && !url.bDone)
+            url.progress.reset();
         return;
+    }
     ++h.nInFlight;
     ++mInFlight;
     ++mRequests;

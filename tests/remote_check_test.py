@@ -689,6 +689,11 @@ def case_robots():
         later = sorted((s.base, r[1]) for s in servers.servers for r in s.requests if r[3] >= since)
         check(later == sorted([(down.base, "/robots.txt"), (none.base, "/status/202")]),
               "second run asked %s" % later)
+        # A URL's time begins with its own first request, not while it waits for the file with
+        # the others of its server.
+        page("s.html", *[none.url("/slow/400?n=%d" % i) for i in range(8)])
+        problems = run_json("--check", "--remote", "--robots", "--timeout", "1", "s.html", expect=0)
+        check(problems == [], "waited %s" % problems)
         # Without --robots no robots.txt is asked for.
         since = time.monotonic()
         run_json("--check", "--remote", "r.html", expect=4)
