@@ -89,11 +89,11 @@ for s in range(servers):
     if os.path.exists(path):
         data = json.load(open(path))
         requests.update(data["requests"])
+        most.update(data["most_connections"])
+        connections += data["connections"]
 # The robots.txt of each host (--robots) is no URL of the pages: counted apart.
 robots = sum(n for key, n in requests.items() if key.endswith(" /robots.txt"))
 requests = {key: n for key, n in requests.items() if not key.endswith(" /robots.txt")}
-        most.update(data["most_connections"])
-        connections += data["connections"]
 def option(name, default):
     words = extra.split()
     return int(words[words.index(name) + 1]) if name in words else default
