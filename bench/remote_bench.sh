@@ -8,7 +8,8 @@
 #   linzor-report --check --remote EXTRA OPTIONS TREE
 # under /usr/bin/time, and prints its wall time and peak memory, the same for the check without
 # --remote, the time the limits allow, and what the servers saw: every URL asked exactly once,
-# the connections made, the most connections one host had open at once.
+# the connections made, the most connections one host had open at once (and, with --robots, how
+# many times a robots.txt was asked: once per host).
 #
 # The limits allow URLS x 20 ms / (HOSTS x host concurrency) when the total limit is not lower;
 # with the defaults (2 per host, 64 in all) the total limit binds first: URLS x 20 ms / 64.
@@ -90,6 +91,9 @@ for s in range(servers):
         requests.update(data["requests"])
         most.update(data["most_connections"])
         connections += data["connections"]
+# The robots.txt of each host (--robots) is no URL of the pages: counted apart.
+robots = sum(n for key, n in requests.items() if key.endswith(" /robots.txt"))
+requests = {key: n for key, n in requests.items() if not key.endswith(" /robots.txt")}
 def option(name, default):
     words = extra.split()
     return int(words[words.index(name) + 1]) if name in words else default
@@ -107,9 +111,10 @@ print("  URLs x %d ms / (hosts x host concurrency) = %.2f s: %.2fx"
       % (delay, formula, float(wall) / formula))
 print("  URLs x %d ms / min(hosts x host concurrency, max concurrency) = %.2f s: %.2fx"
       % (delay, allowed, float(wall) / allowed))
-print("  requests %d, distinct URLs asked %d, asked exactly once %d; connections %d, most to one"
-      " host at once %d" % (sum(requests.values()), len(requests), once, connections,
-                             max(most.values()) if most else 0))
+print("  requests %d, distinct URLs asked %d, asked exactly once %d; robots.txt asked %d;"
+      " connections %d, most to one host at once %d"
+      % (sum(requests.values()), len(requests), once, robots, connections,
+         max(most.values()) if most else 0))
 if once != urls or len(requests) != urls:
     sys.exit("not every URL asked exactly once")
 PY

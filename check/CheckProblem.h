@@ -13,8 +13,13 @@ enum class ProblemKind {
     RemoteUnreachable, // "remote_unreachable": no HTTP answer at all
     RemoteRedirectLoop, // "remote_redirect_loop": redirects that lead back or never end
     OrphanPage, // "orphan_page": a page of the tree that no other page of it refers to
-    RemoteNotChecked, // "remote_not_checked": the remote check's time ran out before an answer
+    RemoteNotChecked, // "remote_not_checked": not asked, for the time or robots.txt (sReason)
+    RemoteRedirect, // "remote_redirect": fine, after permanent redirects (--redirects warn, error)
+    RemoteInsecure, // "remote_insecure": an http URL whose https form answers fine
 };
+
+// How many kinds there are, for counts by kind.
+inline constexpr int kProblemKinds = static_cast<int>(ProblemKind::RemoteInsecure) + 1;
 
 struct CheckProblem
 {
@@ -27,6 +32,11 @@ struct CheckProblem
     std::string sFragment; // MissingFragment: the fragment not found
     int nStatus = 0; // RemoteBroken: the final HTTP status
     std::string sReason; // RemoteUnreachable, RemoteRedirectLoop, RemoteNotChecked: a short reason
+    // RemoteRedirect: where the permanent redirects lead; RemoteInsecure: the https form.
+    std::string sFinal;
+    // A finding that asks to be looked at, not a fault (--redirects warn): a warning in SARIF,
+    // and the exit status stays as it is.
+    bool bAdvisory = false;
 
     bool operator==(const CheckProblem&) const = default;
 };

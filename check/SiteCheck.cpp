@@ -411,7 +411,7 @@ void SiteCheck::CheckRemote(CheckOutput& all)
     BoundedSink sink(sRemote, static_cast<size_t>(kMaxCheckBytes));
     bool bAny = false;
     const int nExit = mOptions.remote->Run([&](const CheckProblem& p) {
-        bAny = true;
+        bAny = bAny || !p.bAdvisory;
         ++mCounts.problems[static_cast<int>(p.kind)];
         mWriter.Problem(p, sink);
     });
@@ -492,5 +492,12 @@ std::string SiteCheck::ClosingLine() const
         = mCounts.problems[static_cast<int>(ProblemKind::RemoteNotChecked)];
         nNotChecked > 0)
         s += ", " + std::to_string(nNotChecked) + " entfernt nicht geprüft";
+    // The findings of --redirects and --require-https, named when there are any.
+    if (const int64_t nMoved = mCounts.problems[static_cast<int>(ProblemKind::RemoteRedirect)];
+        nMoved > 0)
+        s += ", " + std::to_string(nMoved) + " dauerhaft weitergeleitet";
+    if (const int64_t nPlain = mCounts.problems[static_cast<int>(ProblemKind::RemoteInsecure)];
+        nPlain > 0)
+        s += ", " + std::to_string(nPlain) + " auch über https erreichbar";
     return s + "\n";
 }

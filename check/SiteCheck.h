@@ -106,7 +106,7 @@ private:
     {
         std::atomic<int64_t> nPages { 0 }, nSheets { 0 }, nNotChecked { 0 }, nReferences { 0 },
             nExcluded { 0 }, nSkipped { 0 }, nRemote { 0 }, nFragmentsNotChecked { 0 };
-        std::atomic<int64_t> problems[7] {}; // by ProblemKind
+        std::atomic<int64_t> problems[kProblemKinds] {}; // by ProblemKind
     };
     struct LinkedSheet // a style sheet that a page links, to be checked at the end
     {

@@ -3,6 +3,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/ReportOptions.h"
 #include "platform/ByteSink.h"
+#include "platform/FileSystem.h"
+#include "platform/OutputFiles.h"
 #include "platform/ProgramInfo.h"
 #include "text/AsciiBytes.h"
 #include "text/Text.h"
@@ -68,7 +70,44 @@ void CommandRemoteCheck::Add(const RemoteReference& reference)
     mCheck.Add(ref);
 }
 
+std::vector<ProblemKind> RemoteRuleKinds(const ReportOptions& options)
+{
+    std::vector<ProblemKind> kinds;
+    if (options.redirects != ReportOptions::Redirects::Ok)
+        kinds.push_back(ProblemKind::RemoteRedirect);
+    if (options.bRequireHttps)
+        kinds.push_back(ProblemKind::RemoteInsecure);
+    return kinds;
+}
+
 int CommandRemoteCheck::Run(const std::function<void(const CheckProblem&)>& report)
+{
+    // The listing is opened first, as -o is: a file that cannot be written is known before
+    // anything is asked.
+    std::unique_ptr<platform::OutputStream> listing;
+    if (!mOptions.sListRemote.empty()) {
+        if (platform::Status status = mOutputs.OpenOutput(mOptions.sListRemote, listing);
+            !status.ok()) {
+            Say(mErr, "Liste der entfernten Verweise nicht nutzbar: " + status.ToString());
+            return kExitFailed;
+        }
+    }
+    const int nExit = Ask(report);
+    if (listing) {
+        if (nExit == kExitFailed && !mAsked) {
+            listing->Abandon(); // nothing was asked: the old listing stays
+            return nExit;
+        }
+        mCheck.List(*listing); // a write that fails is the one Finish names
+        if (platform::Status status = listing->Finish(); !status.ok()) {
+            Say(mErr, "Liste der entfernten Verweise nicht geschrieben: " + status.ToString());
+            return kExitFailed;
+        }
+    }
+    return nExit;
+}
+
+int CommandRemoteCheck::Ask(const std::function<void(const CheckProblem&)>& report)
 {
     if (mCheck.Empty())
         return kExitScanned; // nothing to ask: the network library is not even loaded
@@ -106,7 +145,16 @@ int CommandRemoteCheck::Run(const std::function<void(const CheckProblem&)>& repo
     settings.nUrlTimeoutMs = mOptions.nTimeoutMs;
     settings.nMaxTimeMs = mOptions.nMaxTimeMs;
     settings.nRetryErrors = mOptions.nRetryErrors;
+    settings.redirects = mOptions.redirects == ReportOptions::Redirects::Warn
+        ? RemoteSettings::Redirects::Warn
+        : mOptions.redirects == ReportOptions::Redirects::Error ? RemoteSettings::Redirects::Error
+                                                                : RemoteSettings::Redirects::Ok;
+    settings.bNoteRedirects
+        = settings.redirects != RemoteSettings::Redirects::Ok || !mOptions.sListRemote.empty();
+    settings.bRequireHttps = mOptions.bRequireHttps;
+    settings.bRobots = mOptions.bRobots;
     mCheck.Run(*probe, settings, mOptions.sCache.empty() ? nullptr : &cache, nNow, report);
+    mAsked = true;
     int nExit = kExitScanned;
     if (!mOptions.sCache.empty()) {
         if (platform::Status status = cache.Save(); !status.ok()) {

@@ -16,6 +16,7 @@ struct ReportOptions;
 namespace platform {
 class ByteSink;
 class FileStore;
+class OutputFiles;
 } // namespace platform
 
 // The absolute http or https URL that a target names, its fragment kept: ASCII white space
@@ -24,23 +25,32 @@ class FileStore;
 // for them. Nothing for any other target (relative, "//host/...", another scheme).
 std::optional<std::string> RemoteUrlOf(std::string_view sTarget);
 
+// The kinds of problem that the remote check's options look for besides the broken links
+// (--redirects warn or error, --require-https), each a rule of its own in SARIF.
+std::vector<ProblemKind> RemoteRuleKinds(const ReportOptions& options);
+
 // The remote check of a run of the command: places gathered in the output's order, asked as
-// the options say (--cache read before and written after). Run gives kExitFailed, with a
-// message on err, when the network library cannot be loaded or the cache cannot be read or
-// written. Nothing is loaded when no place was added.
+// the options say (--cache read before and written after, --list-remote opened before and
+// written after). Run gives kExitFailed, with a message on err, when the network library cannot
+// be loaded, the cache cannot be read or written, or the listing cannot be written. Nothing is
+// loaded when no place was added.
 class CommandRemoteCheck final : public RemoteChecker
 {
 public:
-    CommandRemoteCheck(platform::FileStore& disk, const ReportOptions& options,
-                       platform::ByteSink& err)
-        : mDisk(disk), mOptions(options), mErr(err)
+    CommandRemoteCheck(platform::FileStore& disk, platform::OutputFiles& outputs,
+                       const ReportOptions& options, platform::ByteSink& err)
+        : mDisk(disk), mOutputs(outputs), mOptions(options), mErr(err)
     { }
     void Add(const RemoteReference& reference) override;
     int Run(const std::function<void(const CheckProblem&)>& report) override;
 
 private:
+    int Ask(const std::function<void(const CheckProblem&)>& report);
+
     platform::FileStore& mDisk; // of the cache
+    platform::OutputFiles& mOutputs; // of the listing
     const ReportOptions& mOptions;
     platform::ByteSink& mErr;
     RemoteCheck mCheck;
+    bool mAsked = false; // the check ran: what it came to can be listed
 };

@@ -156,3 +156,46 @@ TEST(ReportOptions, TheRemoteChecksLimitsRetriesAndHeaders)
     EXPECT_EQ(defaults.nMaxTimeMs, 600000);
     EXPECT_FALSE(defaults.bInsecure);
 }
+
+TEST(ReportOptions, WhatTheRemoteCheckLooksForBesidesAndItsListing)
+{
+    const std::pair<std::vector<std::string>, const char*> wrong[] = {
+        { { "--check", "--remote", "--redirects", "sometimes", "p.html" },
+          "--redirects braucht ok, warn oder error, nicht sometimes" },
+        { { "--check", "--remote", "--redirects", "warn", "--redirects", "ok", "p.html" },
+          "--redirects ist nur einmal erlaubt" },
+        { { "--check", "--remote", "--list-remote", "", "p.html" },
+          "--list-remote braucht einen Dateinamen" },
+        { { "--check", "--robots", "p.html" },
+          "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote" },
+        { { "--check", "--require-https", "p.html" },
+          "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote" },
+        { { "--check", "--list-remote", "l.csv", "p.html" },
+          "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote" },
+    };
+    for (const auto& [args, sExpected] : wrong) {
+        ReportOptions options;
+        std::string sError;
+        EXPECT_EQ(ParseReportOptions(args, options, sError), ParseResult::Usage) << sExpected;
+        EXPECT_EQ(sError, sExpected);
+    }
+    ReportOptions options;
+    std::string sError;
+    ASSERT_EQ(ParseReportOptions({ "--check", "--remote", "--redirects", "error", "--robots",
+                                   "--require-https", "--list-remote", "l.csv", "p.html" },
+                                 options, sError),
+              ParseResult::Run)
+        << sError;
+    EXPECT_EQ(options.redirects, ReportOptions::Redirects::Error);
+    EXPECT_TRUE(options.bRobots && options.bRequireHttps);
+    EXPECT_EQ(options.sListRemote, "l.csv");
+    EXPECT_EQ(
+        RemoteRuleKinds(options),
+        (std::vector<ProblemKind> { ProblemKind::RemoteRedirect, ProblemKind::RemoteInsecure }));
+    ReportOptions defaults;
+    ASSERT_EQ(ParseReportOptions({ "--check", "--remote", "p.html" }, defaults, sError),
+              ParseResult::Run);
+    EXPECT_EQ(defaults.redirects, ReportOptions::Redirects::Ok);
+    EXPECT_FALSE(defaults.bRobots || defaults.bRequireHttps);
+    EXPECT_TRUE(RemoteRuleKinds(defaults).empty());
+}

@@ -228,11 +228,11 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
         platform::ReturnFreedMemory();
     std::optional<CommandRemoteCheck> remote;
     if (options.bRemote) {
-        remote.emplace(disk, options, err);
+        remote.emplace(disk, disk, options, err);
         checkOptions.remote = &*remote;
     }
     const std::unique_ptr<ProblemWriter> problemWriter
-        = MakeProblemWriter(options.format, options.bRemote);
+        = MakeProblemWriter(options.format, options.bRemote, RemoteRuleKinds(options));
     std::unique_ptr<SiteCheck> check;
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, disk, *problemWriter, std::move(checkOptions),

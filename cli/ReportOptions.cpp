@@ -350,8 +350,8 @@ bool ReadRemoteOptions(const RawArguments& raw, ReportOptions& options, std::str
 // library by Add, read into the options by Read.
 struct RemoteLimitOptions
 {
-    std::vector<std::string> maxTime, rate, retryErrors, headers, userAgent;
-    bool bInsecure = false;
+    std::vector<std::string> maxTime, rate, retryErrors, headers, userAgent, redirects, listRemote;
+    bool bInsecure = false, bRequireHttps = false, bRobots = false;
 
     void Add(CLI::App& app)
     {
@@ -361,19 +361,26 @@ struct RemoteLimitOptions
         app.add_option("--header", headers)->allow_extra_args(false);
         app.add_option("--user-agent", userAgent)->allow_extra_args(false);
         app.add_flag("--insecure", bInsecure);
+        app.add_option("--redirects", redirects)->allow_extra_args(false);
+        app.add_flag("--require-https", bRequireHttps);
+        app.add_flag("--robots", bRobots);
+        app.add_option("--list-remote", listRemote)->allow_extra_args(false);
     }
 
     // False with sError on a wrong value, or one given without --remote.
     bool Read(ReportOptions& options, std::string& sError) const
     {
-        std::string sMaxTime, sRate, sRetry;
+        std::string sMaxTime, sRate, sRetry, sRedirects;
         if (!TakeOne(maxTime, "--max-time", sMaxTime, sError)
             || !TakeOne(rate, "--rate", sRate, sError)
             || !TakeOne(retryErrors, "--retry-errors", sRetry, sError)
-            || !TakeOne(userAgent, "--user-agent", options.sUserAgent, sError))
+            || !TakeOne(userAgent, "--user-agent", options.sUserAgent, sError)
+            || !TakeOne(redirects, "--redirects", sRedirects, sError)
+            || !TakeOne(listRemote, "--list-remote", options.sListRemote, sError))
             return false;
         const bool bAny = !maxTime.empty() || !rate.empty() || !retryErrors.empty()
-            || !headers.empty() || !userAgent.empty() || bInsecure;
+            || !headers.empty() || !userAgent.empty() || bInsecure || !redirects.empty()
+            || bRequireHttps || bRobots || !listRemote.empty();
         if (bAny && !options.bRemote) {
             sError = "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote";
             return false;
@@ -408,6 +415,24 @@ struct RemoteLimitOptions
             return false;
         }
         options.bInsecure = bInsecure;
+        if (!redirects.empty()) {
+            if (sRedirects == "ok") {
+                options.redirects = ReportOptions::Redirects::Ok;
+            } else if (sRedirects == "warn") {
+                options.redirects = ReportOptions::Redirects::Warn;
+            } else if (sRedirects == "error") {
+                options.redirects = ReportOptions::Redirects::Error;
+            } else {
+                sError = "--redirects braucht ok, warn oder error, nicht " + sRedirects;
+                return false;
+            }
+        }
+        if (!listRemote.empty() && options.sListRemote.empty()) {
+            sError = "--list-remote braucht einen Dateinamen";
+            return false;
+        }
+        options.bRequireHttps = bRequireHttps;
+        options.bRobots = bRobots;
         return true;
     }
 
@@ -485,6 +510,15 @@ std::string HelpText()
            "                       Authorization und Cookie nur an den Ursprung der URL)\n"
            "  --user-agent TEXT    der User-Agent der Anfragen statt \"linzor-report/VERSION\"\n"
            "  --insecure           Zertifikate und Namen der TLS-Server nicht prüfen\n"
+           "  --redirects ok|warn|error\n"
+           "                       dauerhafte Weiterleitungen (301, 308) auf ein Ziel, das\n"
+           "                       antwortet: ok (Vorgabe), warn (melden, Rückgabewert bleibt)\n"
+           "                       oder error (melden wie einen Fehler)\n"
+           "  --require-https      http-Verweise melden, deren https-Form antwortet\n"
+           "  --robots             robots.txt jedes Servers lesen und befolgen; was sie\n"
+           "                       ausschließt, wird nicht abgefragt\n"
+           "  --list-remote DATEI  jede abgefragte URL mit ihrem Ergebnis als CSV in DATEI\n"
+           "                       schreiben (url,result,status,final,reason)\n"
            "  --accept STATUS      Status, die als in Ordnung gelten, z. B. \"200..299,403\"\n"
            "                       (Vorgabe: 200..299)\n"
            "  --cache DATEI        Antworten in DATEI für spätere Läufe merken und von dort\n"

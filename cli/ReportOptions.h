@@ -41,14 +41,19 @@ struct ReportOptions
     int64_t nMaxCacheAgeSeconds = 3600;
     std::string sCaCert; // --cacert: empty for the system's certificates
 
-    // The remote check's time for all of it, its pace, its retries and what its requests send
-    // (read by RemoteLimitOptions).
+    // The remote check's time for all of it, its pace, its retries, what its requests send, and
+    // what it looks for and writes besides (read by RemoteLimitOptions).
     int64_t nMaxTimeMs = 600000; // --max-time
     unsigned nRatePerServer = 0; // --rate: requests per second and server; 0 for no limit
     unsigned nRetryErrors = 0; // --retry-errors
     std::vector<std::string> headers; // --header, each NAME:VALUE as given
     std::string sUserAgent; // --user-agent: empty for the program's own
     bool bInsecure = false; // --insecure
+    enum class Redirects { Ok, Warn, Error };
+    Redirects redirects = Redirects::Ok; // --redirects
+    bool bRequireHttps = false; // --require-https
+    bool bRobots = false; // --robots
+    std::string sListRemote; // --list-remote: empty for none
 };
 
 enum class ParseResult { Run, Help, Version, Usage };

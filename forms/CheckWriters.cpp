@@ -18,6 +18,14 @@ constexpr ProblemKind kKinds[]
 // A rule of its own, listed when the remote check runs, the only one to find it.
 constexpr ProblemKind kRemoteOnlyKinds[] = { ProblemKind::RemoteNotChecked };
 
+// The key of the URL that a finding of the kind names besides the one asked; empty for none.
+std::string_view FinalKey(ProblemKind kind)
+{
+    return kind == ProblemKind::RemoteRedirect ? "final"
+        : kind == ProblemKind::RemoteInsecure  ? "https"
+                                               : "";
+}
+
 // Kinds with a short reason of their own.
 bool HasReason(ProblemKind kind)
 {
@@ -49,6 +57,11 @@ const char* Description(ProblemKind kind)
         return "No other page of the tree refers to this page.";
     case ProblemKind::RemoteNotChecked:
         return "A remote target was not checked: the remote check's time ran out first.";
+    case ProblemKind::RemoteRedirect:
+        return "A remote target answers after permanent redirects: the reference may name "
+               "where they lead.";
+    case ProblemKind::RemoteInsecure:
+        return "An http target answers fine under https too.";
     }
     return "";
 }
@@ -79,6 +92,12 @@ std::string Message(const CheckProblem& p)
     case ProblemKind::RemoteNotChecked:
         return "Ziel nicht geprüft: " + sTarget + " (" + sPath + ": " + EscapeControls(p.sReason)
             + ")";
+    case ProblemKind::RemoteRedirect:
+        return "Ziel leitet dauerhaft weiter: " + sTarget + " (" + sPath + " -> "
+            + EscapeControls(p.sFinal) + ")";
+    case ProblemKind::RemoteInsecure:
+        return "Ziel auch über https erreichbar: " + sTarget + " (" + sPath + " -> "
+            + EscapeControls(p.sFinal) + ")";
     }
     return {};
 }
@@ -125,6 +144,10 @@ std::string_view ProblemName(ProblemKind kind)
         return "orphan_page";
     case ProblemKind::RemoteNotChecked:
         return "remote_not_checked";
+    case ProblemKind::RemoteRedirect:
+        return "remote_redirect";
+    case ProblemKind::RemoteInsecure:
+        return "remote_insecure";
     }
     return "";
 }
@@ -150,6 +173,8 @@ bool JsonProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink)
         o["status"] = p.nStatus;
     if (HasReason(p.kind))
         o["reason"] = JsonTextValue(p.sReason);
+    if (const std::string_view sKey = FinalKey(p.kind); !sKey.empty())
+        o[sKey] = JsonTextValue(p.sFinal);
     return sink.Write(o.dump() + "\n");
 }
 
@@ -165,6 +190,8 @@ bool SarifProblemWriter::Begin(platform::ByteSink& sink) const
     if (mRemote)
         for (ProblemKind kind : kRemoteOnlyKinds)
             addRule(kind);
+    for (ProblemKind kind : mRemoteRules)
+        addRule(kind);
     Json driver = { { "name", platform::kReportCommandName }, { "rules", rules } };
     std::string s = "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\","
                     "\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":"
@@ -182,6 +209,7 @@ bool SarifProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink
     result["ruleId"] = ProblemName(p.kind);
     // A URL not checked may well be fine: like an orphan, it asks to be looked at.
     result["level"] = p.kind == ProblemKind::OrphanPage || p.kind == ProblemKind::RemoteNotChecked
+            || p.bAdvisory
         ? "warning"
         : "error";
     result["message"] = { { "text", Unicode(Message(p)) } };
@@ -193,6 +221,8 @@ bool SarifProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink
         properties["status"] = p.nStatus;
     if (HasReason(p.kind))
         properties["reason"] = Unicode(p.sReason);
+    if (const std::string_view sKey = FinalKey(p.kind); !sKey.empty())
+        properties[sKey] = Unicode(p.sFinal);
     result["properties"] = properties;
     return sink.Write(",\n" + result.dump());
 }

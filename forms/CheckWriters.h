@@ -4,13 +4,14 @@
 // Text: one line per problem, "PAGE:LINE:COLUMN: MESSAGE", the form editors and CI problem
 // matchers read; control characters of names are shown escaped (\033), so one problem stays one
 // line. JSON Lines: one object per problem with "page", "line", "column", "target", "path",
-// "problem" and, by kind, "fragment", "status" or "reason"; texts that are not UTF-8 as
-// {"latin1": ...}, as in the other JSON of the command. SARIF 2.1.0: one log whose run has one
-// rule per kind of problem and one result per problem.
+// "problem" and, by kind, "fragment", "status", "reason", "final" or "https"; texts that are not
+// UTF-8 as {"latin1": ...}, as in the other JSON of the command. SARIF 2.1.0: one log whose run has
+// one rule per kind of problem and one result per problem.
 
 #include "check/ProblemWriter.h"
 
 #include <string_view>
+#include <vector>
 
 // The kind's name in JSON and SARIF: "missing_file", "missing_fragment", ...
 std::string_view ProblemName(ProblemKind kind);
@@ -32,11 +33,14 @@ public:
 };
 
 // Each result after a comma and a line end: the first one's comma goes. bRemote: the remote
-// check runs, and the rules of what only it finds are listed too.
+// check runs, and the rules of what only it finds are listed too; remoteRules: the rules of
+// what its options look for besides (remote_redirect, remote_insecure), listed after those.
 class SarifProblemWriter final : public ProblemWriter
 {
 public:
-    explicit SarifProblemWriter(bool bRemote = false) : mRemote(bRemote) { }
+    explicit SarifProblemWriter(bool bRemote = false, std::vector<ProblemKind> remoteRules = {})
+        : mRemote(bRemote), mRemoteRules(std::move(remoteRules))
+    { }
     bool Begin(platform::ByteSink& sink) const override;
     bool Problem(const CheckProblem& problem, platform::ByteSink& sink) const override;
     bool End(platform::ByteSink& sink) const override;
@@ -44,4 +48,5 @@ public:
 
 private:
     bool mRemote;
+    std::vector<ProblemKind> mRemoteRules;
 };

@@ -15,9 +15,10 @@ CheckProblem Problem(ProblemKind kind)
     p.sTarget = "t\xE4.html#f";
     p.sPath = "site/t.html";
     p.kind = kind;
-    p.sFragment = "f";
+    p.sFragment = std::string(1, 'f'); // a literal here makes GCC 12 warn of an overlap
     p.nStatus = 404;
     p.sReason = "timeout";
+    p.sFinal = "https://h/new";
     return p;
 }
 
@@ -47,6 +48,10 @@ TEST(CheckWriters, JsonKeysByKind)
         { ProblemKind::OrphanPage, "\"problem\":\"orphan_page\"}\n" },
         { ProblemKind::RemoteNotChecked,
           "\"problem\":\"remote_not_checked\",\"reason\":\"timeout\"}\n" },
+        { ProblemKind::RemoteRedirect,
+          "\"problem\":\"remote_redirect\",\"final\":\"https://h/new\"}\n" },
+        { ProblemKind::RemoteInsecure,
+          "\"problem\":\"remote_insecure\",\"https\":\"https://h/new\"}\n" },
     };
     for (const Case& c : cases) {
         platform::StringSink sink;
@@ -80,6 +85,44 @@ TEST(CheckWriters, TheRuleOfUrlsNotCheckedIsListedWithTheRemoteCheckOnly)
     ASSERT_TRUE(SarifProblemWriter(true).Problem(Problem(ProblemKind::RemoteNotChecked), sarif));
     EXPECT_NE(sarif.Text().find("\"ruleId\":\"remote_not_checked\",\"level\":\"warning\""),
               std::string::npos);
+}
+
+TEST(CheckWriters, RedirectsAndHttpsFormsAreRulesOfTheirOwnWhenLookedFor)
+{
+    platform::StringSink sink;
+    const SarifProblemWriter writer(true,
+                                    { ProblemKind::RemoteRedirect, ProblemKind::RemoteInsecure });
+    ASSERT_TRUE(writer.Begin(sink));
+    const std::string& s = sink.Text();
+    const size_t nNotChecked = s.find("\"id\":\"remote_not_checked\"");
+    const size_t nRedirect = s.find("\"id\":\"remote_redirect\"");
+    const size_t nInsecure = s.find("\"id\":\"remote_insecure\"");
+    EXPECT_TRUE(nNotChecked < nRedirect && nRedirect < nInsecure && nInsecure != s.npos) << s;
+    // The level of a redirect is the option's: a warning that leaves the exit status, or an
+    // error.
+    for (const bool bAdvisory : { true, false }) {
+        CheckProblem p = Problem(ProblemKind::RemoteRedirect);
+        p.bAdvisory = bAdvisory;
+        platform::StringSink sarif;
+        ASSERT_TRUE(writer.Problem(p, sarif));
+        EXPECT_NE(sarif.Text().find(std::string("\"ruleId\":\"remote_redirect\",\"level\":\"")
+                                    + (bAdvisory ? "warning" : "error") + "\""),
+                  std::string::npos);
+        EXPECT_NE(sarif.Text().find("\"final\":\"https://h/new\""), std::string::npos);
+    }
+    const std::pair<ProblemKind, const char*> lines[] = {
+        { ProblemKind::RemoteRedirect,
+          "site/a\\033]0;x\\007.html:3:7: Ziel leitet dauerhaft weiter: t\xE4.html#f "
+          "(site/t.html -> https://h/new)\n" },
+        { ProblemKind::RemoteInsecure,
+          "site/a\\033]0;x\\007.html:3:7: Ziel auch über https erreichbar: t\xE4.html#f "
+          "(site/t.html -> https://h/new)\n" },
+    };
+    for (const auto& [kind, sLine] : lines) {
+        platform::StringSink text;
+        ASSERT_TRUE(TextProblemWriter().Problem(Problem(kind), text));
+        EXPECT_EQ(text.Text(), sLine);
+    }
 }
 
 } // namespace

@@ -11,13 +11,14 @@ std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bForTermina
     return std::make_unique<TextPageWriter>(bForTerminal);
 }
 
-std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote)
+std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote,
+                                                 std::vector<ProblemKind> remoteRules)
 {
     switch (format) {
     case OutputFormat::Json:
         return std::make_unique<JsonProblemWriter>();
     case OutputFormat::Sarif:
-        return std::make_unique<SarifProblemWriter>(bRemote);
+        return std::make_unique<SarifProblemWriter>(bRemote, std::move(remoteRules));
     case OutputFormat::Text:
         break;
     }

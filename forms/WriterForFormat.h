@@ -6,11 +6,14 @@
 #include "forms/PageWriter.h"
 
 #include <memory>
+#include <vector>
 
 // The writer of the German text form, or of JSON Lines. bForTerminal: the output is a terminal,
 // where the names that frame the reports and the reports' texts taken from the page show their
 // control bytes escaped (text::EscapeControls); JSON stays as it is.
 std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bForTerminal = false);
 
-// The writer of the site check's problems in the form asked for; bRemote: with the remote check.
-std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote = false);
+// The writer of the site check's problems in the form asked for; bRemote: with the remote check;
+// remoteRules: the kinds its options look for besides, each a rule of its own in SARIF.
+std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote = false,
+                                                 std::vector<ProblemKind> remoteRules = {});

@@ -47,6 +47,7 @@ struct HttpRequest
     std::string sUrl;
     HttpMethod method = HttpMethod::Head;
     bool bKeepBody = false; // GET: keep the body; otherwise it ends as soon as the status is known
+    size_t nMaxBody = 0; // with bKeepBody: keep at most this many bytes of it; 0 for nMaxBody's
     // From Start to the last byte, the wait for the name and for a free connection included.
     int64_t nTimeoutMs = 20000;
     // The request goes to the origin (scheme, host, port) of the URL as its page wrote it: only
@@ -94,8 +95,8 @@ struct HttpAnswer
     std::string sContentType; // the media type, lower case, without parameters
     std::optional<int64_t> retryAfterSeconds; // from a Retry-After header (seconds or a date)
     std::string sBody; // GET with bKeepBody: the body, at most nMaxBody bytes of it
-    // The body was longer than nMaxBody, or than what was left of nMaxBodies while others came
-    // in at the same time; the transfer was ended there.
+    // The body was longer than nMaxBody (the request's or the settings'), or than what was left of
+    // nMaxBodies while others came in at the same time; the transfer was ended there.
     bool bBodyCut = false;
 };
 

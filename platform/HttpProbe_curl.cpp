@@ -464,7 +464,8 @@ private:
         }
         t.bReserved = bReserved;
         t.nMaxHeaderBytes = mSettings.nMaxHeaderBytes;
-        t.nMaxBody = mSettings.nMaxBody;
+        t.nMaxBody = t.request.nMaxBody > 0 ? std::min(t.request.nMaxBody, mSettings.nMaxBody)
+                                            : mSettings.nMaxBody;
         t.pBodiesBytes = &mBodiesBytes;
         t.nMaxBodies = mSettings.nMaxBodies;
         CURL* e = t.easy;

@@ -141,6 +141,10 @@ void RemoteCache::ReadText(std::string_view sText, int64_t nNow, int64_t nMaxAge
             || __builtin_sub_overflow(nNow, entry.nTime, &nAge) || nAge > nMaxAge
             || !Unescape(fields[1], sUrl) || sUrl.empty())
             continue;
+        if (fields[2] == "robots") {
+            ReadRobots(std::move(sUrl), entry.nTime, fields);
+            continue;
+        }
         RemoteOutcome& o = entry.outcome;
         if (fields[2] == "fine" || fields[2] == "broken") {
             o.kind = fields[2] == "fine" ? RemoteOutcome::Kind::Fine : RemoteOutcome::Kind::Broken;
@@ -153,12 +157,20 @@ void RemoteCache::ReadText(std::string_view sText, int64_t nNow, int64_t nMaxAge
         } else {
             continue;
         }
-        // Fragments belong to a fine answer only, and "*" stands alone.
+        // Where permanent redirects led and the fragments belong to a fine answer only, and "*"
+        // stands alone.
         bool bRead = fields.size() == 4 || o.kind == RemoteOutcome::Kind::Fine;
-        if (bRead && fields.size() == 5 && fields[4] == "*") {
+        size_t nFirst = 4;
+        if (bRead && fields.size() > 4 && fields[4].starts_with('>')) {
+            std::string sFinal;
+            bRead = Unescape(fields[4].substr(1), sFinal);
+            o.permanentTo = std::move(sFinal);
+            ++nFirst;
+        }
+        if (bRead && fields.size() == nFirst + 1 && fields[nFirst] == "*") {
             o.fragments = RemoteOutcome::Fragments::NotHtml;
         } else {
-            for (size_t i = 4; i < fields.size() && bRead; ++i) {
+            for (size_t i = nFirst; i < fields.size() && bRead; ++i) {
                 const std::string_view f = fields[i];
                 std::string sName;
                 if (!f.empty() && (f[0] == '+' || f[0] == '-') && Unescape(f.substr(1), sName)) {
@@ -222,6 +234,10 @@ std::string RemoteCache::Text() const
         case RemoteOutcome::Kind::NotChecked:
             break;
         }
+        if (o.kind == RemoteOutcome::Kind::Fine && o.permanentTo) {
+            sText += "\t>";
+            AppendEscaped(*o.permanentTo, sText);
+        }
         if (o.kind == RemoteOutcome::Kind::Fine && o.fragments == RemoteOutcome::Fragments::NotHtml)
             sText += "\t*";
         for (const std::string& s : o.foundFragments) {
@@ -234,7 +250,63 @@ std::string RemoteCache::Text() const
         }
         sText += '\n';
     }
+    AppendRobots(sText);
     return sText;
+}
+
+void RemoteCache::ReadRobots(std::string sUrl, int64_t nTime,
+                             const std::vector<std::string_view>& fields)
+{
+    RobotsEntry entry;
+    entry.nTime = nTime;
+    if (!ReadNumber(fields[3], entry.nStatus))
+        return;
+    std::vector<RobotsRules::Rule> rules;
+    for (size_t i = 4; i < fields.size(); ++i) {
+        const std::string_view f = fields[i];
+        RobotsRules::Rule rule;
+        if (f.empty() || (f[0] != '+' && f[0] != '-') || !Unescape(f.substr(1), rule.sPattern))
+            return;
+        rule.bAllow = f[0] == '+';
+        rules.push_back(std::move(rule));
+    }
+    entry.rules = RobotsRules(std::move(rules));
+    mRobots[std::move(sUrl)] = std::move(entry);
+}
+
+void RemoteCache::AppendRobots(std::string& sText) const
+{
+    std::vector<const std::pair<const std::string, RobotsEntry>*> sorted;
+    sorted.reserve(mRobots.size());
+    for (const auto& e : mRobots)
+        sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    for (const auto* e : sorted) {
+        sText += std::to_string(e->second.nTime);
+        sText += '\t';
+        AppendEscaped(e->first, sText);
+        sText += "\trobots\t";
+        sText += std::to_string(e->second.nStatus);
+        for (const RobotsRules::Rule& rule : e->second.rules.Rules()) {
+            sText += rule.bAllow ? "\t+" : "\t-";
+            AppendEscaped(rule.sPattern, sText);
+        }
+        sText += '\n';
+    }
+}
+
+std::optional<RobotsRules> RemoteCache::FindRobots(const std::string& sUrl) const
+{
+    const auto it = mRobots.find(sUrl);
+    if (it == mRobots.end())
+        return std::nullopt;
+    return it->second.rules;
+}
+
+void RemoteCache::StoreRobots(const std::string& sUrl, int nStatus, const RobotsRules& rules,
+                              int64_t nNow)
+{
+    mRobots[sUrl] = RobotsEntry { nNow, nStatus, rules };
 }
 
 platform::Status RemoteCache::Save() const

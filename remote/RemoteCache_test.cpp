@@ -53,6 +53,54 @@ TEST(RemoteCache, EveryKindOfOutcomeReadsBackAsItWasKept)
     EXPECT_EQ(back.Text(), sText);
 }
 
+TEST(RemoteCache, WherePermanentRedirectsLedAndRobotsFilesReadBack)
+{
+    RemoteOutcome moved = Fine(200);
+    moved.permanentTo = "https://h/new\tplace";
+    moved.fragments = RemoteOutcome::Fragments::NotHtml;
+    RemoteOutcome stayed = Fine(200);
+    stayed.permanentTo = "";
+    stayed.fragments = RemoteOutcome::Fragments::Checked;
+    stayed.foundFragments = { "a" };
+    // A tab in a pattern is kept as "%09", as patterns are compared.
+    const RobotsRules rules({ { false, "/private" }, { true, "/private/open\t*" } });
+    RemoteCache cache;
+    cache.Store("http://h/moved", moved, 1000);
+    cache.Store("http://h/stayed", stayed, 1000);
+    cache.StoreRobots("http://h/robots.txt", 200, rules, 1000);
+    cache.StoreRobots("http://other/robots.txt", 404, RobotsRules(), 1000);
+    const std::string sText = cache.Text();
+    EXPECT_EQ(sText,
+              "linzor-report remote cache 1\n"
+              "1000\thttp://h/moved\tfine\t200\t>https://h/new\\tplace\t*\n"
+              "1000\thttp://h/stayed\tfine\t200\t>\t+a\n"
+              "1000\thttp://h/robots.txt\trobots\t200\t+/private/open%09*\t-/private\n"
+              "1000\thttp://other/robots.txt\trobots\t404\n");
+    RemoteCache back;
+    back.ReadText(sText, 1000, 3600);
+    EXPECT_EQ(back.Find("http://h/moved"), moved);
+    EXPECT_EQ(back.Find("http://h/stayed"), stayed);
+    ASSERT_TRUE(back.FindRobots("http://h/robots.txt"));
+    EXPECT_EQ(back.FindRobots("http://h/robots.txt")->Rules(), rules.Rules());
+    EXPECT_TRUE(back.FindRobots("http://other/robots.txt")->Rules().empty());
+    EXPECT_FALSE(back.Find("http://h/robots.txt")); // a file is no URL's outcome
+    EXPECT_EQ(back.Text(), sText);
+    // A line of the form before says nothing of the redirects; stale and odd ones count for
+    // nothing.
+    RemoteCache old;
+    old.ReadText("linzor-report remote cache 1\n"
+                 "1000\thttp://h/a\tfine\t200\t+x\n"
+                 "100\thttp://h/robots.txt\trobots\t200\t-/\n"
+                 "1000\thttp://o/robots.txt\trobots\t200\t?/\n"
+                 "1000\thttp://h/b\tbroken\t404\t>http://h/c\n",
+                 1500, 600);
+    ASSERT_TRUE(old.Find("http://h/a"));
+    EXPECT_FALSE(old.Find("http://h/a")->permanentTo);
+    EXPECT_FALSE(old.FindRobots("http://h/robots.txt"));
+    EXPECT_FALSE(old.FindRobots("http://o/robots.txt"));
+    EXPECT_FALSE(old.Find("http://h/b"));
+}
+
 TEST(RemoteCache, UnreachableIsNotKept)
 {
     RemoteOutcome o;

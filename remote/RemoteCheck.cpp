@@ -2,9 +2,12 @@
 
 #include "check/PageIds.h"
 #include "remote/HiddenCredentials.h"
+#include "remote/RemoteListing.h"
 #include "remote/RemoteScheduler.h"
+#include "remote/RobotsFiles.h"
 
 #include <algorithm>
+#include <optional>
 
 RemoteCheck::RemoteCheck() = default;
 RemoteCheck::~RemoteCheck() = default;
@@ -48,9 +51,12 @@ void RemoteCheck::Add(const RemoteReference& reference)
 
 namespace {
 
-// Whether the cached outcome answers all that the URL is asked about now.
-bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragments)
+// Whether the cached outcome answers all that the URL is asked about now (bRedirects: where
+// its permanent redirects lead too).
+bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragments, bool bRedirects)
 {
+    if (o.kind == RemoteOutcome::Kind::Fine && bRedirects && !o.permanentTo)
+        return false;
     if (o.kind != RemoteOutcome::Kind::Fine || fragments.empty()
         || o.fragments == RemoteOutcome::Fragments::NotHtml)
         return true;
@@ -64,6 +70,32 @@ bool Covers(const RemoteOutcome& o, const std::vector<std::string_view>& fragmen
         if (!has(o.foundFragments, f) && !has(o.missingFragments, f))
             return false;
     return true;
+}
+
+// The https form of an http URL (as the network library writes it): "https:" for "http:", and
+// the port left out when it is 80, http's own. Nothing for another scheme.
+std::optional<std::string> HttpsFormOf(std::string_view sUrl)
+{
+    constexpr std::string_view kHttp = "http://";
+    if (!sUrl.starts_with(kHttp))
+        return std::nullopt;
+    std::string s = "https://";
+    s += sUrl.substr(kHttp.size());
+    const size_t nEnd = std::min(s.find_first_of("/?#", 8), s.size());
+    if (std::string_view(s).substr(0, nEnd).ends_with(":80"))
+        s.erase(nEnd - 3, 3);
+    return s;
+}
+
+// What a problem tells beyond its place and kind emptied, its texts keeping their room for the
+// next.
+void Clear(CheckProblem& p)
+{
+    p.sFragment.clear();
+    p.nStatus = 0;
+    p.sReason.clear();
+    p.sFinal.clear();
+    p.bAdvisory = false;
 }
 
 } // namespace
@@ -80,6 +112,7 @@ uint32_t RemoteCheck::KeepOutcome(RemoteOutcome outcome)
     sKey += static_cast<char>('0' + static_cast<int>(outcome.fragments));
     sKey += std::to_string(outcome.nStatus);
     sKey += ' ';
+    sKey += outcome.permanentTo ? ">" + *outcome.permanentTo + ">" : std::string("|");
     sKey += outcome.sReason;
     const auto [it, bNew] = mSharedOutcomes.try_emplace(std::move(sKey), nIndex);
     if (bNew)
@@ -92,10 +125,17 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
                       const std::function<void(const CheckProblem&)>& report)
 {
     mUrlIndex = {}; // no more places come
+    mRedirects = settings.redirects;
+    mNoteRedirects = settings.bNoteRedirects;
     RemoteScheduler scheduler(
         probe, settings, mUrls, mTexts,
         [this](RemoteOutcome o) { return KeepOutcome(std::move(o)); }, mRequests);
-    JoinSpellings(probe, scheduler);
+    std::optional<RobotsFiles> robots;
+    if (settings.bRobots) {
+        robots.emplace(cache, nNow);
+        scheduler.ObeyRobots(*robots);
+    }
+    JoinSpellings(probe, scheduler, settings.bRequireHttps);
     EnqueueUnknown(cache, scheduler);
     scheduler.Run([&](uint32_t nUrl) {
         // What a URL with credentials comes to depends on them: it is not kept.
@@ -117,10 +157,12 @@ void RemoteCheck::Unreachable(RemoteUrl& url, std::string sReason)
     url.bDone = true;
 }
 
-void RemoteCheck::JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& scheduler)
+void RemoteCheck::JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& scheduler,
+                                bool bHttpsForms)
 {
     std::unordered_map<std::string_view, uint32_t> asked; // keys in mUrls
-    for (uint32_t i = 0; i < mUrls.size(); ++i) {
+    const auto nNamed = static_cast<uint32_t>(mUrls.size());
+    for (uint32_t i = 0; i < nNamed; ++i) {
         RemoteUrl& url = mUrls[i];
         platform::HttpUrl parsed;
         std::string sError;
@@ -144,6 +186,33 @@ void RemoteCheck::JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& sch
         first.fragments.insert(first.fragments.end(), url.fragments.begin(), url.fragments.end());
         url.fragments = {};
     }
+    if (bHttpsForms)
+        for (uint32_t i = 0; i < nNamed; ++i)
+            if (!mUrls[i].bDone && mUrls[i].nSame == kNoIndex)
+                AddHttpsForm(probe, scheduler, i, asked);
+}
+
+void RemoteCheck::AddHttpsForm(platform::HttpProbe& probe, RemoteScheduler& scheduler,
+                               uint32_t nUrl, std::unordered_map<std::string_view, uint32_t>& asked)
+{
+    const std::optional<std::string> sHttps = HttpsFormOf(mUrls[nUrl].Asked());
+    platform::HttpUrl parsed;
+    std::string sError;
+    if (!sHttps || !probe.ParseUrl(*sHttps, parsed, sError) || !HostNameFits(parsed.sHost))
+        return;
+    const auto it = asked.find(parsed.sUrl);
+    if (it != asked.end()) {
+        mUrls[nUrl].nHttps = it->second;
+        return;
+    }
+    // A URL of its own, named by no place: asked like the others, once however many http URLs
+    // lead to it.
+    const auto nHttps = static_cast<uint32_t>(mUrls.size());
+    RemoteUrl& https = mUrls.emplace_back();
+    https.sRaw = mTexts.Keep(parsed.sUrl);
+    https.nHost = scheduler.HostOf(parsed.sHost);
+    asked.emplace(https.sRaw, nHttps);
+    mUrls[nUrl].nHttps = nHttps;
 }
 
 void RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
@@ -157,7 +226,7 @@ void RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
                             url.fragments.end());
         if (cache && !HasCredentials(url.Asked())) {
             std::optional<RemoteOutcome> cached = cache->Find(std::string(url.Asked()));
-            if (cached && Covers(*cached, url.fragments)) {
+            if (cached && Covers(*cached, url.fragments, mNoteRedirects)) {
                 url.nOutcome = KeepOutcome(std::move(*cached));
                 url.bDone = true;
                 continue;
@@ -170,11 +239,7 @@ void RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
 void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& report) const
 {
     CheckProblem p;
-    for (const Place& place : mPlaces) {
-        const RemoteUrl& raw = mUrls[place.nUrl];
-        const RemoteUrl& url = raw.nSame == kNoIndex ? raw : mUrls[raw.nSame];
-        if (!ProblemOf(place, mOutcomes[url.nOutcome], p))
-            continue;
+    auto emit = [&](const Place& place, const RemoteUrl& url) {
         p.sPage = mPages[place.nPage];
         p.nLine = place.nLine;
         p.nColumn = place.nColumn;
@@ -182,14 +247,51 @@ void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& r
         p.sPath = HideCredentials(url.Asked());
         p.sReason = HideCredentials(p.sReason);
         report(p);
+    };
+    // At each place, what its URL came to, then where it moved for good, then its https form.
+    for (const Place& place : mPlaces) {
+        const RemoteUrl& raw = mUrls[place.nUrl];
+        const RemoteUrl& url = raw.nSame == kNoIndex ? raw : mUrls[raw.nSame];
+        const RemoteOutcome& o = mOutcomes[url.nOutcome];
+        if (ProblemOf(place, o, p))
+            emit(place, url);
+        if (mRedirects != RemoteSettings::Redirects::Ok && o.kind == RemoteOutcome::Kind::Fine
+            && o.permanentTo && !o.permanentTo->empty()) {
+            Clear(p);
+            p.kind = ProblemKind::RemoteRedirect;
+            p.sFinal = *o.permanentTo;
+            p.bAdvisory = mRedirects == RemoteSettings::Redirects::Warn;
+            emit(place, url);
+        }
+        if (url.nHttps != kNoIndex
+            && mOutcomes[mUrls[url.nHttps].nOutcome].kind == RemoteOutcome::Kind::Fine) {
+            Clear(p);
+            p.kind = ProblemKind::RemoteInsecure;
+            p.sFinal = HideCredentials(mUrls[url.nHttps].Asked());
+            emit(place, url);
+        }
     }
+}
+
+bool RemoteCheck::List(platform::ByteSink& sink) const
+{
+    std::string sOut(ListingHeader());
+    for (const RemoteUrl& url : mUrls) {
+        if (url.nSame != kNoIndex || url.nOutcome == kNoIndex)
+            continue;
+        AppendListingRow(HideCredentials(url.Asked()), mOutcomes[url.nOutcome], sOut);
+        if (sOut.size() >= kListingChunk) {
+            if (!sink.Write(sOut))
+                return false;
+            sOut.clear();
+        }
+    }
+    return sink.Write(sOut);
 }
 
 bool RemoteCheck::ProblemOf(const Place& place, const RemoteOutcome& o, CheckProblem& p)
 {
-    p.sFragment.clear();
-    p.nStatus = 0;
-    p.sReason.clear();
+    Clear(p);
     switch (o.kind) {
     case RemoteOutcome::Kind::Fine:
         if (!place.bCheckFragment || o.fragments != RemoteOutcome::Fragments::Checked

@@ -19,6 +19,11 @@
 // HiddenCredentials.h), a URL with them is kept in no cache, and requests to another origin
 // than the URL's own go without them.
 //
+// Besides (each with its option): a fine URL after permanent redirects (301, 308) at the start
+// of its chain is a finding of its own, remote_redirect, naming where they lead; an http URL
+// whose https form answers fine is one, remote_insecure; and every server's robots.txt is
+// obeyed (RobotsFiles.h): a URL it excludes is not asked, and reported not checked.
+//
 // Politeness: at most nHostConnections requests to one host name at once and nTotalConnections
 // in all (and the probe holds a server of several names to its limit); a host that asked for a
 // wait, or whose request is tried again, gets no request until then. Memory grows with the
@@ -26,6 +31,7 @@
 // server sends beyond that.
 
 #include "check/CheckProblem.h"
+#include "platform/ByteSink.h"
 #include "platform/HttpProbe.h"
 #include "remote/RemoteCache.h"
 #include "remote/RemoteSettings.h"
@@ -61,8 +67,13 @@ public:
     // True when no place was added: there is nothing to ask.
     bool Empty() const { return mPlaces.empty(); }
 
-    // How many requests Run made (every HEAD, GET, redirect and retry).
+    // How many requests Run made (every HEAD, GET, redirect and retry, and every robots.txt).
     uint64_t RequestsMade() const { return mRequests; }
+
+    // After Run: every distinct URL with what it came to, written to sink as the listing of
+    // --list-remote (RemoteListing.h), in the order of their first places (the https forms of
+    // --require-https after them); false when the sink failed.
+    bool List(platform::ByteSink& sink) const;
 
 private:
     struct Place
@@ -82,8 +93,11 @@ private:
     // The steps of Run. A URL that cannot be asked is unreachable, for sReason.
     void Unreachable(RemoteUrl& url, std::string sReason);
     // Every URL read as the requests will read it, so that two spellings of one URL are asked
-    // once, for the fragments of both: the later one takes the outcome of the first.
-    void JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& scheduler);
+    // once, for the fragments of both: the later one takes the outcome of the first. With
+    // bHttpsForms, the https form of each http URL is asked too (AddHttpsForm).
+    void JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& scheduler, bool bHttpsForms);
+    void AddHttpsForm(platform::HttpProbe& probe, RemoteScheduler& scheduler, uint32_t nUrl,
+                      std::unordered_map<std::string_view, uint32_t>& asked);
     // Every URL to ask enqueued, unless the cache knows all that is asked of it.
     void EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler);
     // Each place whose URL failed handed to report, in the order the places were added.
@@ -100,4 +114,6 @@ private:
     std::vector<RemoteOutcome> mOutcomes;
     std::unordered_map<std::string, uint32_t> mSharedOutcomes; // of those without fragments
     uint64_t mRequests = 0;
+    RemoteSettings::Redirects mRedirects = RemoteSettings::Redirects::Ok;
+    bool mNoteRedirects = false;
 };

@@ -1,5 +1,7 @@
 #include "remote/RemoteCheck.h"
 
+#include "platform/ByteSink.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -421,4 +423,224 @@ TEST(RemoteCheck, CredentialsAreHiddenAndGoToTheirOwnOriginOnly)
     EXPECT_TRUE(probe.requests[1].bOwnOrigin);
     EXPECT_FALSE(probe.requests[2].bOwnOrigin);
     EXPECT_EQ(cache.Text(), "linzor-report remote cache 1\n");
+}
+
+namespace {
+
+HttpAnswer Moved(int nStatus, std::string sTo)
+{
+    HttpAnswer a = Redirect(std::move(sTo));
+    a.nStatus = nStatus;
+    return a;
+}
+
+RemoteSettings Redirects(RemoteSettings::Redirects redirects)
+{
+    RemoteSettings s = Quick();
+    s.redirects = redirects;
+    s.bNoteRedirects = true;
+    return s;
+}
+
+} // namespace
+
+TEST(RemoteCheck, PermanentRedirectsAtTheStartOfAChainThatEndsFineAreFindings)
+{
+    struct Case
+    {
+        std::vector<std::pair<int, std::string>> hops; // status, Location, from http://h/0 on
+        int nFinal;
+        const char* sFinal; // where the finding says the link leads; "" for none
+    } cases[] = {
+        { { { 301, "http://h/1" } }, 200, "http://h/1" },
+        { { { 308, "http://h/1" }, { 301, "http://other/2" } }, 200, "http://other/2" },
+        // A temporary redirect ends what the page may name instead.
+        { { { 301, "http://h/1" }, { 302, "http://h/2" }, { 301, "http://h/3" } },
+          200,
+          "http://h/1" },
+        { { { 307, "http://h/1" }, { 301, "http://h/2" } }, 200, "" },
+        // Only a target that answers fine is one to name instead.
+        { { { 301, "http://h/1" } }, 404, "" },
+        { {}, 200, "" },
+    };
+    for (const Case& c : cases) {
+        FakeProbe probe;
+        std::string sAt = "http://h/0";
+        for (const auto& [nStatus, sTo] : c.hops) {
+            probe.Script(sAt, HttpMethod::Head, { Moved(nStatus, sTo) });
+            sAt = sTo;
+        }
+        probe.Script(sAt, HttpMethod::Head, { Status(c.nFinal) });
+        const auto problems = Check(probe, { { "p", "http://h/0" }, { "q", "http://h/0#x" } },
+                                    Redirects(RemoteSettings::Redirects::Warn));
+        std::vector<CheckProblem> expected;
+        if (c.nFinal != 200) {
+            CheckProblem broken
+                = Problem("p", "http://h/0", "http://h/0", ProblemKind::RemoteBroken);
+            broken.nStatus = c.nFinal;
+            expected = { broken, broken };
+            expected[1].sPage = "q";
+            expected[1].sTarget = "http://h/0#x";
+        } else if (*c.sFinal) {
+            CheckProblem moved
+                = Problem("p", "http://h/0", "http://h/0", ProblemKind::RemoteRedirect);
+            moved.sFinal = c.sFinal;
+            moved.bAdvisory = true;
+            expected = { moved, moved };
+            expected[1].sPage = "q";
+            expected[1].sTarget = "http://h/0#x";
+        }
+        EXPECT_EQ(problems, expected) << c.sFinal;
+    }
+}
+
+TEST(RemoteCheck, RedirectFindingsAsErrorsAndFromTheCache)
+{
+    FakeProbe probe;
+    probe.Script("http://h/old", HttpMethod::Head, { Moved(301, "http://u:pw@h/new") });
+    RemoteCache cache;
+    auto problems = Check(probe, { { "p", "http://h/old" } },
+                          Redirects(RemoteSettings::Redirects::Error), &cache);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_FALSE(problems[0].bAdvisory);
+    EXPECT_EQ(problems[0].sFinal, "http://u:***@h/new");
+    // Without the option nothing is said, and the cache is written as before it came.
+    RemoteCache plain;
+    EXPECT_TRUE(Check(probe, { { "p", "http://h/old" } }, Quick(), &plain).empty());
+    EXPECT_EQ(plain.Text(), "linzor-report remote cache 1\n1000\thttp://h/old\tfine\t200\n");
+    // A cached run gives the same finding without asking; an entry that does not know its
+    // redirects is asked again.
+    const size_t nAsked = probe.asked.size();
+    EXPECT_EQ(Check(probe, { { "p", "http://h/old" } }, Redirects(RemoteSettings::Redirects::Error),
+                    &cache),
+              problems);
+    EXPECT_EQ(probe.asked.size(), nAsked);
+    EXPECT_EQ(Check(probe, { { "p", "http://h/old" } }, Redirects(RemoteSettings::Redirects::Error),
+                    &plain),
+              problems);
+    EXPECT_EQ(probe.asked.size(), nAsked + 2);
+}
+
+TEST(RemoteCheck, HttpUrlsWhoseHttpsFormAnswersFineAreFindings)
+{
+    FakeProbe probe;
+    probe.Script("https://h/gone", HttpMethod::Head, { Status(404) });
+    probe.Script("http://h/broken", HttpMethod::Head, { Status(404) });
+    probe.Script("https://other:8443/", HttpMethod::Head, { Failed(HttpFailure::Tls) });
+    RemoteSettings settings = Quick();
+    settings.bRequireHttps = true;
+    const auto problems = Check(probe,
+                                { { "p", "http://h/a" },
+                                  { "p", "http://h:80/a#x" },
+                                  { "p", "https://h/a" },
+                                  { "p", "http://h/gone" },
+                                  { "p", "http://h/broken" },
+                                  { "p", "http://other:8443/" } },
+                                settings);
+    CheckProblem plain = Problem("p", "http://h/a", "http://h/a", ProblemKind::RemoteInsecure);
+    plain.sFinal = "https://h/a";
+    CheckProblem port = plain;
+    port.sTarget = "http://h:80/a#x";
+    port.sPath = "http://h:80/a";
+    CheckProblem broken
+        = Problem("p", "http://h/broken", "http://h/broken", ProblemKind::RemoteBroken);
+    broken.nStatus = 404;
+    CheckProblem brokenToo = broken;
+    brokenToo.kind = ProblemKind::RemoteInsecure;
+    brokenToo.nStatus = 0;
+    brokenToo.sFinal = "https://h/broken";
+    EXPECT_EQ(problems, (std::vector<CheckProblem> { plain, port, broken, brokenToo }));
+    // The https form asked once, however many spellings lead to it and whether a page names it.
+    EXPECT_EQ(std::count(probe.asked.begin(), probe.asked.end(),
+                         std::make_pair(std::string("HEAD "), std::string("https://h/a"))),
+              1);
+    // Six URLs named ("http://h:80/a" reads as one of its own here), three https forms more.
+    EXPECT_EQ(probe.asked.size(), 9u);
+}
+
+TEST(RemoteCheck, RobotsTxtIsFetchedOncePerServerAndObeyed)
+{
+    auto robots = [](int nStatus, std::string sBody) {
+        HttpAnswer a = Status(nStatus, "text/plain", std::move(sBody));
+        return a;
+    };
+    FakeProbe probe;
+    probe.Script("http://h/robots.txt", HttpMethod::Get,
+                 { robots(200, "User-agent: *\nDisallow: /private\n") });
+    probe.Script("http://down/robots.txt", HttpMethod::Get, { robots(503, {}) });
+    probe.Script("http://none/robots.txt", HttpMethod::Get, { robots(404, {}) });
+    probe.Script("http://moved/robots.txt", HttpMethod::Get, { Moved(301, "http://h/robots.txt") });
+    probe.Script("http://h/open", HttpMethod::Head, { Moved(302, "http://h/private/x") });
+    RemoteSettings settings = Quick();
+    settings.bRobots = true;
+    settings.nHostConnections = 1;
+    RemoteCache cache;
+    const std::vector<std::pair<std::string, std::string>> places
+        = { { "p", "http://h/a" },       { "p", "http://h/private/b" },
+            { "p", "http://h/open" },    { "p", "http://down/a" },
+            { "p", "http://none/a" },    { "p", "http://moved/private" },
+            { "p", "http://moved/fine" } };
+    auto problems = Check(probe, places, settings, &cache);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const CheckProblem& p : problems) {
+        EXPECT_EQ(p.kind, ProblemKind::RemoteNotChecked) << p.sTarget;
+        got.emplace_back(p.sTarget, p.sReason);
+    }
+    const decltype(got) expected = {
+        { "http://h/private/b", "durch robots.txt ausgeschlossen" },
+        // A redirect to what the file excludes is not followed either.
+        { "http://h/open", "durch robots.txt ausgeschlossen" },
+        { "http://down/a", "durch robots.txt ausgeschlossen (robots.txt: Status 503)" },
+        { "http://moved/private", "durch robots.txt ausgeschlossen" },
+    };
+    EXPECT_EQ(got, expected);
+    auto asked = [&](const std::string& sUrl) {
+        return std::count_if(probe.asked.begin(), probe.asked.end(),
+                             [&](const auto& a) { return a.second == sUrl; });
+    };
+    EXPECT_EQ(asked("http://h/robots.txt"), 2); // its own, and where moved's leads
+    EXPECT_EQ(asked("http://h/private/b"), 0);
+    EXPECT_EQ(asked("http://h/private/x"), 0);
+    EXPECT_EQ(asked("http://down/a"), 0);
+    EXPECT_EQ(asked("http://none/a"), 1);
+    EXPECT_EQ(asked("http://moved/fine"), 1);
+    // The files that answered are kept; the one of a failing server is not.
+    const std::string sText = cache.Text();
+    EXPECT_NE(sText.find("\thttp://h/robots.txt\trobots\t200\t-/private\n"), std::string::npos);
+    EXPECT_NE(sText.find("\thttp://none/robots.txt\trobots\t404\n"), std::string::npos);
+    EXPECT_EQ(sText.find("http://down/robots.txt"), std::string::npos);
+    // From the cache, nothing of the kept servers is fetched again.
+    probe.asked.clear();
+    problems = Check(probe, { { "p", "http://h/private/c" }, { "p", "http://none/b" } }, settings,
+                     &cache);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].sTarget, "http://h/private/c");
+    const decltype(probe.asked) askedAgain = { { "HEAD ", "http://none/b" } };
+    EXPECT_EQ(probe.asked, askedAgain);
+}
+
+TEST(RemoteCheck, TheListingHasEveryDistinctUrlOnce)
+{
+    FakeProbe probe;
+    probe.Script("http://h/gone", HttpMethod::Head, { Status(404) });
+    probe.Script("http://h/old", HttpMethod::Head, { Moved(308, "http://h/new") });
+    RemoteSettings settings = Quick();
+    settings.bNoteRedirects = true;
+    settings.bRequireHttps = true;
+    RemoteCheck check;
+    for (const char* sUrl :
+         { "http://h/gone", "http://H/gone#x", "http://h/old", "http://u:pw@h/a", "bad" })
+        check.Add({ "p", 1, 1, sUrl, sUrl });
+    check.Run(probe, settings, nullptr, 1000, [](const CheckProblem&) {});
+    platform::StringSink sink;
+    ASSERT_TRUE(check.List(sink));
+    EXPECT_EQ(sink.Text(),
+              "url,result,status,final,reason\r\n"
+              "http://h/gone,broken,404,,\r\n"
+              "http://h/old,fine,200,http://h/new,\r\n"
+              "http://u:***@h/a,fine,200,,\r\n"
+              "bad,unreachable,,,URL ungültig: bad\r\n"
+              "https://h/gone,fine,200,,\r\n"
+              "https://h/old,fine,200,,\r\n"
+              "https://u:***@h/a,fine,200,,\r\n");
 }

@@ -3,6 +3,7 @@
 // the URL, and what its cache keeps between runs.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct RemoteOutcome
     // Fine and Checked: the fragments asked about, each list sorted by bytes.
     std::vector<std::string> foundFragments;
     std::vector<std::string> missingFragments;
+    // Fine: where the permanent redirects (301, 308) at the start of its chain led, its
+    // credentials hidden; empty for none. Nothing when the redirects were not noted (see
+    // RemoteSettings::bNoteRedirects), as in a cache written without.
+    std::optional<std::string> permanentTo;
 
     bool operator==(const RemoteOutcome&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "remote/FailureReason.h"
 #include "remote/HiddenCredentials.h"
 #include "remote/RemoteSettings.h"
+#include "remote/RobotsFiles.h"
 
 #include <algorithm>
 #include <thread>
@@ -16,6 +17,9 @@ constexpr size_t kMaxHostLabel = 63;
 // The longest the loop sleeps while it waits for answers, so that a host's wait that ends is
 // seen soon.
 constexpr int kMaxWaitMs = 200;
+// The tags of the fetches of robots.txt files have this bit, and the origin's index below it;
+// those of the URLs are their indexes.
+constexpr uint64_t kRobotsTag = uint64_t(1) << 32;
 
 bool IsHtml(const std::string& sContentType)
 {
@@ -149,7 +153,8 @@ void RemoteScheduler::Start(uint32_t nHost)
         h.nLast = kNoIndex;
     url.nNextInHost = kNoIndex;
     const Clock::time_point now = Clock::now();
-    if (!url.progress) {
+    const bool bFirst = !url.progress;
+    if (bFirst) {
         url.progress = std::make_unique<RemoteProgress>();
         RemoteProgress& p = *url.progress;
         p.sAt = url.Asked();
@@ -165,6 +170,13 @@ void RemoteScheduler::Start(uint32_t nHost)
         Unreachable(nUrl, "Zeitüberschreitung");
         return;
     }
+    if (mRobots && !RobotsAllow(nUrl, nHost, now)) {
+        // A URL's time begins with its first request: not while it waits for the robots.txt
+        // of its own server (that of a redirect's server is waited for within it).
+        if (bFirst && !url.bDone)
+            url.progress.reset();
+        return;
+    }
     ++h.nInFlight;
     ++mInFlight;
     ++mRequests;
@@ -178,6 +190,81 @@ void RemoteScheduler::Start(uint32_t nHost)
         1, std::chrono::duration_cast<std::chrono::milliseconds>(Left(p, now)).count());
     request.bOwnOrigin = !p.sOrigin.empty() && p.sAtOrigin == p.sOrigin;
     mProbe.Start(request);
+}
+
+// With --robots: whether the URL may be asked now. Its server's robots.txt is fetched first,
+// the URL waiting for it; a URL that it excludes is not checked.
+bool RemoteScheduler::RobotsAllow(uint32_t nUrl, uint32_t nHost, Clock::time_point now)
+{
+    RemoteProgress& p = *mUrls[nUrl].progress;
+    if (p.sAtOrigin.empty())
+        return true; // not a URL that can be asked: the request says why
+    const uint32_t nOrigin = mRobots->OriginOf(p.sAtOrigin);
+    RobotsFiles::Origin& o = mRobots->At(nOrigin);
+    switch (o.state) {
+    case RobotsFiles::Origin::State::Known:
+        if (o.rules.Allows(RobotsRules::PathOf(p.sAt)))
+            return true;
+        NotChecked(nUrl, o.sWhy);
+        return false;
+    case RobotsFiles::Origin::State::Fetching:
+        o.waiting.push_back(nUrl);
+        return false;
+    case RobotsFiles::Origin::State::New:
+        break;
+    }
+    o.state = RobotsFiles::Origin::State::Fetching;
+    o.waiting.push_back(nUrl);
+    o.nHost = nHost;
+    o.deadline = now + std::chrono::milliseconds(mSettings.nUrlTimeoutMs);
+    StartRobots(nOrigin, now);
+    return false;
+}
+
+// Asks for the origin's robots.txt (o.sAt), in the place of a request of its host.
+void RemoteScheduler::StartRobots(uint32_t nOrigin, Clock::time_point now)
+{
+    RobotsFiles::Origin& o = mRobots->At(nOrigin);
+    ++mHosts[o.nHost].nInFlight;
+    ++mInFlight;
+    ++mRequests;
+    o.bRunBound = mRunDeadline < o.deadline;
+    platform::HttpRequest request;
+    request.nTag = kRobotsTag | nOrigin;
+    request.sUrl = o.sAt;
+    request.method = platform::HttpMethod::Get;
+    request.bKeepBody = true;
+    request.nMaxBody = RobotsRules::kMaxBytes;
+    request.nTimeoutMs = std::max<int64_t>(1,
+                                           std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::min(o.deadline, mRunDeadline) - now)
+                                               .count());
+    request.bOwnOrigin = false; // no credentials of a page's URL, nor --header's
+    mProbe.Start(request);
+}
+
+// The answer to a robots.txt: a redirect followed, else what it says learnt and the URLs that
+// waited for it asked (first of their hosts, in the order they came).
+void RemoteScheduler::RobotsAnswered(uint32_t nOrigin, const platform::HttpAnswer& a)
+{
+    RobotsFiles::Origin& o = mRobots->At(nOrigin);
+    if (a.failure == platform::HttpFailure::Timeout && o.bRunBound)
+        return; // the run is over: what waits is not checked, for the time
+    platform::HttpUrl next;
+    std::string sError;
+    if (a.failure == platform::HttpFailure::None && a.nStatus >= 300 && a.nStatus <= 399
+        && !a.sRedirect.empty() && o.nRedirects < RobotsFiles::kMaxRedirects
+        && mProbe.ParseUrl(a.sRedirect, next, sError)) {
+        ++o.nRedirects;
+        o.sAt = next.sUrl;
+        return StartRobots(nOrigin, Clock::now());
+    }
+    mRobots->Learn(nOrigin, a);
+    const std::vector<uint32_t> waiting = std::move(o.waiting);
+    o.waiting = {};
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
+        if (!mUrls[*it].bDone)
+            Again(*it, 0);
 }
 
 RemoteScheduler::Clock::duration RemoteScheduler::Left(const RemoteProgress& p,
@@ -260,6 +347,16 @@ void RemoteScheduler::NotChecked(uint32_t nUrl, std::string sReason)
 // Follows one answer.
 void RemoteScheduler::Handle(platform::HttpAnswer& a)
 {
+    if (a.nTag & kRobotsTag) {
+        const auto nOrigin = static_cast<uint32_t>(a.nTag & ~kRobotsTag);
+        const uint32_t nHost = mRobots->At(nOrigin).nHost;
+        --mHosts[nHost].nInFlight;
+        --mInFlight;
+        RobotsAnswered(nOrigin, a);
+        mFreed.push_back(nHost);
+        Activate(nHost, Clock::now());
+        return;
+    }
     const auto nUrl = static_cast<uint32_t>(a.nTag);
     const uint32_t nHost = mUrls[nUrl].nHost;
     --mHosts[nHost].nInFlight;
@@ -348,6 +445,11 @@ void RemoteScheduler::Redirect(uint32_t nUrl, const platform::HttpAnswer& a)
     }
     if (!HostNameFits(next.sHost))
         return Unreachable(nUrl, "Umleitung auf einen zu langen Rechnernamen");
+    // Where the permanent redirects at the start of the chain lead: what a page may name instead.
+    if (p.bOnlyPermanent && (a.nStatus == 301 || a.nStatus == 308))
+        p.sPermanent = next.sUrl;
+    else
+        p.bOnlyPermanent = false;
     p.chain.push_back(next.sUrl);
     p.sAt = next.sUrl;
     p.sAtOrigin = next.sOrigin;
@@ -398,5 +500,7 @@ void RemoteScheduler::Answered(uint32_t nUrl, const platform::HttpAnswer& a)
             }
         }
     }
+    if (mSettings.bNoteRedirects)
+        o.permanentTo = HideCredentials(p.sPermanent);
     Finish(nUrl, std::move(o));
 }

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+class RobotsFiles;
+
 class RemoteScheduler
 {
 public:
@@ -31,6 +33,10 @@ public:
 
     // Puts the URL at the end of its host's queue (url.nHost).
     void Enqueue(uint32_t nUrl);
+
+    // Every request waits for the robots.txt of its server and is asked only when it allows it
+    // (--robots); robots lives as long as the scheduler runs.
+    void ObeyRobots(RobotsFiles& robots) { mRobots = &robots; }
 
     // Asks until every URL enqueued has its outcome, or the run's time (nMaxTimeMs) has passed;
     // calls done(nUrl) for each URL that got its outcome from a server. What has none then is
@@ -72,6 +78,10 @@ private:
     void Redirect(uint32_t nUrl, const platform::HttpAnswer& a);
     bool RetryError(uint32_t nUrl, const platform::HttpAnswer& a);
     void Answered(uint32_t nUrl, const platform::HttpAnswer& a);
+    // --robots: the gate before a URL's request, the fetch of a robots.txt and its answer.
+    bool RobotsAllow(uint32_t nUrl, uint32_t nHost, Clock::time_point now);
+    void StartRobots(uint32_t nOrigin, Clock::time_point now);
+    void RobotsAnswered(uint32_t nOrigin, const platform::HttpAnswer& a);
 
     platform::HttpProbe& mProbe;
     const RemoteSettings& mSettings;
@@ -89,4 +99,5 @@ private:
     size_t mOpen = 0; // URLs enqueued without an outcome yet
     Clock::time_point mRunDeadline = Clock::time_point::max();
     const std::function<void(uint32_t)>* mDone = nullptr; // while Run runs
+    RobotsFiles* mRobots = nullptr; // --robots
 };

@@ -1,6 +1,7 @@
 #pragma once
 // How the remote check asks: its politeness limits, the statuses it accepts, how long it
-// waits before asking again, and how long a URL and the whole run may take.
+// waits before asking again, how long a URL and the whole run may take, and what it looks for
+// besides broken URLs.
 
 #include "remote/AcceptedStatus.h"
 
@@ -21,4 +22,19 @@ struct RemoteSettings
     // A final status from 500 to 599 that is not accepted is asked again up to this many
     // times, after nBackoffMs, then twice that, and so on.
     unsigned nRetryErrors = 0;
+
+    // What is looked for besides whether a URL answers fine, each off by default.
+    enum class Redirects {
+        Ok, // permanent redirects are fine
+        Warn, // reported as advisory findings (remote_redirect), the exit status stays
+        Error, // reported as problems
+    };
+    Redirects redirects = Redirects::Ok;
+    // Where the permanent redirects of a fine URL lead is kept with its outcome (and in the
+    // cache); on with Redirects other than Ok and for the listing of the URLs.
+    bool bNoteRedirects = false;
+    // An http URL whose https form answers fine is a finding (remote_insecure).
+    bool bRequireHttps = false;
+    // robots.txt is read once per server and obeyed: a URL it excludes is not asked.
+    bool bRobots = false;
 };

@@ -20,6 +20,8 @@ struct RemoteProgress
     std::vector<std::string> chain; // the URLs asked so far, for loops
     std::string sOrigin; // of the URL as its pages write it: the only one its credentials go to
     std::string sAtOrigin; // of sAt
+    std::string sPermanent; // where the permanent redirects at the start of the chain lead
+    bool bOnlyPermanent = true; // every redirect so far was permanent
     std::chrono::steady_clock::time_point deadline; // of the URL
     bool bRunBound = false; // the request's time is what is left of the run's, not the URL's
     bool bGet = false;
@@ -39,6 +41,7 @@ struct RemoteUrl
     uint32_t nNextInHost = kNoIndex; // the next URL in its host's queue
     bool bDone = false;
     uint32_t nOutcome = kNoIndex; // the check's index of its outcome, once done
+    uint32_t nHttps = kNoIndex; // --require-https: the URL of its https form
     std::unique_ptr<RemoteProgress> progress; // from its first request to its outcome
 
     std::string_view Asked() const { return sAsked.empty() ? sRaw : std::string_view(sAsked); }

@@ -12,6 +12,8 @@ Each server listens on a 127.x address of its own on a free port and answers by 
     /slow-chain/N/MS     after MS milliseconds, a redirect to /slow-chain/N-1/MS; N = 0: 200
     /loop/a, /loop/b     redirects to each other
     /to/HOST:PORT/PATH   a redirect to http://HOST:PORT/PATH
+    /moved/CODE/PATH     a redirect with status CODE to /PATH
+    /robots.txt          the server's robots: (status, body), 404 when it has none
     /relative            a redirect with a relative Location ("chain/0")
     /retry/CODE/SECONDS  CODE with Retry-After SECONDS the first time, 200 after that
     /busy/CODE/SECONDS   CODE with Retry-After SECONDS every time
@@ -24,7 +26,10 @@ Each server listens on a 127.x address of its own on a free port and answers by 
     /data.json           a JSON document (no HTML)
     anything else        200
 
-Every request is recorded (method, path, headers, time), and so is the largest number of
+A server made with both=True speaks TLS and plain HTTP on its one port, by the first byte a
+client sends, so that an http URL's https form reaches it too.
+
+Every request is recorded (method, path, headers, time, scheme), and so is the largest number of
 connections open at once, to the server and over all servers of a ServerSet, and of requests
 being answered at once over all servers.
 """
@@ -147,9 +152,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return not seen
 
     def answer(self):
+        scheme = "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
         with self.server.lock:
             self.server.requests.append(
-                (self.command, self.path, dict(self.headers.items()), time.monotonic())
+                (self.command, self.path, dict(self.headers.items()), time.monotonic(), scheme)
             )
         parts = self.path.split("?")[0].split("/")[1:]
         head = self.command == "HEAD"
@@ -189,6 +195,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(301, headers=[("Location", "/chain/%d" % (n - 1))])
         elif kind == "loop":
             self.reply(302, headers=[("Location", "/loop/" + ("b" if parts[1] == "a" else "a"))])
+        elif kind == "moved":
+            self.reply(int(parts[1]), headers=[("Location", "/" + "/".join(parts[2:]))])
+        elif kind == "robots.txt":
+            if self.server.robots is None:
+                self.reply(404)
+            else:
+                status, body = self.server.robots
+                self.reply(status, body.encode(), [("Content-Type", "text/plain")])
         elif kind == "to":
             self.reply(302, headers=[("Location", "http://" + "/".join(parts[1:]))])
         elif kind == "relative":
@@ -213,23 +227,42 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, address, all_connections, all_active, tls=None):
+    def __init__(self, address, all_connections, all_active, tls=None, both=False):
         super().__init__((address, 0), Handler)
+        self.robots = None
+        self.both = tls if both else None
         self.lock = threading.Lock()
         self.requests = []
         self.seen = set()
         self.connections = Counter()
         self.all_connections = all_connections
         self.all_active = all_active
-        if tls:
+        if tls and not both:
             self.socket = tls.wrap_socket(self.socket, server_side=True)
         self.thread = threading.Thread(target=self.serve_forever, daemon=True)
         self.thread.start()
-        scheme = "https" if tls else "http"
+        scheme = "https" if tls and not both else "http"
         self.base = "%s://%s:%d" % (scheme, address, self.server_address[1])
 
     def url(self, path):
         return self.base + path
+
+    def finish_request(self, request, client_address):
+        # In the connection's own thread: a client that begins with a TLS handshake gets TLS.
+        wrapped = None
+        if self.both:
+            try:
+                request.settimeout(10)
+                if request.recv(1, socket.MSG_PEEK) == b"\x16":
+                    wrapped = request = self.both.wrap_socket(request, server_side=True)
+                request.settimeout(None)
+            except (OSError, ssl.SSLError):
+                return
+        try:
+            super().finish_request(request, client_address)
+        finally:
+            if wrapped:
+                wrapped.close()
 
     def stop(self):
         self.shutdown()
@@ -244,8 +277,9 @@ class ServerSet:
         self.connections = Counter()
         self.active = Counter()  # requests being answered
 
-    def add(self, tls=None):
-        server = Server("127.0.0.%d" % (len(self.servers) + 1), self.connections, self.active, tls)
+    def add(self, tls=None, both=False):
+        server = Server("127.0.0.%d" % (len(self.servers) + 1), self.connections, self.active, tls,
+                        both)
         self.servers.append(server)
         return server
 

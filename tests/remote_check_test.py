@@ -6,6 +6,8 @@
 No other address is ever named: every URL of every page points at a server the case started.
 """
 
+import csv
+import io
 import json
 import os
 import socket
@@ -551,6 +553,197 @@ def case_retry_errors():
         times = sorted(r[3] for r in s.requests)
         gaps = [b - a for a, b in zip(times, times[1:])]
         check(len(times) == 5 and min(gaps) >= 0.15, "gaps %s" % gaps)
+
+
+def case_redirect_findings():
+    # --redirects warn|error: a fine URL behind permanent redirects (301, 308) at the start of
+    # its chain is a finding that names where they lead; a temporary redirect ends what may be
+    # named instead, and one first is no finding. warn leaves the exit status, error makes it 4;
+    # a cached run gives the same findings without asking.
+    with ServerSet() as servers:
+        a = servers.add()
+        b = servers.add()
+        moved = a.url("/moved/301/status/200")
+        twice = a.url("/moved/301/moved/308/status/200")
+        then_temporary = a.url("/moved/308/to/%s/status/204" % b.base[7:])
+        temporary = a.url("/moved/302/moved/301/status/200")
+        gone = a.url("/moved/301/status/404")
+        page("p.html", moved, twice, then_temporary, temporary, a.url("/status/200"), moved + "#x")
+        page("q.html", gone)
+        run_json("--check", "--remote", "p.html", expect=0)
+        problems = run_json("--check", "--remote", "--redirects", "warn", "p.html", expect=0)
+        finding = lambda target, path, final: {"page": "p.html", "target": target, "path": path,
+                                               "problem": "remote_redirect", "final": final}
+        expected = [finding(moved, moved, a.url("/status/200")),
+                    finding(twice, twice, a.url("/status/200")),
+                    finding(then_temporary, then_temporary, a.url("/to/%s/status/204" % b.base[7:])),
+                    finding(moved + "#x", moved, a.url("/status/200"))]
+        check(problems == expected, "warn %s" % problems)
+        # Behind the redirects a broken target is reported as one, and nothing else.
+        problems = run_json("--check", "--remote", "--redirects", "warn", "q.html", expect=4)
+        check([p["problem"] for p in problems] == ["remote_broken"], "broken %s" % problems)
+        rc, out, err = run("--check", "--remote", "--redirects", "warn", "p.html", expect=0)
+        check(out[0] == "p.html:1:10: Ziel leitet dauerhaft weiter: %s (%s -> %s)"
+              % (moved, moved, a.url("/status/200")), "text %s" % out)
+        check(err.rstrip().endswith(", 4 dauerhaft weitergeleitet"), "closing line %s" % err)
+        check(run_json("--check", "--remote", "--redirects", "error", "p.html", expect=4) == expected,
+              "error")
+        for level in ["warn", "error"]:
+            rc, out, err = run("--check", "--remote", "--redirects", level, "--format", "sarif",
+                               "p.html", expect=0 if level == "warn" else 4)
+            log = json.loads("\n".join(out))
+            rules = [r["id"] for r in log["runs"][0]["tool"]["driver"]["rules"]]
+            results = log["runs"][0]["results"]
+            check(rules[-2:] == ["remote_not_checked", "remote_redirect"], "rules %s" % rules)
+            check({(r["ruleId"], r["level"]) for r in results}
+                  == {("remote_redirect", "warning" if level == "warn" else "error")}
+                  and results[0]["properties"]["final"] == a.url("/status/200"),
+                  "results %s" % results)
+        run("--check", "--remote", "--redirects", "sometimes", "p.html", expect=2)
+        # A cache written without the option knows nothing of the redirects: the next run that
+        # looks for them asks again, and the one after that asks nothing.
+        cache = os.path.join(WORK, "cache", "remote.txt")
+        os.makedirs(os.path.dirname(cache), 0o700, exist_ok=True)
+        run_json("--check", "--remote", "--cache", cache, "p.html", expect=0)
+        n = len(servers.requests())
+        check(run_json("--check", "--remote", "--redirects", "warn", "--cache", cache, "p.html",
+                       expect=0) == expected and len(servers.requests()) > n, "after a plain cache")
+        n = len(servers.requests())
+        check(run_json("--check", "--remote", "--redirects", "warn", "--cache", cache, "p.html",
+                       expect=0) == expected and len(servers.requests()) == n,
+              "cached run asked %s" % s_requests(servers)[n:])
+        with open(cache) as f:
+            kept = f.read()
+        check("\t>%s\n" % a.url("/status/200") in kept, "cache %s" % kept)
+
+
+def case_require_https():
+    # --require-https: an http URL whose https form answers fine is a finding that names it;
+    # each https form is asked once, however many places and spellings lead to it.
+    cert, key = make_certificate(WORK)
+    with ServerSet() as servers:
+        both = servers.add(tls=tls_context(cert, key), both=True)
+        plain = servers.add()
+        fine = both.url("/status/200")
+        secure = fine.replace("http://", "https://")
+        gone = both.url("/status/404")
+        page("p.html", fine, gone, plain.url("/status/200"), fine + "#x")
+        page("q.html", fine.replace("http://", "HTTP://"))
+        problems = run_json("--check", "--remote", "--require-https", "--cacert", cert, "p.html",
+                            "q.html", expect=4)
+        insecure = lambda page, target: {"page": page, "target": target, "path": fine,
+                                         "problem": "remote_insecure", "https": secure}
+        check(problems == [insecure("p.html", fine),
+                           {"page": "p.html", "target": gone, "path": gone,
+                            "problem": "remote_broken", "status": 404},
+                           insecure("p.html", fine + "#x"),
+                           insecure("q.html", fine.replace("http://", "HTTP://"))],
+              "problems %s" % problems)
+        over_tls = sorted(r[1] for r in both.requests if r[4] == "https")
+        check(over_tls == ["/status/200", "/status/404"], "asked over TLS %s" % over_tls)
+        rc, out, err = run("--check", "--remote", "--require-https", "--cacert", cert, "q.html",
+                           expect=4)
+        check(out == ["q.html:1:10: Ziel auch über https erreichbar: %s (%s -> %s)"
+                      % (fine.replace("http://", "HTTP://"), fine, secure)], "text %s" % out)
+        check(err.rstrip().endswith(", 1 auch über https erreichbar"), "closing line %s" % err)
+        # Without the option no https form is asked.
+        n = len([r for r in both.requests if r[4] == "https"])
+        run_json("--check", "--remote", "--cacert", cert, "q.html", expect=0)
+        check(len([r for r in both.requests if r[4] == "https"]) == n, "asked without the option")
+
+
+def case_robots():
+    # --robots: each server's robots.txt is fetched once and obeyed, the group of the program
+    # over that of "*"; a URL it excludes, also as a redirect's target, is never asked and is
+    # reported not checked; 5xx excludes the whole server, 4xx none of it.
+    with ServerSet() as servers:
+        a = servers.add()
+        down = servers.add()
+        none = servers.add()
+        a.robots = (200, "User-agent: *\nDisallow: /\n\n"
+                         "User-agent: linzor-report\nDisallow: /status/\nAllow: /status/204\n")
+        down.robots = (503, "")
+        page("p.html", a.url("/page.html"), a.url("/status/404"), a.url("/status/204"),
+             a.url("/moved/301/status/410"), down.url("/status/200"), none.url("/status/404"))
+        page("q.html", *[a.url("/status/404?n=%d" % i) for i in range(5)])
+        cache = os.path.join(WORK, "cache", "remote.txt")
+        os.makedirs(os.path.dirname(cache), 0o700, exist_ok=True)
+        problems = run_json("--check", "--remote", "--robots", "--cache", cache, "p.html", "q.html",
+                            expect=4)
+        got = [(p["target"], p["problem"], p.get("reason", p.get("status"))) for p in problems]
+        excluded = "durch robots.txt ausgeschlossen"
+        check(got == [(a.url("/status/404"), "remote_not_checked", excluded),
+                      (a.url("/moved/301/status/410"), "remote_not_checked", excluded),
+                      (down.url("/status/200"), "remote_not_checked",
+                       excluded + " (robots.txt: Status 503)"),
+                      (none.url("/status/404"), "remote_broken", 404)]
+              + [(a.url("/status/404?n=%d" % i), "remote_not_checked", excluded) for i in range(5)],
+              "problems %s" % got)
+        for server in [a, down, none]:
+            check(asked(servers, "/robots.txt") == {"GET": 3}, "robots asked %s" % s_requests(servers))
+        check(sorted(r[1] for r in a.requests) == ["/moved/301/status/410", "/page.html",
+                                                   "/robots.txt", "/status/204"],
+              "asked of a %s" % [r[1] for r in a.requests])
+        check([r[1] for r in down.requests] == ["/robots.txt"], "asked of down")
+        # Kept in the cache: the next run fetches again only the file of the server that failed.
+        since = time.monotonic()
+        page("r.html", a.url("/status/500"), down.url("/status/201"), none.url("/status/202"))
+        run_json("--check", "--remote", "--robots", "--cache", cache, "r.html", expect=4)
+        later = sorted((s.base, r[1]) for s in servers.servers for r in s.requests if r[3] >= since)
+        check(later == sorted([(down.base, "/robots.txt"), (none.base, "/status/202")]),
+              "second run asked %s" % later)
+        # A URL's time begins with its own first request, not while it waits for the file with
+        # the others of its server.
+        page("s.html", *[none.url("/slow/400?n=%d" % i) for i in range(8)])
+        problems = run_json("--check", "--remote", "--robots", "--timeout", "1", "s.html", expect=0)
+        check(problems == [], "waited %s" % problems)
+        # Without --robots no robots.txt is asked for.
+        since = time.monotonic()
+        run_json("--check", "--remote", "r.html", expect=4)
+        check([r[1] for r in servers.requests() if r[3] >= since] == ["/status/500", "/status/201",
+                                                                      "/status/202"],
+              "robots without --robots")
+
+
+def case_list_remote():
+    # --list-remote FILE: every distinct URL once with what it came to, as CSV, credentials
+    # hidden, the file replaced whole; a file that cannot be written is known before anything
+    # is asked.
+    with ServerSet() as servers:
+        s = servers.add()
+        with_user = s.base.replace("http://", "http://user:secret@")
+        page("p.html", s.url("/status/404"), s.url("/status/200"), s.url("/moved/308/status/200"),
+             with_user + "/status/200", s.url("/loop/a"), s.url("/status/404#x"), "http://[zz/x")
+        listing = os.path.join(WORK, "remote.csv")
+        with open(listing, "w") as f:
+            f.write("an older listing, longer than the new one\n" * 100)
+        run("--check", "--remote", "--list-remote", listing, "p.html", expect=4)
+        with open(listing, "rb") as f:
+            data = f.read()
+        check(b"secret" not in data and b"older" not in data, "listing %s" % data)
+        rows = list(csv.reader(io.StringIO(data.decode("utf-8"), newline="")))
+        check(data.startswith(b"url,result,status,final,reason\r\n")
+              and data.count(b"\r\n") == len(rows), "line ends %s" % data)
+        check(rows[:6] == [["url", "result", "status", "final", "reason"],
+                           [s.url("/status/404"), "broken", "404", "", ""],
+                           [s.url("/status/200"), "fine", "200", "", ""],
+                           [s.url("/moved/308/status/200"), "fine", "200", s.url("/status/200"), ""],
+                           [s.base.replace("http://", "http://user:***@") + "/status/200", "fine",
+                            "200", "", ""],
+                           [s.url("/loop/a"), "redirect_loop", "", "",
+                            "Umleitung zurück auf " + s.url("/loop/a")]]
+              and len(rows) == 7 and rows[6][1] == "unreachable"
+              and rows[6][4].startswith("URL ungültig"), "rows %s" % rows)
+        # A folder is no file to list into: exit 3, nothing asked, the old listing kept.
+        n = len(s.requests)
+        rc, out, err = run("--check", "--remote", "--list-remote", WORK, "p.html", expect=3)
+        check(len(s.requests) == n and "Liste der entfernten Verweise" in err, "folder: %s" % err)
+        # A site without remote links lists none.
+        page("local.html", "p.html")
+        run("--check", "--remote", "--list-remote", listing, "local.html", expect=0)
+        with open(listing, "rb") as f:
+            check(f.read() == b"url,result,status,final,reason\r\n", "empty listing")
+        run("--check", "--list-remote", listing, "p.html", expect=2)
 
 
 CASES = {name[len("case_"):].replace("_", "-"): f for name, f in globals().items()
