@@ -9,6 +9,7 @@
 // line (text after " -- " is the reason; lines starting with "#" are comments), and the exit
 // status is 0 exactly when the cases failed are those. Without it, 0 when all pass.
 
+#include "tests/KnownFailures.h"
 #include "text/HtmlTokenizer.h"
 #include "text/Utf8Encoding.h"
 
@@ -172,20 +173,8 @@ int main(int argc, char** argv)
     std::set<std::string> known;
     bool bKnown = false;
     int nFirst = 1;
-    if (argc > 2 && std::string(argv[1]) == "--known") {
-        bKnown = true;
-        nFirst = 3;
-        std::ifstream list(argv[2]);
-        if (!list) {
-            std::cerr << "cannot read " << argv[2] << "\n";
-            return 2;
-        }
-        for (std::string sLine; std::getline(list, sLine);) {
-            if (sLine.empty() || sLine[0] == '#')
-                continue;
-            known.insert(sLine.substr(0, sLine.find(" -- ")));
-        }
-    }
+    if (!testing_support::ReadKnownFailures(argc, argv, known, bKnown, nFirst))
+        return 2;
     size_t nPassed = 0, nFailed = 0;
     std::set<std::string> failed;
     for (int a = nFirst; a < argc; ++a) {

@@ -23,6 +23,7 @@
 #include "url/Url.h"
 #include "url/Utf8Repair.h"
 
+#include "tests/KnownFailures.h"
 #include "text/PercentDecoding.h"
 
 #include <nlohmann/json.hpp>
@@ -217,20 +218,8 @@ int main(int argc, char** argv)
     Run run;
     bool bKnown = false;
     int nFirst = 1;
-    if (argc > 2 && std::string(argv[1]) == "--known") {
-        bKnown = true;
-        nFirst = 3;
-        std::ifstream list(argv[2]);
-        if (!list) {
-            std::cerr << "cannot read " << argv[2] << "\n";
-            return 2;
-        }
-        for (std::string sLine; std::getline(list, sLine);) {
-            if (sLine.empty() || sLine[0] == '#')
-                continue;
-            run.known.insert(sLine.substr(0, sLine.find(" -- ")));
-        }
-    }
+    if (!testing_support::ReadKnownFailures(argc, argv, run.known, bKnown, nFirst))
+        return 2;
     if (nFirst >= argc) {
         std::cerr << "usage: wpt_url [--known FILE] DATA_FILE...\n";
         return 2;
