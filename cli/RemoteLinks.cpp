@@ -129,6 +129,7 @@ int CommandRemoteCheck::Ask(const std::function<void(const CheckProblem&)>& repo
     http.nRequestsPerSecond = mOptions.nRatePerServer;
     http.sUserAgent = mOptions.sUserAgent.empty() ? UserAgent() : mOptions.sUserAgent;
     http.headers = mOptions.headers;
+    http.hostHeaders = mOptions.hostHeaders;
     http.sCaFile = mOptions.sCaCert;
     http.bInsecure = mOptions.bInsecure;
     std::unique_ptr<platform::HttpProbe> probe;

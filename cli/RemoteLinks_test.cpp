@@ -104,7 +104,7 @@ TEST(ReportOptions, TheRemoteChecksLimitsRetriesAndHeaders)
     } cases[] = {
         { { "--check", "--remote", "--max-time", "0.5", "--rate", "3", "--retry-errors", "2",
             "--header", "X-Token: a:b", "--header", "Accept:", "--user-agent", "probe/1",
-            "--insecure", "p.html" },
+            "--header", "*.example.org=X-B: c=d", "--insecure", "p.html" },
           nullptr },
         { { "--check", "--max-time", "5", "p.html" },
           "die Optionen der Abfrage entfernter Verweise gelten nur mit --remote" },
@@ -119,14 +119,20 @@ TEST(ReportOptions, TheRemoteChecksLimitsRetriesAndHeaders)
         { { "--check", "--remote", "--retry-errors", "11", "p.html" },
           "--retry-errors braucht eine Zahl von 0 bis 10, nicht 11" },
         { { "--check", "--remote", "--header", "X Y: 1", "p.html" },
-          "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), nicht "
+          "--header braucht [RECHNER=]NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), "
+          "nicht "
           "X Y: 1" },
         { { "--check", "--remote", "--header", "X-A", "p.html" },
-          "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), nicht "
+          "--header braucht [RECHNER=]NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), "
+          "nicht "
           "X-A" },
         { { "--check", "--remote", "--header", "X-A: 1\r\nHost: h", "p.html" },
-          "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), nicht "
+          "--header braucht [RECHNER=]NAME:WERT (NAME ohne Leerzeichen, WERT ohne Steuerzeichen), "
+          "nicht "
           "X-A: 1\r\nHost: h" },
+        { { "--check", "--remote", "--header", "=X-A: 1", "p.html" },
+          "--header braucht [RECHNER=]NAME:WERT (NAME ohne Leerzeichen, WERT ohne "
+          "Steuerzeichen), nicht =X-A: 1" },
         { { "--check", "--remote", "--user-agent", "", "p.html" },
           "--user-agent braucht einen Text ohne Steuerzeichen" },
     };
@@ -148,6 +154,10 @@ TEST(ReportOptions, TheRemoteChecksLimitsRetriesAndHeaders)
     EXPECT_EQ(options.nRatePerServer, 3u);
     EXPECT_EQ(options.nRetryErrors, 2u);
     EXPECT_EQ(options.headers, (std::vector<std::string> { "X-Token: a:b", "Accept:" }));
+    // A "=" after the first ":" is the value's: only one before it ends a host pattern.
+    EXPECT_EQ(
+        options.hostHeaders,
+        (std::vector<std::pair<std::string, std::string>> { { "*.example.org", "X-B: c=d" } }));
     EXPECT_EQ(options.sUserAgent, "probe/1");
     EXPECT_TRUE(options.bInsecure);
     ReportOptions defaults;

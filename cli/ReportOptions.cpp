@@ -401,14 +401,23 @@ struct RemoteLimitOptions
             sError = "--retry-errors braucht eine Zahl von 0 bis 10, nicht " + sRetry;
             return false;
         }
-        for (const std::string& sHeader : headers) {
-            if (!IsHeader(sHeader)) {
-                sError = "--header braucht NAME:WERT (NAME ohne Leerzeichen, WERT ohne "
+        for (const std::string& sGiven : headers) {
+            // HOST=NAME:VALUE: a header for the hosts the pattern matches. A header's name holds
+            // no "=" (it is no token character), so one before the first ":" ends a pattern.
+            const size_t nEquals = sGiven.find('=');
+            const bool bForHosts = nEquals != std::string::npos && nEquals < sGiven.find(':');
+            const std::string sHeader = bForHosts ? sGiven.substr(nEquals + 1) : sGiven;
+            if (!IsHeader(sHeader)
+                || (bForHosts && (nEquals == 0 || HasControl(sGiven.substr(0, nEquals))))) {
+                sError = "--header braucht [RECHNER=]NAME:WERT (NAME ohne Leerzeichen, WERT ohne "
                          "Steuerzeichen), nicht "
-                    + sHeader;
+                    + sGiven;
                 return false;
             }
-            options.headers.push_back(sHeader);
+            if (bForHosts)
+                options.hostHeaders.emplace_back(sGiven.substr(0, nEquals), sHeader);
+            else
+                options.headers.push_back(sHeader);
         }
         if (!userAgent.empty() && (options.sUserAgent.empty() || HasControl(options.sUserAgent))) {
             sError = "--user-agent braucht einen Text ohne Steuerzeichen";
@@ -506,8 +515,11 @@ std::string HelpText()
            "  --rate N             höchstens N Anfragen je Sekunde an einen Server\n"
            "  --retry-errors N     Status 500 bis 599 bis zu N-mal neu abfragen, nach 1, 2,\n"
            "                       4 ... Sekunden (Vorgabe: 0)\n"
-           "  --header NAME:WERT   die Kopfzeile mit jeder Anfrage senden (mehrfach möglich;\n"
-           "                       Authorization und Cookie nur an den Ursprung der URL)\n"
+           "  --header [RECHNER=]NAME:WERT\n"
+           "                       die Kopfzeile mit jeder Anfrage senden, mit RECHNER nur\n"
+           "                       an Rechner, deren Name das Muster trifft (mehrfach\n"
+           "                       möglich; Authorization und Cookie nur an den Ursprung\n"
+           "                       der URL)\n"
            "  --user-agent TEXT    der User-Agent der Anfragen statt \"linzor-report/VERSION\"\n"
            "  --insecure           Zertifikate und Namen der TLS-Server nicht prüfen\n"
            "  --redirects ok|warn|error\n"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ReportOptions
@@ -47,6 +48,8 @@ struct ReportOptions
     unsigned nRatePerServer = 0; // --rate: requests per second and server; 0 for no limit
     unsigned nRetryErrors = 0; // --retry-errors
     std::vector<std::string> headers; // --header, each NAME:VALUE as given
+    // --header HOST=NAME:VALUE: the host pattern and the header
+    std::vector<std::pair<std::string, std::string>> hostHeaders;
     std::string sUserAgent; // --user-agent: empty for the program's own
     bool bInsecure = false; // --insecure
     enum class Redirects { Ok, Warn, Error };

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,9 @@ struct HttpSettings
     // Sent with every request, each "Name: value". Authorization and Cookie are sent only with
     // requests whose bOwnOrigin is true, as the credentials of a URL are.
     std::vector<std::string> headers;
+    // Sent only to the hosts whose name matches the pattern (a shell pattern, any case), under
+    // the same rule for Authorization and Cookie: each the pattern and "Name: value".
+    std::vector<std::pair<std::string, std::string>> hostHeaders;
     std::string sCaFile; // certificates to trust instead of the system's; empty for those
     bool bInsecure = false; // certificates and names of TLS servers are not verified
     size_t nMaxBody = size_t(8) << 20; // a GET's body is kept up to this many bytes

@@ -1,5 +1,6 @@
 #include "platform/HttpProbe.h"
 
+#include "platform/DirectoryWalk.h"
 #include "platform/HttpProbeCurlApi.h"
 #include "platform/HttpProbeFailure.h"
 #include "platform/HttpProbeResolver.h"
@@ -190,8 +191,11 @@ public:
         for (CURL* e : mSpare)
             mApi.curl_easy_cleanup(e);
         mApi.curl_multi_cleanup(mMulti); // closes the connections: the servers are still here
-        for (Name& n : mNames)
+        for (Name& n : mNames) {
             mApi.curl_slist_free_all(n.pin);
+            mApi.curl_slist_free_all(n.ownHeaders);
+            mApi.curl_slist_free_all(n.otherHeaders);
+        }
         mApi.curl_slist_free_all(mOwnHeaders);
         mApi.curl_slist_free_all(mOtherHeaders);
     }
@@ -218,6 +222,8 @@ public:
         if (nName >= mNames.size())
             mNames.resize(nName + 1);
         t->nName = nName;
+        if (!mSettings.hostHeaders.empty() && !mNames[nName].bHeaders)
+            MakeHostHeaders(mNames[nName], sHost);
         const uint64_t nId = t->nId;
         mDeadlines.emplace(t->deadline, nId);
         mTransfers.emplace(nId, std::move(t));
@@ -305,10 +311,32 @@ private:
         enum class State { New, Resolving, Ready, Failed };
         State state = State::New;
         curl_slist* pin = nullptr; // the addresses resolved, for the library to use
+        // The headers of requests to this host, when some are sent to matching hosts only: to
+        // its own origin and to others (made at its first request).
+        bool bHeaders = false;
+        curl_slist* ownHeaders = nullptr;
+        curl_slist* otherHeaders = nullptr;
         std::vector<uint64_t> waiting; // requests started while it is resolved
         int nError = 0;
         std::string sError;
     };
+
+    // The header lists of requests to sHost: every header for all hosts, and those for the hosts
+    // whose pattern sHost matches.
+    void MakeHostHeaders(Name& n, const std::string& sHost)
+    {
+        n.bHeaders = true;
+        auto add = [&](const std::string& sHeader) {
+            n.ownHeaders = mApi.curl_slist_append(n.ownHeaders, sHeader.c_str());
+            if (!IsCredentialHeader(sHeader))
+                n.otherHeaders = mApi.curl_slist_append(n.otherHeaders, sHeader.c_str());
+        };
+        for (const std::string& sHeader : mSettings.headers)
+            add(sHeader);
+        for (const auto& [sPattern, sHeader] : mSettings.hostHeaders)
+            if (MatchesPattern(sPattern, sHost))
+                add(sHeader);
+    }
 
     // A part of a parsed URL, empty when it has none.
     std::string Part(CURLU* u, CURLUPart part, unsigned nFlags)
@@ -484,7 +512,10 @@ private:
         // A name still being resolved by the library when the run ends is not waited for.
         mApi.curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         mApi.curl_easy_setopt(e, CURLOPT_USERAGENT, mSettings.sUserAgent.c_str());
-        curl_slist* headers = t.request.bOwnOrigin ? mOwnHeaders : mOtherHeaders;
+        const Name& name = mNames[t.nName];
+        curl_slist* headers = !name.bHeaders ? (t.request.bOwnOrigin ? mOwnHeaders : mOtherHeaders)
+            : t.request.bOwnOrigin           ? name.ownHeaders
+                                             : name.otherHeaders;
         if (headers)
             mApi.curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
         if (!mSettings.sCaFile.empty())

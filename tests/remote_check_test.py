@@ -473,14 +473,15 @@ def case_credentials():
               "other origin got %s" % b.requests)
         n = len(b.requests)
         run("--check", "--remote", "--header", "Authorization: Bearer secret", "--header",
-            "Cookie: c=secret", "--header", "X-Seen: 1", "--user-agent", "probe/1", "p.html",
-            expect=4)
+            "Cookie: c=secret", "--header", "X-Seen: 1", "--user-agent", "probe/1",
+            "--header", "127.0.0.2=X-Only-B: b", "p.html", expect=4)
         for r in a.requests[-5:-1]:
-            check(r[2].get("Authorization") == "Bearer secret" and r[2].get("Cookie") == "c=secret",
-                  "A's headers %s" % r[2])
+            check(r[2].get("Authorization") == "Bearer secret" and r[2].get("Cookie") == "c=secret"
+                  and "X-Only-B" not in r[2], "A's headers %s" % r[2])
         for r in b.requests[n:]:
             check("Authorization" not in r[2] and "Cookie" not in r[2] and r[2].get("X-Seen") == "1"
-                  and r[2].get("User-Agent") == "probe/1", "B's headers %s" % r[2])
+                  and r[2].get("User-Agent") == "probe/1" and r[2].get("X-Only-B") == "b",
+                  "B's headers %s" % r[2])
 
 
 def case_server_names():
