@@ -26,6 +26,9 @@ struct CheckProblem
     std::string sPage; // the page naming the target, as given or found
     int64_t nLine = 0; // 1-based line of the attribute value or CSS text naming it
     int64_t nColumn = 0; // 1-based column: characters of the page's text, bytes when not UTF-8
+    // Where the reference's text ends: the line and the column just past it; 0 when not known.
+    int64_t nEndLine = 0;
+    int64_t nEndColumn = 0;
     std::string sTarget; // the reference as the page writes it
     std::string sPath; // where it was looked for: a local path, or the absolute URL asked for
     ProblemKind kind = ProblemKind::MissingFile;
@@ -49,4 +52,6 @@ struct RemoteReference
     int64_t nColumn = 0;
     std::string sTarget; // as written
     std::string sUrl; // absolute, resolved against the page's base; its fragment kept
+    int64_t nEndLine = 0; // as in CheckProblem
+    int64_t nEndColumn = 0;
 };

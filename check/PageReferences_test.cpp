@@ -171,32 +171,33 @@ TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
         "abcdefghijk",
         "\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\n\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4", // not UTF-8
     };
-    for (const std::string& s : texts) {
-        const bool bUtf8 = IsValidUtf8(s);
-        int64_t nWantLine = 1, nWantColumn = 1;
-        TextPosition position(s);
-        for (size_t i = 0; i <= s.size(); ++i) {
-            int64_t nLine, nColumn;
-            position.At(i, nLine, nColumn);
-            EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn))
-                << "offset " << i << " of " << s;
-            if (i == s.size())
-                break;
-            const char c = s[i];
-            if (c == '\n' || (c == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) {
-                ++nWantLine;
-                nWantColumn = 1;
-            } else if (!bUtf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-                ++nWantColumn;
+    for (const ColumnUnit unit : { ColumnUnit::Characters, ColumnUnit::Bytes })
+        for (const std::string& s : texts) {
+            const bool bCharacters = unit == ColumnUnit::Characters && IsValidUtf8(s);
+            int64_t nWantLine = 1, nWantColumn = 1;
+            TextPosition position(s, unit);
+            for (size_t i = 0; i <= s.size(); ++i) {
+                int64_t nLine, nColumn;
+                position.At(i, nLine, nColumn);
+                EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn))
+                    << "offset " << i << " of " << s;
+                if (i == s.size())
+                    break;
+                const char c = s[i];
+                if (c == '\n' || (c == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) {
+                    ++nWantLine;
+                    nWantColumn = 1;
+                } else if (!bCharacters || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                    ++nWantColumn;
+                }
             }
+            // Asked for far offsets first, then each one again.
+            TextPosition jumps(s, unit);
+            int64_t nLine, nColumn, nLine2, nColumn2;
+            jumps.At(s.size(), nLine, nColumn);
+            position.At(s.size(), nLine2, nColumn2);
+            EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nLine2, nColumn2)) << s;
         }
-        // Asked for far offsets first, then each one again.
-        TextPosition jumps(s);
-        int64_t nLine, nColumn, nLine2, nColumn2;
-        jumps.At(s.size(), nLine, nColumn);
-        position.At(s.size(), nLine2, nColumn2);
-        EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nLine2, nColumn2)) << s;
-    }
 }
 
 // A question further up walks back from where the last one ended: for every pair of offsets, the
@@ -205,24 +206,26 @@ TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
 TEST(TextPosition, AQuestionFurtherUpGivesWhatAFreshPositionGives)
 {
     const std::string texts[] = {
-        "ab\r\ncd\ref\n\ngh",
-        "\xC3\xA4b\n\xE2\x82\xAC\r\n\xF0\x9F\x98\x80x\ry",
+        "ab\r\ncd\ref\n\ngh", "\xC3\xA4b\n\xE2\x82\xAC\r\n\xF0\x9F\x98\x80x\ry",
         "\xE4\xE4\n\xE4\r\xE4", // not UTF-8: bytes
     };
-    for (const std::string& s : texts)
-        for (size_t a = 0; a <= s.size(); ++a)
-            for (size_t b = 0; b <= a; ++b) {
-                TextPosition walked(s), fresh(s);
-                int64_t nLine, nColumn, nWantLine, nWantColumn;
-                walked.At(a, nLine, nColumn);
-                walked.At(b, nLine, nColumn);
-                fresh.At(b, nWantLine, nWantColumn);
-                EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn))
-                    << "from " << a << " to " << b << " of " << s;
-                walked.At(a, nLine, nColumn); // and forward again from there
-                fresh.At(a, nWantLine, nWantColumn);
-                EXPECT_EQ(std::make_pair(nLine, nColumn), std::make_pair(nWantLine, nWantColumn));
-            }
+    for (const ColumnUnit unit : { ColumnUnit::Characters, ColumnUnit::Bytes })
+        for (const std::string& s : texts)
+            for (size_t a = 0; a <= s.size(); ++a)
+                for (size_t b = 0; b <= a; ++b) {
+                    TextPosition walked(s, unit), fresh(s, unit);
+                    int64_t nLine, nColumn, nWantLine, nWantColumn;
+                    walked.At(a, nLine, nColumn);
+                    walked.At(b, nLine, nColumn);
+                    fresh.At(b, nWantLine, nWantColumn);
+                    EXPECT_EQ(std::make_pair(nLine, nColumn),
+                              std::make_pair(nWantLine, nWantColumn))
+                        << "from " << a << " to " << b << " of " << s;
+                    walked.At(a, nLine, nColumn); // and forward again from there
+                    fresh.At(a, nWantLine, nWantColumn);
+                    EXPECT_EQ(std::make_pair(nLine, nColumn),
+                              std::make_pair(nWantLine, nWantColumn));
+                }
 }
 
 } // namespace

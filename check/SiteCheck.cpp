@@ -6,6 +6,7 @@
 #include "check/KindCache.h"
 #include "check/PagePlace.h"
 #include "check/PageReferences.h"
+#include "check/ReferenceExtent.h"
 #include "check/ReferenceResolution.h"
 #include "check/TargetIds.h"
 #include "check/TextPosition.h"
@@ -51,7 +52,7 @@ struct SiteCheck::ReferenceRun
     {
         CheckProblem& p = problems.emplace_back();
         p.sPage = sPage;
-        position.At(ref.nOffset, p.nLine, p.nColumn);
+        Place(ref, p.nLine, p.nColumn, p.nEndLine, p.nEndColumn);
         p.sTarget = ref.sTarget;
         p.sPath = sPath;
         p.kind = kind;
@@ -62,8 +63,17 @@ struct SiteCheck::ReferenceRun
     void Remote(const PageReference& ref, const ResolvedReference& r)
     {
         RemoteReference remoteRef { sPage, 0, 0, ref.sTarget, r.sUrl };
-        position.At(ref.nOffset, remoteRef.nLine, remoteRef.nColumn);
+        Place(ref, remoteRef.nLine, remoteRef.nColumn, remoteRef.nEndLine, remoteRef.nEndColumn);
         remote.push_back(std::move(remoteRef));
+    }
+
+    // Where the reference's text begins and, when known, ends.
+    void Place(const PageReference& ref, int64_t& nLine, int64_t& nColumn, int64_t& nEndLine,
+               int64_t& nEndColumn)
+    {
+        position.At(ref.nOffset, nLine, nColumn);
+        if (const std::optional<size_t> nEnd = extents.EndOf(ref))
+            position.At(*nEnd, nEndLine, nEndColumn);
     }
 
     const std::string& sPage;
@@ -72,6 +82,7 @@ struct SiteCheck::ReferenceRun
     const std::string& sOwnPath; // the path that references to the page itself resolve to
     const PageFacts& facts;
     TextPosition position;
+    ReferenceExtents extents;
     std::vector<RemoteReference>& remote;
     std::vector<CheckProblem> problems {};
     std::vector<std::string> linked {}; // the targets, for the orphans
@@ -156,7 +167,8 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                        .sRoot = sRoot,
                        .sOwnPath = sOwnPath,
                        .facts = facts,
-                       .position = TextPosition(sContent),
+                       .position = TextPosition(sContent, mOptions.columns),
+                       .extents = ReferenceExtents(sContent),
                        .remote = out.remote,
                        .nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size()) };
     for (const PageReference& ref : facts.references)

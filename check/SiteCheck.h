@@ -15,6 +15,7 @@
 #include "check/ProblemStream.h"
 #include "check/ProblemWriter.h"
 #include "check/ReadWhole.h"
+#include "check/TextPosition.h"
 #include "platform/PageFiles.h"
 #include "platform/RealPath.h"
 #include "text/ExtendedRegex.h"
@@ -59,6 +60,7 @@ struct SiteCheckOptions
     std::vector<std::string> indexFiles; // a folder target must hold one of them; empty: any
     bool bFragments = true;
     bool bOrphans = false;
+    ColumnUnit columns = ColumnUnit::Characters; // what the problems' columns count
     RemoteChecker* remote = nullptr; // --remote; nullptr without
 };
 

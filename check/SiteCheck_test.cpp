@@ -235,3 +235,57 @@ TEST(SiteCheck, AHandedInPageLargerThanTheCheckReadsIsNotChecked)
 }
 
 } // namespace
+
+namespace {
+
+// Writes where each problem begins and ends: "LINE:COLUMN-ENDLINE:ENDCOLUMN".
+class RegionWriter final : public ProblemWriter
+{
+public:
+    bool Begin(platform::ByteSink&) const override { return true; }
+    bool Problem(const CheckProblem& p, platform::ByteSink& sink) const override
+    {
+        return sink.Write(std::to_string(p.nLine) + ":" + std::to_string(p.nColumn) + "-"
+                          + std::to_string(p.nEndLine) + ":" + std::to_string(p.nEndColumn) + "\n");
+    }
+    bool End(platform::ByteSink&) const override { return true; }
+};
+
+} // namespace
+
+// A problem's region covers the reference as the page writes it: its bytes when they are the
+// target, the quoted value when character references spell it, and no end when neither tells.
+// Columns count characters, or bytes when asked.
+TEST(SiteCheck, AProblemsRegionEndsWhereItsReferenceEnds)
+{
+    struct Case
+    {
+        const char* sPage;
+        const char* sCharacters;
+        const char* sBytes;
+    } cases[] = {
+        { "<a href=\"gone.html\">", "1:10-1:19\n", "1:10-1:19\n" },
+        { "<p>\xC3\xA4</p><a href=\"g\xC3\xB6n.html\">", "1:18-1:26\n", "1:19-1:28\n" },
+        { "<a href=\"g&amp;o.html\">", "1:10-1:22\n", "1:10-1:22\n" },
+        { "<a href='g&amp;o.html'>", "1:10-1:22\n", "1:10-1:22\n" },
+        { "<a href=g&amp;o.html>", "1:9-0:0\n", "1:9-0:0\n" },
+        { "<a href=\"a\nb.html\">", "1:10-2:7\n", "1:10-2:7\n" },
+        { "<p style=\"b:url(x.png);c:url(&#121;.png)\">", "1:11-1:41\n1:11-1:41\n",
+          "1:11-1:41\n1:11-1:41\n" },
+        { "<img srcset=\"a.png 1x, b.png 2x\">", "1:14-1:19\n1:24-1:29\n",
+          "1:14-1:19\n1:24-1:29\n" },
+    };
+    const RegionWriter writer;
+    for (const Case& c : cases)
+        for (const ColumnUnit unit : { ColumnUnit::Characters, ColumnUnit::Bytes }) {
+            MemoryDir dir;
+            dir.Write("p.html", c.sPage);
+            const std::vector<PageJob> pages = { Job(dir, "p.html") };
+            SiteCheckOptions options;
+            options.columns = unit;
+            SiteCheck check(dir.Disk(), dir.Disk(), writer, std::move(options), pages);
+            EXPECT_EQ(check.CheckPage(pages[0]).sOut,
+                      unit == ColumnUnit::Bytes ? c.sBytes : c.sCharacters)
+                << c.sPage;
+        }
+}

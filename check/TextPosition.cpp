@@ -29,7 +29,7 @@ int CharacterStarts(uint64_t w)
 
 } // namespace
 
-TextPosition::TextPosition(std::string_view sText) : mText(sText) { }
+TextPosition::TextPosition(std::string_view sText, ColumnUnit unit) : mText(sText), mUnit(unit) { }
 
 bool TextPosition::EndsLine(size_t nPos) const
 {
@@ -63,6 +63,7 @@ void TextPosition::Back(size_t nOffset, bool bUtf8)
             --nStart;
         mLine -= nBreaks;
         mCharacters = static_cast<int64_t>(Characters(nStart, nOffset, bUtf8));
+        mLineStart = nStart;
     }
     mPos = nOffset;
 }
@@ -80,6 +81,7 @@ void TextPosition::At(size_t nOffset, int64_t& nLine, int64_t& nColumn)
         if (c == '\n' || (c == '\r' && (mPos + 1 == mText.size() || mText[mPos + 1] != '\n'))) {
             ++mLine;
             mCharacters = 0;
+            mLineStart = mPos + 1;
         } else if (!bUtf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
             ++mCharacters;
         }
@@ -100,5 +102,6 @@ void TextPosition::At(size_t nOffset, int64_t& nLine, int64_t& nColumn)
     while (mPos < nOffset)
         step();
     nLine = mLine;
-    nColumn = mCharacters + 1;
+    nColumn = mUnit == ColumnUnit::Bytes ? static_cast<int64_t>(mPos - mLineStart) + 1
+                                         : mCharacters + 1;
 }

@@ -20,6 +20,7 @@
 #include "pool/OrderedPool.h"
 #include "pool/PageBounds.h"
 #include "text/ControlEscape.h"
+#include "text/PathText.h"
 
 #include <memory>
 #include <optional>
@@ -75,6 +76,7 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
     check.indexFiles = options.indexFiles;
     check.bFragments = !options.bNoFragments;
     check.bOrphans = options.bOrphans;
+    check.columns = options.columns;
     return true;
 }
 
@@ -90,6 +92,22 @@ std::optional<int> CheckOptions(const ReportOptions& options, platform::PathKind
     if (std::string sError; !MakeCheckOptions(options, check, sError))
         return Usage(err, sError);
     return std::nullopt;
+}
+
+// The roots of the check's pages as the command line names them: --root, else each folder
+// named and the folder of each file named (the pages of --files-from have none).
+std::vector<std::string> CheckRoots(const ReportOptions& options, platform::PathKinds& kinds)
+{
+    if (!options.bCheck)
+        return {};
+    if (!options.sRoot.empty())
+        return { options.sRoot };
+    std::vector<std::string> roots;
+    for (const std::string& sPath : options.paths)
+        roots.push_back(kinds.KindOf(sPath) == platform::FileKind::Directory
+                            ? sPath
+                            : text::DirectoryOf(sPath));
+    return roots;
 }
 
 // The pages of a run.
@@ -231,8 +249,8 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
         remote.emplace(disk, disk, options, err);
         checkOptions.remote = &*remote;
     }
-    const std::unique_ptr<ProblemWriter> problemWriter
-        = MakeProblemWriter(options.format, options.bRemote, RemoteRuleKinds(options));
+    const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(
+        options.format, options.bRemote, RemoteRuleKinds(options), CheckRoots(options, disk));
     std::unique_ptr<SiteCheck> check;
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, disk, *problemWriter, std::move(checkOptions),

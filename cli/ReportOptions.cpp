@@ -74,7 +74,7 @@ std::optional<int64_t> ReadMilliseconds(std::string_view s)
 // are read as lists (see TakeOne).
 struct RawArguments
 {
-    std::vector<std::string> output, outputDir, root, format, jobs, filesFrom, indexFiles;
+    std::vector<std::string> output, outputDir, root, format, jobs, filesFrom, indexFiles, columns;
     std::vector<std::string> hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
         cacert;
     bool bHelp = false, bVersion = false;
@@ -106,6 +106,7 @@ void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
     app.add_option("--entry", options.entries)->allow_extra_args(false);
     app.add_option("--index-files", raw.indexFiles)->allow_extra_args(false);
     app.add_flag("--no-fragments", options.bNoFragments);
+    app.add_option("--columns", raw.columns)->allow_extra_args(false);
     app.add_flag("--orphans", options.bOrphans);
     app.add_flag("--remote", options.bRemote);
     app.add_option("--host-concurrency", raw.hostConcurrency)->allow_extra_args(false);
@@ -223,6 +224,34 @@ bool ReadIndexFiles(const std::vector<std::string>& lists, ReportOptions& option
     return true;
 }
 
+// --columns bytes|chars: what the check's columns count in its text and JSON forms (SARIF says
+// its unit itself, characters).
+bool ReadColumns(const RawArguments& raw, ReportOptions& options, std::string& sError)
+{
+    if (raw.columns.empty())
+        return true;
+    std::string sColumns;
+    if (!TakeOne(raw.columns, "--columns", sColumns, sError))
+        return false;
+    if (!options.bCheck) {
+        sError = "--columns gilt nur mit --check";
+        return false;
+    }
+    if (sColumns == "bytes") {
+        options.columns = ColumnUnit::Bytes;
+    } else if (sColumns == "chars") {
+        options.columns = ColumnUnit::Characters;
+    } else {
+        sError = "--columns braucht bytes oder chars, nicht " + sColumns;
+        return false;
+    }
+    if (options.format == OutputFormat::Sarif) {
+        sError = "--columns gilt nur für --format text und json (SARIF zählt Zeichen)";
+        return false;
+    }
+    return true;
+}
+
 // The options of the site check: only with --check, SARIF only for --check alone.
 bool ReadCheckOptions(const RawArguments& raw, ReportOptions& options, std::string& sError)
 {
@@ -240,7 +269,7 @@ bool ReadCheckOptions(const RawArguments& raw, ReportOptions& options, std::stri
         sError = "--format sarif gilt nur für --check allein";
         return false;
     }
-    if (!ReadIndexFiles(raw.indexFiles, options, sError))
+    if (!ReadIndexFiles(raw.indexFiles, options, sError) || !ReadColumns(raw, options, sError))
         return false;
     for (const std::string& s : options.excludes)
         if (s.empty()) {
@@ -497,6 +526,9 @@ std::string HelpText()
            "  --exclude REGEX      mit --check: Verweise, auf die REGEX (POSIX, erweitert, wie\n"
            "                       grep -E) passt, nicht prüfen (mehrfach möglich)\n"
            "  --no-fragments       mit --check: Anker (#...) nicht prüfen\n"
+           "  --columns bytes|chars\n"
+           "                       mit --check: was die Spalten zählen, Bytes oder Zeichen\n"
+           "                       (Vorgabe: chars; SARIF zählt immer Zeichen)\n"
            "  --index-files NAMEN  mit --check: ein Ordner als Ziel gilt nur, wenn er eine der\n"
            "                       Dateien NAMEN (durch Kommas getrennt) enthält\n"
            "  --orphans            mit --check: Seiten nennen, auf die keine andere verweist\n"

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of linzor-report, read into options; the German help text.
 
+#include "check/TextPosition.h"
 #include "forms/OutputFormat.h"
 #include "remote/AcceptedStatus.h"
 
@@ -32,6 +33,7 @@ struct ReportOptions
     std::vector<std::string> indexFiles;
     bool bNoFragments = false;
     bool bOrphans = false;
+    ColumnUnit columns = ColumnUnit::Characters; // --columns
     // The remote check (--remote, only with --check) and its settings.
     bool bRemote = false;
     unsigned nHostConcurrency = 2;

@@ -1,6 +1,7 @@
 #include "forms/CheckWriters.h"
 
 #include "forms/JsonTextValue.h"
+#include "platform/AbsolutePath.h"
 #include "platform/ByteSink.h"
 #include "platform/ProgramInfo.h"
 #include "text/ControlEscape.h"
@@ -102,29 +103,6 @@ std::string Message(const CheckProblem& p)
     return {};
 }
 
-// A relative reference to a file for SARIF's artifact location: every byte but the unreserved
-// ones and "/" percent-encoded.
-std::string UriOf(const std::string& sPath)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string s = sPath;
-    if (s.starts_with("./"))
-        s.erase(0, 2);
-    std::string out;
-    for (char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-'
-            || b == '.' || b == '_' || b == '~' || b == '/') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::string_view ProblemName(ProblemKind kind)
@@ -178,6 +156,23 @@ bool JsonProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink)
     return sink.Write(o.dump() + "\n");
 }
 
+namespace {
+
+// The folder relative paths start from; no roots are named when it cannot be had.
+std::vector<std::string> RootsWhereKnown(const std::vector<std::string>& roots,
+                                         const std::string& sCurrentFolder)
+{
+    return sCurrentFolder.starts_with('/') ? roots : std::vector<std::string> {};
+}
+
+} // namespace
+
+SarifProblemWriter::SarifProblemWriter(bool bRemote, std::vector<ProblemKind> remoteRules,
+                                       const std::vector<std::string>& roots)
+    : mRemote(bRemote), mRemoteRules(std::move(remoteRules)),
+      mLocations(RootsWhereKnown(roots, platform::AbsolutePath(".")), platform::AbsolutePath("."))
+{ }
+
 bool SarifProblemWriter::Begin(platform::ByteSink& sink) const
 {
     Json rules = Json::array();
@@ -192,19 +187,31 @@ bool SarifProblemWriter::Begin(platform::ByteSink& sink) const
             addRule(kind);
     for (ProblemKind kind : mRemoteRules)
         addRule(kind);
-    Json driver = { { "name", platform::kReportCommandName }, { "rules", rules } };
+    const std::string sVersion
+        = std::to_string(platform::VersionMajor()) + "." + std::to_string(platform::VersionMinor());
+    Json driver
+        = { { "name", platform::kReportCommandName }, { "version", sVersion }, { "rules", rules } };
     std::string s = "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\","
                     "\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":"
-        + driver.dump() + "},\"results\":[";
+        + driver.dump() + "},";
+    if (const Json ids = mLocations.BaseIds(); !ids.empty())
+        s += "\"originalUriBaseIds\":" + ids.dump() + ",";
+    // Columns count characters (Unicode code points); those of a page that is not UTF-8 count
+    // its bytes, which are the characters its texts are shown as here.
+    s += "\"columnKind\":\"unicodeCodePoints\",\"results\":[";
     return sink.Write(s);
 }
 
 bool SarifProblemWriter::Problem(const CheckProblem& p, platform::ByteSink& sink) const
 {
     Json region = { { "startLine", p.nLine }, { "startColumn", p.nColumn } };
+    if (p.nEndLine > 0) {
+        region["endLine"] = p.nEndLine;
+        region["endColumn"] = p.nEndColumn;
+    }
     Json location
         = { { "physicalLocation",
-              { { "artifactLocation", { { "uri", UriOf(p.sPage) } } }, { "region", region } } } };
+              { { "artifactLocation", mLocations.LocationOf(p.sPage) }, { "region", region } } } };
     Json result = Json::object();
     result["ruleId"] = ProblemName(p.kind);
     // A URL not checked may well be fine: like an orphan, it asks to be looked at.

@@ -9,7 +9,9 @@
 // one rule per kind of problem and one result per problem.
 
 #include "check/ProblemWriter.h"
+#include "forms/SarifLocations.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,12 +37,12 @@ public:
 // Each result after a comma and a line end: the first one's comma goes. bRemote: the remote
 // check runs, and the rules of what only it finds are listed too; remoteRules: the rules of
 // what its options look for besides (remote_redirect, remote_insecure), listed after those.
+// roots: the check's roots, that the pages' locations are given relative to (SarifLocations).
 class SarifProblemWriter final : public ProblemWriter
 {
 public:
-    explicit SarifProblemWriter(bool bRemote = false, std::vector<ProblemKind> remoteRules = {})
-        : mRemote(bRemote), mRemoteRules(std::move(remoteRules))
-    { }
+    explicit SarifProblemWriter(bool bRemote = false, std::vector<ProblemKind> remoteRules = {},
+                                const std::vector<std::string>& roots = {});
     bool Begin(platform::ByteSink& sink) const override;
     bool Problem(const CheckProblem& problem, platform::ByteSink& sink) const override;
     bool End(platform::ByteSink& sink) const override;
@@ -49,4 +51,5 @@ public:
 private:
     bool mRemote;
     std::vector<ProblemKind> mRemoteRules;
+    SarifLocations mLocations;
 };

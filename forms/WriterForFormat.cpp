@@ -12,13 +12,14 @@ std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bForTermina
 }
 
 std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote,
-                                                 std::vector<ProblemKind> remoteRules)
+                                                 std::vector<ProblemKind> remoteRules,
+                                                 const std::vector<std::string>& roots)
 {
     switch (format) {
     case OutputFormat::Json:
         return std::make_unique<JsonProblemWriter>();
     case OutputFormat::Sarif:
-        return std::make_unique<SarifProblemWriter>(bRemote, std::move(remoteRules));
+        return std::make_unique<SarifProblemWriter>(bRemote, std::move(remoteRules), roots);
     case OutputFormat::Text:
         break;
     }

@@ -6,6 +6,7 @@
 #include "forms/PageWriter.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The writer of the German text form, or of JSON Lines. bForTerminal: the output is a terminal,
@@ -14,6 +15,8 @@
 std::unique_ptr<PageWriter> MakePageWriter(OutputFormat format, bool bForTerminal = false);
 
 // The writer of the site check's problems in the form asked for; bRemote: with the remote check;
-// remoteRules: the kinds its options look for besides, each a rule of its own in SARIF.
+// remoteRules: the kinds its options look for besides, each a rule of its own in SARIF; roots:
+// the check's roots, that SARIF gives the pages' locations relative to.
 std::unique_ptr<ProblemWriter> MakeProblemWriter(OutputFormat format, bool bRemote = false,
-                                                 std::vector<ProblemKind> remoteRules = {});
+                                                 std::vector<ProblemKind> remoteRules = {},
+                                                 const std::vector<std::string>& roots = {});

@@ -20,6 +20,8 @@ void RemoteCheck::Add(const RemoteReference& reference)
     place.nPage = static_cast<uint32_t>(mPages.size() - 1);
     place.nLine = reference.nLine;
     place.nColumn = reference.nColumn;
+    place.nEndLine = static_cast<uint32_t>(reference.nEndLine);
+    place.nEndColumn = static_cast<uint32_t>(reference.nEndColumn);
     const std::string_view sUrl = reference.sUrl;
     const size_t hash = sUrl.find('#');
     const std::string_view sRaw = sUrl.substr(0, hash);
@@ -243,6 +245,8 @@ void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& r
         p.sPage = mPages[place.nPage];
         p.nLine = place.nLine;
         p.nColumn = place.nColumn;
+        p.nEndLine = place.nEndLine;
+        p.nEndColumn = place.nEndColumn;
         p.sTarget = HideCredentials(place.sTarget);
         p.sPath = HideCredentials(url.Asked());
         p.sReason = HideCredentials(p.sReason);

@@ -82,6 +82,9 @@ private:
         uint32_t nUrl = 0;
         int64_t nLine = 0;
         int64_t nColumn = 0;
+        // Where the reference ends, 0 when not known; a checked page's lines and columns fit.
+        uint32_t nEndLine = 0;
+        uint32_t nEndColumn = 0;
         std::string_view sTarget; // in mTexts
         std::string_view sFragment; // in mTexts
         bool bCheckFragment = false;

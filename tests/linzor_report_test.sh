@@ -313,6 +313,19 @@ check-edges)
     expect_rc 2
     run --format sarif --summary --check "$work/file"
     expect_rc 2
+    # --columns: characters by default, bytes when asked; only for the check's text and JSON.
+    printf '<p>\303\244\303\244</p><a href="gone.html">' >"$work/umlauts.html"
+    run --check "$work/umlauts.html"
+    grep -q ':1:19: Ziel fehlt: gone.html' "$work/out" || fail "character columns: $(cat "$work/out")"
+    run --check --columns bytes --format json "$work/umlauts.html"
+    grep -q '"line":1,"column":21,' "$work/out" || fail "byte columns: $(cat "$work/out")"
+    for wrong in "--columns bytes $work/file" "--check --columns words $work/file" \
+        "--check --format sarif --columns bytes $work/file"; do
+        # shellcheck disable=SC2086 # the options are split on purpose
+        run $wrong
+        expect_rc 2
+        grep -q -- '--columns' "$work/err" || fail "$wrong: $(cat "$work/err")"
+    done
     # A page over 1 MiB is checked all the same; control bytes of a name are escaped.
     mkdir "$work/big"
     {
