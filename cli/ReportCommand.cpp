@@ -75,6 +75,7 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
     check.indexFiles = options.indexFiles;
     check.bFragments = !options.bNoFragments;
     check.bOrphans = options.bOrphans;
+    check.bOrphanRedirects = options.bOrphanRedirects;
     return true;
 }
 

@@ -32,6 +32,7 @@ struct ReportOptions
     std::vector<std::string> indexFiles;
     bool bNoFragments = false;
     bool bOrphans = false;
+    bool bOrphanRedirects = false; // --orphans-include-redirects
     // The remote check (--remote, only with --check) and its settings.
     bool bRemote = false;
     unsigned nHostConcurrency = 2;

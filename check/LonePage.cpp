@@ -1,0 +1,55 @@
+#include "check/LonePage.h"
+
+#include "text/PathText.h"
+#include "text/Text.h"
+
+namespace {
+
+// Whether a reference may hold a ".." segment, also written with "%2e": only those lead out of
+// the folder of a page without a base of its own.
+bool MayClimb(std::string_view s)
+{
+    if (s.find("..") != std::string_view::npos)
+        return true;
+    for (size_t i = s.find('%'); i != std::string_view::npos; i = s.find('%', i + 1))
+        if (text::EqualsIgnoringCase(s.substr(i, 3), "%2e"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<LonePage> LonePage::Of(platform::RealPaths& paths, const std::string& sPage)
+{
+    std::optional<std::string> sFolder = paths.RealPathOf(text::DirectoryOf(sPage));
+    if (!sFolder)
+        return std::nullopt;
+    LonePage page;
+    page.mRealFolder = std::move(*sFolder);
+    if (!page.mRealFolder.ends_with('/'))
+        page.mRealFolder += '/';
+    page.mBase
+        = ReferenceBase { ReferenceBase::Kind::File,
+                          {},
+                          SiteBase(page.mRealFolder + std::string(text::NameOf(sPage))).sPath };
+    return page;
+}
+
+void LonePage::TakeBase(std::string_view sHref)
+{
+    mBase = ResolveBase(sHref, mBase);
+    mbBase = true;
+}
+
+std::optional<ResolvedReference> LonePage::Above(std::string_view sTarget,
+                                                 const std::string& sRoot) const
+{
+    if (!mbBase && !MayClimb(sTarget))
+        return std::nullopt;
+    ResolvedReference r = ResolveReference(sTarget, mBase, sRoot);
+    // Taken from the root ("/x"), or not local: as for any page.
+    if (r.kind != ResolvedReference::Kind::Local || !r.sUrlPath.empty()
+        || r.sPath.starts_with(mRealFolder))
+        return std::nullopt;
+    return r;
+}
