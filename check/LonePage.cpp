@@ -48,8 +48,12 @@ std::optional<ResolvedReference> LonePage::Above(std::string_view sTarget,
         return std::nullopt;
     ResolvedReference r = ResolveReference(sTarget, mBase, sRoot);
     // Taken from the root ("/x"), or not local: as for any page.
-    if (r.kind != ResolvedReference::Kind::Local || !r.sUrlPath.empty()
-        || r.sPath.starts_with(mRealFolder))
+    if (r.kind != ResolvedReference::Kind::Local || !r.sUrlPath.empty())
         return std::nullopt;
+    // Back below the folder (perhaps after a ".." above it): from the root.
+    if (r.sPath.starts_with(mRealFolder)) {
+        r.sUrlPath = r.sPath.substr(mRealFolder.size() - 1);
+        r.sPath = JoinRoot(sRoot, r.sUrlPath);
+    }
     return r;
 }

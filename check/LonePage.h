@@ -27,9 +27,11 @@ public:
     // page's real place.
     void TakeBase(std::string_view sHref);
 
-    // sTarget resolved from the page's real place when it leads to a local path above the
-    // page's folder (sRoot as ResolveReference takes it); nothing when it stays below it, or is
-    // no local path: then the reference resolved as any page's stands.
+    // sTarget, a relative reference, resolved from the page's real place when it may lead
+    // above the page's folder (sRoot as ResolveReference takes it): what lies below the folder
+    // in the end is spelled from the root, with its URL path below it, as any page's reference.
+    // Nothing when it cannot lead above (no ".." and no base), or resolves to no local path:
+    // then the reference resolved as any page's stands.
     std::optional<ResolvedReference> Above(std::string_view sTarget,
                                            const std::string& sRoot) const;
 

@@ -49,7 +49,7 @@ ResolvedReference ResolveFor(std::string_view sTarget, const ReferenceBase& base
     ResolvedReference r = ResolveReference(sTarget, base, sRoot);
     if (r.kind != ResolvedReference::Kind::Local)
         return r;
-    if (lone)
+    if (lone && !r.sUrlPath.empty()) // a path resolved against the page's URL path
         if (std::optional<ResolvedReference> above = lone->Above(sTarget, sRoot))
             r = std::move(*above);
     if (r.sPath.find("//") != std::string::npos)
