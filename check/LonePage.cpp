@@ -3,6 +3,8 @@
 #include "text/PathText.h"
 #include "text/Text.h"
 
+#include <utility>
+
 namespace {
 
 // Whether a reference may hold a ".." segment, also written with "%2e": only those lead out of
@@ -19,20 +21,14 @@ bool MayClimb(std::string_view s)
 
 } // namespace
 
-std::optional<LonePage> LonePage::Of(platform::RealPaths& paths, const std::string& sPage)
+LonePage::LonePage(const std::string& sPage, std::string sRealFolder)
+    : mRealFolder(std::move(sRealFolder))
 {
-    std::optional<std::string> sFolder = paths.RealPathOf(text::DirectoryOf(sPage));
-    if (!sFolder)
-        return std::nullopt;
-    LonePage page;
-    page.mRealFolder = std::move(*sFolder);
-    if (!page.mRealFolder.ends_with('/'))
-        page.mRealFolder += '/';
-    page.mBase
-        = ReferenceBase { ReferenceBase::Kind::File,
-                          {},
-                          SiteBase(page.mRealFolder + std::string(text::NameOf(sPage))).sPath };
-    return page;
+    if (!mRealFolder.ends_with('/'))
+        mRealFolder += '/';
+    mBase = ReferenceBase { ReferenceBase::Kind::File,
+                            {},
+                            SiteBase(mRealFolder + std::string(text::NameOf(sPage))).sPath };
 }
 
 void LonePage::TakeBase(std::string_view sHref)
@@ -56,4 +52,25 @@ std::optional<ResolvedReference> LonePage::Above(std::string_view sTarget,
         r.sPath = JoinRoot(sRoot, r.sUrlPath);
     }
     return r;
+}
+
+std::optional<LonePage> LonePages::PageAt(const std::string& sPage)
+{
+    const std::string sFolder = text::DirectoryOf(sPage);
+    std::optional<std::string> sReal;
+    {
+        std::lock_guard lock(mMutex);
+        if (auto it = mRealFolders.find(sFolder); it != mRealFolders.end())
+            sReal = it->second;
+    }
+    if (!sReal) {
+        sReal = mPaths.RealPathOf(sFolder);
+        std::lock_guard lock(mMutex);
+        if (mRealFolders.size() >= 4096)
+            mRealFolders.clear();
+        mRealFolders.emplace(sFolder, sReal);
+    }
+    if (!sReal)
+        return std::nullopt;
+    return LonePage(sPage, std::move(*sReal));
 }

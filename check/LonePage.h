@@ -12,16 +12,17 @@
 #include "check/ReferenceResolution.h"
 #include "platform/RealPath.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class LonePage
 {
 public:
-    // The lone page at sPage; nothing when its folder's real path cannot be told (its
-    // references then stay clamped at its folder). The real path is asked of paths.
-    static std::optional<LonePage> Of(platform::RealPaths& paths, const std::string& sPage);
+    // The lone page at sPage in the folder whose real path is sRealFolder.
+    LonePage(const std::string& sPage, std::string sRealFolder);
 
     // The page's <base href>, when it has one: what its references resolve against from the
     // page's real place.
@@ -39,4 +40,21 @@ private:
     ReferenceBase mBase; // the page's real path, as a page outside a root
     std::string mRealFolder; // the real path of its folder, ending with "/"
     bool mbBase = false; // a <base href> moved the base: any reference may lead above
+};
+
+// The lone pages of one check: the real paths of their folders asked once each (a list of
+// pages names many in one folder), several workers at once. Past 4,096 folders it forgets.
+class LonePages
+{
+public:
+    explicit LonePages(platform::RealPaths& paths) : mPaths(paths) { }
+
+    // The lone page at sPage; nothing when its folder's real path cannot be told (its
+    // references then stay clamped at its folder).
+    std::optional<LonePage> PageAt(const std::string& sPage);
+
+private:
+    platform::RealPaths& mPaths;
+    std::mutex mMutex; // guards what follows
+    std::unordered_map<std::string, std::optional<std::string>> mRealFolders;
 };

@@ -42,7 +42,7 @@ void JoinExit(int& nAll, int nPart)
 }
 
 // sTarget resolved against base, for a page named alone (lone) from where it really is when it
-// leads above its folder; the local path with each "//" as one "/".
+// leads above its folder.
 ResolvedReference ResolveFor(std::string_view sTarget, const ReferenceBase& base,
                              const std::string& sRoot, const LonePage* lone)
 {
@@ -52,9 +52,14 @@ ResolvedReference ResolveFor(std::string_view sTarget, const ReferenceBase& base
     if (lone && !r.sUrlPath.empty()) // a path resolved against the page's URL path
         if (std::optional<ResolvedReference> above = lone->Above(sTarget, sRoot))
             r = std::move(*above);
-    if (r.sPath.find("//") != std::string::npos)
-        r.sPath = text::WithSingleSlashes(r.sPath);
     return r;
+}
+
+// A path looked for as the output shows it and the orphans and sheets keep it: with each "//"
+// as one "/" (asked only where a path is kept, not for every reference looked for).
+std::string Shown(const std::string& sPath)
+{
+    return text::WithSingleSlashes(sPath);
 }
 
 // The paths that a local target r of kind stands for to the orphans: itself, and the index
@@ -62,10 +67,11 @@ ResolvedReference ResolveFor(std::string_view sTarget, const ReferenceBase& base
 void AddLinked(const ResolvedReference& r, platform::FileKind kind,
                const std::vector<std::string>& indexNames, std::vector<std::string>& linked)
 {
-    linked.push_back(r.sPath);
+    std::string sPath = Shown(r.sPath);
     if (kind == platform::FileKind::Directory && !r.sUrlPath.empty())
         for (const std::string& sName : indexNames)
-            linked.push_back(InFolder(r.sPath, sName));
+            linked.push_back(InFolder(sPath, sName));
+    linked.push_back(std::move(sPath));
 }
 
 } // namespace
@@ -83,7 +89,7 @@ struct SiteCheck::ReferenceRun
         p.sPage = sPage;
         position.At(ref.nOffset, p.nLine, p.nColumn);
         p.sTarget = ref.sTarget;
-        p.sPath = sPath;
+        p.sPath = Shown(sPath);
         p.kind = kind;
         return p;
     }
@@ -132,7 +138,7 @@ SiteCheck::SiteCheck(platform::PageFiles& pages, platform::RealPaths& paths,
       mOrphans(mOptions.bOrphans ? std::make_unique<OrphanPages>(paths, mOptions.entries,
                                                                  mOptions.bOrphanRedirects)
                                  : nullptr),
-      mStream(writer)
+      mLonePages(std::make_unique<LonePages>(paths)), mStream(writer)
 {
     mOptions.sRoot = text::WithSingleSlashes(mOptions.sRoot);
 }
@@ -173,7 +179,7 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
     const ReferenceBase base = facts.sBase ? ResolveBase(*facts.sBase, place.base) : place.base;
     std::optional<LonePage> lone;
     if (mOptions.sRoot.empty() && !job.bFound)
-        lone = LonePage::Of(mPaths, sPage);
+        lone = mLonePages->PageAt(sPage);
     if (lone && facts.sBase)
         lone->TakeBase(*facts.sBase);
     if (mOrphans && facts.sRefresh)
@@ -301,7 +307,7 @@ void SiteCheck::NoteTarget(const PageReference& ref, const ResolvedReference& r,
     if (mOrphans)
         AddLinked(r, kind, mIndexNames, run.linked);
     if (ref.bStyleSheet)
-        run.sheets.emplace_back(r.sPath, r.sUrlPath);
+        run.sheets.emplace_back(Shown(r.sPath), r.sUrlPath);
 }
 
 void SiteCheck::CheckFragment(const PageReference& ref, const ResolvedReference& r, bool bSelf,

@@ -35,6 +35,7 @@
 class FragmentCache;
 class KindCache;
 class LonePage;
+class LonePages;
 class OrphanPages;
 struct PageFacts;
 struct PageReference;
@@ -166,6 +167,7 @@ private:
     std::unique_ptr<FragmentCache> mFragments;
     std::unique_ptr<KindCache> mKinds;
     std::unique_ptr<OrphanPages> mOrphans; // with --orphans
+    std::unique_ptr<LonePages> mLonePages; // the pages named alone, without --root
     Counts mCounts;
     ProblemStream mStream; // the pages' output in their order
 

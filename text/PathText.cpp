@@ -26,6 +26,8 @@ std::string_view FolderWithSlash(std::string_view sPath)
 
 std::string WithSingleSlashes(std::string_view sPath)
 {
+    if (sPath.find("//") == std::string_view::npos)
+        return std::string(sPath); // the path met nearly always: one copy
     std::string s;
     s.reserve(sPath.size());
     for (const char c : sPath)
