@@ -56,7 +56,7 @@ ResolvedReference ResolveFor(std::string_view sTarget, const ReferenceBase& base
 }
 
 // A path looked for as the output shows it and the orphans and sheets keep it: with each "//"
-// as one "/" (asked only where a path is kept, not for every reference looked for).
+// as one "/" (made only where a path is kept or shown, not for every reference looked for).
 std::string Shown(const std::string& sPath)
 {
     return text::WithSingleSlashes(sPath);
