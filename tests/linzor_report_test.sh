@@ -289,8 +289,9 @@ check-site)
     grep -q '^linzor-report: geprüft: 12 Seiten, 2 Stylesheets, 64 Verweise (1 ausgenommen, .* 25 fehlende Dateien, 3 fehlende Anker, .* 1 verwaiste Seiten$' \
         "$work/err" || fail "closing line: $(cat "$work/err")"
     [[ $(grep -c 'nicht geprüft,' "$work/err") -eq 1 ]] \
-        && grep -q '^linzor-report: Stylesheet nicht geprüft, ein Ordner: root/css/d.css$' \
-            "$work/err" || fail "the folder as a style sheet: $(cat "$work/err")"
+        || fail "one style sheet not checked: $(cat "$work/err")"
+    grep -q '^linzor-report: Stylesheet nicht geprüft, ein Ordner: root/css/d.css$' "$work/err" \
+        || fail "the folder as a style sheet: $(cat "$work/err")"
     run "${known[@]}" --format json root/
     expect_rc 4
     cmp "$work/out" "$source_dir/tests/expected/check-site.jsonl" || fail "json"

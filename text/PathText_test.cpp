@@ -38,8 +38,13 @@ TEST(PathText, SplitsAPathAtItsLastSlash)
 TEST(PathText, WritesEachRunOfSlashesAsOne)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "site//a.html", "site/a.html" }, { "site//", "site/" }, { "//a///b", "/a/b" },
-        { "//", "/" }, { "a/./b", "a/./b" }, { "../a", "../a" }, { "", "" },
+        { "site//a.html", "site/a.html" },
+        { "site//", "site/" },
+        { "//a///b", "/a/b" },
+        { "//", "/" },
+        { "a/./b", "a/./b" },
+        { "../a", "../a" },
+        { "", "" },
     };
     for (const auto& [sPath, sSingle] : cases)
         EXPECT_EQ(text::WithSingleSlashes(sPath), sSingle) << sPath;
