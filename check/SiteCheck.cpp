@@ -4,6 +4,8 @@
 #include "check/CssReferences.h"
 #include "check/FragmentCache.h"
 #include "check/KindCache.h"
+#include "check/LonePage.h"
+#include "check/OrphanPages.h"
 #include "check/PagePlace.h"
 #include "check/PageReferences.h"
 #include "check/ReferenceExtent.h"
@@ -32,11 +34,45 @@ std::vector<std::string> IndexNamesOf(const SiteCheckOptions& options)
 }
 
 // The exit status of a part of the output taken into that of the whole: a failure over all, a
-// problem found over none.
+// problem found over something not checked, that over nothing.
 void JoinExit(int& nAll, int nPart)
 {
-    if (nPart == kExitFailed || (nPart == kExitMissing && nAll != kExitFailed))
+    if (nPart == kExitFailed || (nPart == kExitMissing && nAll != kExitFailed)
+        || (nPart == kExitNotScanned && nAll == kExitScanned))
         nAll = nPart;
+}
+
+// sTarget resolved against base, for a page named alone (lone) from where it really is when it
+// leads above its folder.
+ResolvedReference ResolveFor(std::string_view sTarget, const ReferenceBase& base,
+                             const std::string& sRoot, const LonePage* lone)
+{
+    ResolvedReference r = ResolveReference(sTarget, base, sRoot);
+    if (r.kind != ResolvedReference::Kind::Local)
+        return r;
+    if (lone && !r.sUrlPath.empty()) // a path resolved against the page's URL path
+        if (std::optional<ResolvedReference> above = lone->Above(sTarget, sRoot))
+            r = std::move(*above);
+    return r;
+}
+
+// A path looked for as the output shows it and the orphans and sheets keep it: with each "//"
+// as one "/" (made only where a path is kept or shown, not for every reference looked for).
+std::string Shown(const std::string& sPath)
+{
+    return text::WithSingleSlashes(sPath);
+}
+
+// The paths that a local target r of kind stands for to the orphans: itself, and the index
+// pages of a folder below the root.
+void AddLinked(const ResolvedReference& r, platform::FileKind kind,
+               const std::vector<std::string>& indexNames, std::vector<std::string>& linked)
+{
+    std::string sPath = Shown(r.sPath);
+    if (kind == platform::FileKind::Directory && !r.sUrlPath.empty())
+        for (const std::string& sName : indexNames)
+            linked.push_back(InFolder(sPath, sName));
+    linked.push_back(std::move(sPath));
 }
 
 } // namespace
@@ -54,7 +90,7 @@ struct SiteCheck::ReferenceRun
         p.sPage = sPage;
         Place(ref, p.nLine, p.nColumn, p.nEndLine, p.nEndColumn);
         p.sTarget = ref.sTarget;
-        p.sPath = sPath;
+        p.sPath = Shown(sPath);
         p.kind = kind;
         return p;
     }
@@ -84,6 +120,7 @@ struct SiteCheck::ReferenceRun
     TextPosition position;
     ReferenceExtents extents;
     std::vector<RemoteReference>& remote;
+    const LonePage* lone = nullptr; // a page named alone, see LonePage.h
     std::vector<CheckProblem> problems {};
     std::vector<std::string> linked {}; // the targets, for the orphans
     std::vector<std::pair<std::string, std::string>> sheets {}; // path, URL path
@@ -108,14 +145,20 @@ SiteCheck::SiteCheck(platform::PageFiles& pages, platform::RealPaths& paths,
     : mDisk(pages), mPaths(paths), mWriter(writer), mOptions(std::move(options)),
       mIndexNames(IndexNamesOf(mOptions)), mPages(jobs),
       mFragments(std::make_unique<FragmentCache>(pages)),
-      mKinds(std::make_unique<KindCache>(pages)), mStream(writer)
-{ }
+      mKinds(std::make_unique<KindCache>(pages)),
+      mOrphans(mOptions.bOrphans ? std::make_unique<OrphanPages>(paths, mOptions.entries,
+                                                                 mOptions.bOrphanRedirects)
+                                 : nullptr),
+      mLonePages(std::make_unique<LonePages>(paths)), mStream(writer)
+{
+    mOptions.sRoot = text::WithSingleSlashes(mOptions.sRoot);
+}
 
 SiteCheck::~SiteCheck() = default;
 
-const std::string& SiteCheck::RootOf(const PageJob& job) const
+std::string SiteCheck::RootOf(const PageJob& job) const
 {
-    return mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot;
+    return mOptions.sRoot.empty() ? text::WithSingleSlashes(job.sRoot) : mOptions.sRoot;
 }
 
 CheckOutput SiteCheck::CheckPage(const PageJob& job)
@@ -137,14 +180,24 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
         return NotChecked(job, TooLargeToCheck(), false);
     ++mCounts.nPages;
     CheckOutput out;
-    const std::string& sRoot = RootOf(job);
+    const std::string sPage = text::WithSingleSlashes(job.sPath);
+    const std::string sRoot = RootOf(job);
     PageFacts facts;
     ReadPageFacts(sContent, true, facts);
-    const PagePlace place = PlaceOf(mPaths, job.sPath, sRoot);
+    const PagePlace place = PlaceOf(mPaths, sPage, sRoot);
     if (mOptions.bFragments && IsHtmlName(place.sKey))
         mFragments->Put(place.sKey, facts);
     const ReferenceBase base = facts.sBase ? ResolveBase(*facts.sBase, place.base) : place.base;
-    CheckReferences(job.sPath, sContent, false, sRoot, place.sKey, base, facts, out);
+    std::optional<LonePage> lone;
+    if (mOptions.sRoot.empty() && !job.bFound)
+        lone = mLonePages->PageAt(sPage);
+    if (lone && facts.sBase)
+        lone->TakeBase(*facts.sBase);
+    if (mOrphans && facts.sRefresh)
+        mOrphans->AddRefresh(place.sKey,
+                             ResolveFor(*facts.sRefresh, base, sRoot, lone ? &*lone : nullptr));
+    CheckReferences(sPage, sContent, false, sRoot, place.sKey, base, facts, out,
+                    lone ? &*lone : nullptr);
     return out;
 }
 
@@ -153,14 +206,15 @@ CheckOutput SiteCheck::NotChecked(const PageJob& job, const std::string& sWhy, b
     ++mCounts.nNotChecked;
     CheckOutput out;
     out.sErr = std::string(kName) + ": Seite nicht geprüft, " + sWhy + ": "
-        + text::EscapeControls(job.sPath) + "\n";
+        + text::EscapeControls(text::WithSingleSlashes(job.sPath)) + "\n";
     out.nExit = bFailed ? kExitFailed : kExitNotScanned;
     return out;
 }
 
 void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sContent, bool bSheet,
                                 const std::string& sRoot, const std::string& sOwnPath,
-                                const ReferenceBase& base, const PageFacts& facts, CheckOutput& out)
+                                const ReferenceBase& base, const PageFacts& facts, CheckOutput& out,
+                                const LonePage* lone)
 {
     ReferenceRun run { .sPage = sPage,
                        .bSheet = bSheet,
@@ -170,6 +224,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                        .position = TextPosition(sContent, mOptions.columns),
                        .extents = ReferenceExtents(sContent),
                        .remote = out.remote,
+                       .lone = lone,
                        .nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size()) };
     for (const PageReference& ref : facts.references)
         CheckReference(ref, base, run);
@@ -191,9 +246,11 @@ void SiteCheck::CheckReference(const PageReference& ref, const ReferenceBase& ba
     ++run.nReferences;
     if (Excluded(ref.sTarget)) {
         ++run.nExcluded;
+        if (mOrphans)
+            NoteExcluded(ref, base, run);
         return;
     }
-    const ResolvedReference r = ResolveReference(ref.sTarget, base, run.sRoot);
+    const ResolvedReference r = ResolveFor(ref.sTarget, base, run.sRoot, run.lone);
     if (r.kind == ResolvedReference::Kind::Skipped) {
         ++run.nSkipped;
         return;
@@ -235,6 +292,16 @@ void SiteCheck::CheckLocal(const PageReference& ref, const ResolvedReference& r,
         CheckFragment(ref, r, bSelf, sHtml, run);
 }
 
+void SiteCheck::NoteExcluded(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run)
+{
+    const ResolvedReference r = ResolveFor(ref.sTarget, base, run.sRoot, run.lone);
+    if (r.kind != ResolvedReference::Kind::Local || r.bSamePage || r.sPath == run.sOwnPath)
+        return;
+    if (const platform::FileKind kind = mKinds->KindOf(r.sPath);
+        kind != platform::FileKind::Missing)
+        AddLinked(r, kind, mIndexNames, run.linked);
+}
+
 std::string SiteCheck::IndexPageOf(const std::string& sFolder) const
 {
     for (const std::string& sName : mIndexNames)
@@ -245,18 +312,14 @@ std::string SiteCheck::IndexPageOf(const std::string& sFolder) const
 }
 
 // A target that exists: kept for the orphans (a folder's index pages with it), and a style
-// sheet for its own check at the end.
+// sheet for its own check at the end (one that is no regular file, to be named there).
 void SiteCheck::NoteTarget(const PageReference& ref, const ResolvedReference& r,
                            platform::FileKind kind, ReferenceRun& run)
 {
-    if (mOptions.bOrphans) {
-        run.linked.push_back(r.sPath);
-        if (kind == platform::FileKind::Directory && !r.sUrlPath.empty())
-            for (const std::string& sName : mIndexNames)
-                run.linked.push_back(InFolder(r.sPath, sName));
-    }
-    if (ref.bStyleSheet && kind == platform::FileKind::Regular)
-        run.sheets.emplace_back(r.sPath, r.sUrlPath);
+    if (mOrphans)
+        AddLinked(r, kind, mIndexNames, run.linked);
+    if (ref.bStyleSheet)
+        run.sheets.emplace_back(Shown(r.sPath), r.sUrlPath);
 }
 
 void SiteCheck::CheckFragment(const PageReference& ref, const ResolvedReference& r, bool bSelf,
@@ -317,10 +380,10 @@ void SiteCheck::EndReferences(ReferenceRun& run, CheckOutput& out)
             + " Anker nicht geprüft (ihre Zielseiten sind zusammen zu groß): "
             + text::EscapeControls(run.sPage) + "\n";
     }
-    if (!run.linked.empty() || !run.sheets.empty()) {
+    if (mOrphans)
+        mOrphans->AddTargets(run.linked);
+    if (!run.sheets.empty()) {
         std::lock_guard lock(mMutex);
-        for (std::string& s : run.linked)
-            mLinked.insert(std::move(s));
         for (auto& [sPath, sUrlPath] : run.sheets)
             mSheets.emplace(std::move(sPath), std::make_pair(std::move(sUrlPath), run.sRoot));
     }
@@ -394,10 +457,10 @@ void SiteCheck::CheckSheet(const LinkedSheet& sheet, CheckOutput& all)
     std::string sWhy;
     bool bFailed;
     if (!ReadWhole(mDisk, sheet.sPath, content, sWhy, bFailed)) {
+        // Named, and its exit status, as a page that is not checked.
         all.sErr += std::string(kName) + ": Stylesheet nicht geprüft, " + sWhy + ": "
             + text::EscapeControls(sheet.sPath) + "\n";
-        if (bFailed)
-            all.nExit = kExitFailed;
+        JoinExit(all.nExit, bFailed ? kExitFailed : kExitNotScanned);
         return;
     }
     ++mCounts.nSheets;
@@ -444,19 +507,15 @@ void SiteCheck::CheckRemote(CheckOutput& all)
 
 void SiteCheck::ReportOrphans(CheckOutput& all)
 {
-    std::set<std::string> entries; // real paths
-    for (const std::string& s : mOptions.entries)
-        if (auto sReal = mPaths.RealPathOf(s))
-            entries.insert(*sReal);
     std::vector<CheckProblem> orphans;
     for (const PageJob& job : mPages) {
-        if (!IsOrphan(job, entries))
+        if (!IsOrphan(job))
             continue;
         CheckProblem p;
-        p.sPage = job.sPath;
+        p.sPage = text::WithSingleSlashes(job.sPath);
         p.nLine = 1;
         p.nColumn = 1;
-        p.sPath = job.sPath;
+        p.sPath = p.sPage;
         p.kind = ProblemKind::OrphanPage;
         orphans.push_back(std::move(p));
     }
@@ -467,18 +526,16 @@ void SiteCheck::ReportOrphans(CheckOutput& all)
     JoinExit(all.nExit, out.nExit);
 }
 
-// A page that no page refers to, that is not an index page of its root and not an --entry.
-bool SiteCheck::IsOrphan(const PageJob& job, const std::set<std::string>& entries) const
+// A page that is not an index page of its root, and that OrphanPages takes for an orphan.
+bool SiteCheck::IsOrphan(const PageJob& job) const
 {
-    const std::string& sRoot = RootOf(job);
-    const PagePlace place = PlaceOf(mPaths, job.sPath, sRoot);
-    if (mLinked.contains(place.sKey))
-        return false;
+    const std::string sPage = text::WithSingleSlashes(job.sPath);
+    const std::string sRoot = RootOf(job);
+    const PagePlace place = PlaceOf(mPaths, sPage, sRoot);
     for (const std::string& sName : mIndexNames)
         if (place.sKey == JoinRoot(sRoot, "/" + sName))
             return false;
-    const auto sReal = mPaths.RealPathOf(job.sPath);
-    return !(sReal && entries.contains(*sReal));
+    return mOrphans->IsOrphan(sPage, place.sKey);
 }
 
 std::string SiteCheck::ClosingLine() const

@@ -3,8 +3,9 @@
 // page (see PageReferences.h), resolved as a browser and a web server agree (see
 // ReferenceResolution.h), each one that names no file, or a fragment that names no element of
 // its target, one problem at the place that names it; style sheets that pages link, read for
-// their own references; the pages that no other page refers to (orphans); remote references
-// handed to the remote check.
+// their own references; the pages that no other page refers to (orphans, see OrphanPages.h);
+// remote references handed to the remote check. Pages, roots and the paths looked for are shown
+// with every "//" as one "/".
 //
 // CheckPage runs on the pool's workers, several pages at once; Finish once all have run. A
 // caller that reads the pages itself reads each as the check would (ReadWhole, ReadWhole.h) and
@@ -34,6 +35,9 @@
 
 class FragmentCache;
 class KindCache;
+class LonePage;
+class LonePages;
+class OrphanPages;
 struct PageFacts;
 struct PageReference;
 struct ReferenceBase;
@@ -56,11 +60,12 @@ struct SiteCheckOptions
 {
     std::string sRoot; // --root: "" for the folder each page was found in (its own for a file)
     std::vector<std::unique_ptr<text::ExtendedRegex>> excludes; // references left unchecked
-    std::vector<std::string> entries; // --entry pages: never orphans
+    std::vector<std::string> entries; // --entry pages or patterns: never orphans
     std::vector<std::string> indexFiles; // a folder target must hold one of them; empty: any
     bool bFragments = true;
     bool bOrphans = false;
     ColumnUnit columns = ColumnUnit::Characters; // what the problems' columns count
+    bool bOrphanRedirects = false; // --orphans-include-redirects: pages that redirect count
     RemoteChecker* remote = nullptr; // --remote; nullptr without
 };
 
@@ -115,17 +120,20 @@ private:
         std::string sPath, sUrlPath, sRoot;
     };
 
-    // The root that the references of a page found with job start from.
-    const std::string& RootOf(const PageJob& job) const;
+    // The root that the references of a page found with job start from, as shown.
+    std::string RootOf(const PageJob& job) const;
 
     // The references of a page or sheet (bSheet), each resolved, left out when excluded or of
     // another scheme, handed on when remote, else looked for (see CheckLocal); the problems
-    // written to out.
+    // written to out. lone: the page is named alone (see LonePage.h).
     void CheckReferences(const std::string& sPage, std::string_view sContent, bool bSheet,
                          const std::string& sRoot, const std::string& sOwnPath,
-                         const ReferenceBase& base, const PageFacts& facts, CheckOutput& out);
+                         const ReferenceBase& base, const PageFacts& facts, CheckOutput& out,
+                         const LonePage* lone = nullptr);
     bool Excluded(const std::string& sTarget) const;
     void CheckReference(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run);
+    // An excluded reference is not checked, but the page it names is not an orphan.
+    void NoteExcluded(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run);
     // A local target: it must exist (a folder must hold an index page when --index names
     // them); then it is noted for the orphans and the sheets, and its fragment looked for.
     void CheckLocal(const PageReference& ref, const ResolvedReference& r, ReferenceRun& run);
@@ -150,7 +158,7 @@ private:
     void CheckSheet(const LinkedSheet& sheet, CheckOutput& all);
     void CheckRemote(CheckOutput& all);
     void ReportOrphans(CheckOutput& all);
-    bool IsOrphan(const PageJob& job, const std::set<std::string>& entries) const;
+    bool IsOrphan(const PageJob& job) const;
 
     platform::PageFiles& mDisk;
     platform::RealPaths& mPaths;
@@ -160,10 +168,11 @@ private:
     const std::vector<PageJob>& mPages;
     std::unique_ptr<FragmentCache> mFragments;
     std::unique_ptr<KindCache> mKinds;
+    std::unique_ptr<OrphanPages> mOrphans; // with --orphans
+    std::unique_ptr<LonePages> mLonePages; // the pages named alone, without --root
     Counts mCounts;
     ProblemStream mStream; // the pages' output in their order
 
     std::mutex mMutex; // guards what follows
     std::map<std::string, std::pair<std::string, std::string>> mSheets; // path: url path, root
-    std::set<std::string> mLinked; // paths that pages refer to (for orphans)
 };

@@ -107,6 +107,143 @@ TEST(SiteCheck, OrphansLeaveOutEntriesAndTheRootIndex)
     EXPECT_EQ(rest.nExit, kExitMissing);
 }
 
+// What keeps a page from being an orphan besides a checked reference: a reference that --exclude
+// leaves unchecked, a meta refresh that leads elsewhere (unless redirects count), an --entry by
+// pattern. A page that refreshes itself, or names itself through an excluded reference, is still
+// one.
+TEST(SiteCheck, OrphansCountExcludedLinksAndLeaveOutRedirectsAndEntriesByPattern)
+{
+    MemoryDir dir;
+    dir.Write("index.html", "<a href=\"lines.html#12-14\"><a href=\"gone.html#5\">");
+    dir.Write("lines.html", "");
+    dir.Write("moved.html", "<meta http-equiv=refresh content=\"0; url=lines.html\">");
+    dir.Write("away.html", "<meta http-equiv=refresh content=\"0; url=https://example.org/\">");
+    dir.Write("again.html", "<meta http-equiv=refresh content=\"5; url=again.html\">");
+    dir.Write("self.html", "<a href=\"self.html#7\">");
+    dir.Write("start/a.html", "");
+    dir.Write("start/deeper/b.html", "");
+    dir.Write("sub/index.html", "");
+    dir.Write("folder.html", "<a href=\"sub#9\">");
+    const std::vector<std::string> names
+        = { "again.html", "away.html", "folder.html",  "index.html",          "lines.html",
+            "moved.html", "self.html", "start/a.html", "start/deeper/b.html", "sub/index.html" };
+    struct Case
+    {
+        bool bRedirectsToo;
+        std::vector<std::string> orphans;
+    };
+    const Case cases[] = {
+        { false, { "again.html", "folder.html", "self.html", "start/deeper/b.html" } },
+        { true,
+          { "again.html", "away.html", "folder.html", "moved.html", "self.html",
+            "start/deeper/b.html" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bRedirectsToo ? "redirects too" : "no redirects");
+        SiteCheckOptions options;
+        options.bOrphans = true;
+        options.bOrphanRedirects = c.bRedirectsToo;
+        options.entries = { dir.Path() + "/start/*.html" };
+        std::string sWhy;
+        options.excludes.push_back(text::ExtendedRegex::Compile("#[0-9]+(-[0-9]+)?$", sWhy));
+        std::vector<PageJob> pages;
+        for (const std::string& sName : names)
+            pages.push_back(Job(dir, sName));
+        SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, std::move(options), pages);
+        for (const PageJob& job : pages)
+            EXPECT_EQ(check.CheckPage(job).sOut, "") << job.sPath;
+        std::string sExpected;
+        for (const std::string& sName : c.orphans)
+            sExpected += dir.File(sName) + ":1:1: keine andere Seite verweist auf diese\n";
+        EXPECT_EQ(check.Finish().sOut, sExpected);
+    }
+}
+
+// A page named alone follows ".." above its folder into the file system, where it really is;
+// "/x" still starts from its folder, and what stays below it is spelled from there. Found in a
+// folder, or with a root given, the same page is clamped at the root.
+TEST(SiteCheck, APageNamedAloneHasTheFileSystemAboveIt)
+{
+    MemoryDir dir("/docs");
+    dir.Write("std/vec/Vec.html",
+              "<a href=\"../../core/a.html\"></a>\n<a href=\"../../core/gone.html\"></a>\n"
+              "<a href=\"../%2e%2e/core/a.html\"></a>\n<a href=\"/../up.html\"></a>\n"
+              "<a href=\"../vec/x.html\"></a>\n<a href=\"../../std/vec/Vec.html#i\" id=i></a>");
+    dir.Write("core/a.html", "");
+    dir.Write("std/vec/x.html", "");
+    dir.Write("based.html", "<base href=\"../docs/std/\"><a href=\"../core/a.html\"></a>");
+    dir.Disk().AddLink("/link", "/docs/std");
+    const PageJob alone { "/docs/std/vec/Vec.html", "/docs/std/vec", "Vec.html", false };
+    const PageJob throughLink { "/link/vec/Vec.html", "/link/vec", "Vec.html", false };
+    const PageJob found { "/docs/std/vec/Vec.html", "/docs/std", "vec/Vec.html", true };
+    const PageJob based { "/docs/based.html", "/docs", "based.html", false };
+    struct Case
+    {
+        const PageJob& job;
+        std::string sRoot; // --root
+        std::string sOut;
+    };
+    const Case cases[] = {
+        { alone, "",
+          "/docs/std/vec/Vec.html:2:10: Ziel fehlt: ../../core/gone.html (gesucht: "
+          "/docs/core/gone.html)\n"
+          "/docs/std/vec/Vec.html:4:10: Ziel fehlt: /../up.html (gesucht: "
+          "/docs/std/vec/up.html)\n" },
+        { throughLink, "",
+          "/link/vec/Vec.html:2:10: Ziel fehlt: ../../core/gone.html (gesucht: "
+          "/docs/core/gone.html)\n"
+          "/link/vec/Vec.html:4:10: Ziel fehlt: /../up.html (gesucht: /link/vec/up.html)\n" },
+        { found, "",
+          "/docs/std/vec/Vec.html:1:10: Ziel fehlt: ../../core/a.html (gesucht: "
+          "/docs/std/core/a.html)\n"
+          "/docs/std/vec/Vec.html:2:10: Ziel fehlt: ../../core/gone.html (gesucht: "
+          "/docs/std/core/gone.html)\n"
+          "/docs/std/vec/Vec.html:3:10: Ziel fehlt: ../%2e%2e/core/a.html (gesucht: "
+          "/docs/std/core/a.html)\n"
+          "/docs/std/vec/Vec.html:4:10: Ziel fehlt: /../up.html (gesucht: /docs/std/up.html)\n"
+          "/docs/std/vec/Vec.html:6:10: Ziel fehlt: ../../std/vec/Vec.html#i (gesucht: "
+          "/docs/std/std/vec/Vec.html)\n" },
+        { alone, "/docs/std",
+          "/docs/std/vec/Vec.html:1:10: Ziel fehlt: ../../core/a.html (gesucht: "
+          "/docs/std/core/a.html)\n"
+          "/docs/std/vec/Vec.html:2:10: Ziel fehlt: ../../core/gone.html (gesucht: "
+          "/docs/std/core/gone.html)\n"
+          "/docs/std/vec/Vec.html:3:10: Ziel fehlt: ../%2e%2e/core/a.html (gesucht: "
+          "/docs/std/core/a.html)\n"
+          "/docs/std/vec/Vec.html:4:10: Ziel fehlt: /../up.html (gesucht: /docs/std/up.html)\n"
+          "/docs/std/vec/Vec.html:6:10: Ziel fehlt: ../../std/vec/Vec.html#i (gesucht: "
+          "/docs/std/std/vec/Vec.html)\n" },
+        { based, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job.sPath + " in " + c.job.sRoot + (c.job.bFound ? ", found" : ", alone")
+                     + " --root " + c.sRoot);
+        SiteCheckOptions options;
+        options.sRoot = c.sRoot;
+        const std::vector<PageJob> pages = { c.job };
+        SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, std::move(options), pages);
+        EXPECT_EQ(check.CheckPage(c.job).sOut, c.sOut);
+    }
+}
+
+// A style sheet that a page links and that is no regular file is named as a page would be, and
+// gives the exit status of a page that is not checked; the others' problems still count.
+TEST(SiteCheck, ALinkedStyleSheetThatIsAFolderIsNamedAsNotChecked)
+{
+    MemoryDir dir;
+    dir.Folder("d.css");
+    dir.Write("p.html", "<link rel=stylesheet href=d.css><style>@import 'e.css';</style>");
+    dir.Write("e.css", "@import url(d.css);");
+    const std::vector<PageJob> pages = { Job(dir, "p.html") };
+    SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, SiteCheckOptions {}, pages);
+    EXPECT_EQ(check.CheckPage(pages[0]).nExit, kExitScanned);
+    const CheckOutput rest = check.Finish();
+    EXPECT_EQ(rest.sErr,
+              "linzor-report: Stylesheet nicht geprüft, ein Ordner: " + dir.File("d.css") + "\n");
+    EXPECT_EQ(rest.nExit, kExitNotScanned);
+    EXPECT_NE(check.ClosingLine().find("1 Stylesheets"), std::string::npos) << check.ClosingLine();
+}
+
 // A worker keeps a few answers of what paths are; a later check on the same thread must not
 // take them, as the files may have changed in between. Also what several workers asking for
 // one target page at once see: its ids, read by one of them.

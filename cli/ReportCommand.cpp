@@ -77,6 +77,7 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
     check.bFragments = !options.bNoFragments;
     check.bOrphans = options.bOrphans;
     check.columns = options.columns;
+    check.bOrphanRedirects = options.bOrphanRedirects;
     return true;
 }
 

@@ -108,6 +108,7 @@ void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
     app.add_flag("--no-fragments", options.bNoFragments);
     app.add_option("--columns", raw.columns)->allow_extra_args(false);
     app.add_flag("--orphans", options.bOrphans);
+    app.add_flag("--orphans-include-redirects", options.bOrphanRedirects);
     app.add_flag("--remote", options.bRemote);
     app.add_option("--host-concurrency", raw.hostConcurrency)->allow_extra_args(false);
     app.add_option("--max-concurrency", raw.maxConcurrency)->allow_extra_args(false);
@@ -262,6 +263,10 @@ bool ReadCheckOptions(const RawArguments& raw, ReportOptions& options, std::stri
     if (bCheckOption && !options.bCheck) {
         sError = "--format sarif, --exclude, --entry, --index-files, --no-fragments und "
                  "--orphans gelten nur mit --check";
+        return false;
+    }
+    if (options.bOrphanRedirects && !options.bOrphans) {
+        sError = "--orphans-include-redirects gilt nur mit --orphans";
         return false;
     }
     if (options.format == OutputFormat::Sarif
@@ -521,7 +526,8 @@ std::string HelpText()
            "                       (fehlende Datei, fehlender Anker); am Ende eine Zählzeile\n"
            "                       auf der Standardfehlerausgabe\n"
            "  --root ORDNER        die Wurzel der Site: \"/x\" von ORDNER aus, \"..\" nie darüber\n"
-           "                       (Vorgabe: der angegebene Ordner, bei einer Datei ihr Ordner)\n"
+           "                       (Vorgabe: der angegebene Ordner; bei einer Datei ihr Ordner,\n"
+           "                       \"..\" führt dann wie im Dateimanager darüber hinaus)\n"
            "  --format sarif       mit --check: ein SARIF-2.1.0-Protokoll\n"
            "  --exclude REGEX      mit --check: Verweise, auf die REGEX (POSIX, erweitert, wie\n"
            "                       grep -E) passt, nicht prüfen (mehrfach möglich)\n"
@@ -532,7 +538,12 @@ std::string HelpText()
            "  --index-files NAMEN  mit --check: ein Ordner als Ziel gilt nur, wenn er eine der\n"
            "                       Dateien NAMEN (durch Kommas getrennt) enthält\n"
            "  --orphans            mit --check: Seiten nennen, auf die keine andere verweist\n"
-           "  --entry SEITE        mit --orphans: SEITE ist ein Einstieg, keine Waise\n"
+           "                       (auch nicht mit einem Verweis, den --exclude ausnimmt);\n"
+           "                       Seiten, die per meta refresh weiterleiten, nicht\n"
+           "  --orphans-include-redirects\n"
+           "                       mit --orphans: auch weiterleitende Seiten nennen\n"
+           "  --entry SEITE        mit --orphans: SEITE ist ein Einstieg, keine Waise; auch\n"
+           "                       ein Muster wie \"site/*/index.html\" (\"*\" ohne \"/\")\n"
            "                       (mehrfach möglich)\n"
            "  --remote             mit --check auch die http- und https-Verweise abfragen, jede\n"
            "                       URL einmal: HEAD, GET bei Ablehnung oder für einen Anker\n"

@@ -34,6 +34,7 @@ struct ReportOptions
     bool bNoFragments = false;
     bool bOrphans = false;
     ColumnUnit columns = ColumnUnit::Characters; // --columns
+    bool bOrphanRedirects = false; // --orphans-include-redirects
     // The remote check (--remote, only with --check) and its settings.
     bool bRemote = false;
     unsigned nHostConcurrency = 2;

@@ -41,4 +41,8 @@ void WalkDirectory(FolderListing& folders, const std::string& sFolder, const Wal
 // without regard to case.
 bool MatchesPattern(const std::string& sPattern, const std::string& sName);
 
+// True when the path sPath matches the shell pattern sPattern as the shell matches paths: "*",
+// "?" and "[...]" never stand for a "/", letters are compared as they are.
+bool MatchesPathPattern(const std::string& sPattern, const std::string& sPath);
+
 } // namespace platform

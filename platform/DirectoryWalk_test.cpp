@@ -164,6 +164,24 @@ TEST(MatchesPattern, IgnoresCaseAndTakesTheWholeName)
         EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
+TEST(MatchesPathPattern, KeepsEachWildcardWithinOnePartAndRespectsCase)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        { "site/*.html", "site/a.html", true },     { "site/*.html", "site/sub/a.html", false },
+        { "*/index.html", "a/index.html", true },   { "*/index.html", "a/b/index.html", false },
+        { "site/*/*.html", "site/b/c.html", true }, { "site/?.html", "site/ab.html", false },
+        { "site/[ab].html", "site/b.html", true },  { "site/a.html", "site/A.HTML", false },
+        { "site/a.html", "site/a.html", true },     { "site/a?html", "site/a/html", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesPathPattern(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
+}
+
 namespace {
 
 // Makes nDepth folders named sName inside each other below sRoot, through descriptors (the path

@@ -276,16 +276,54 @@ check)
     ;;
 check-site)
     # The known-answer site: every kind of reference, each problem at its place, nothing else.
+    # No orphans but one: src.html is named only by a line anchor that --exclude leaves out,
+    # moved.html only redirects, start/*.html are entries by a pattern. The folder css/d.css,
+    # linked as a style sheet, is named as not checked.
     cd "$source_dir/tests/check-site" || fail "no folder $source_dir/tests/check-site"
-    run --check --orphans --entry root/index.html root/
+    known=(--check --orphans --entry root/index.html --entry 'root/start/*.html'
+        --exclude '#[0-9]+(-[0-9]+)?$')
+    run "${known[@]}" root/
     expect_rc 4
     cmp "$work/out" "$source_dir/tests/expected/check-site.txt" \
         || fail "known answers: $(diff "$work/out" "$source_dir/tests/expected/check-site.txt")"
-    grep -q '^linzor-report: geprüft: 8 Seiten, 2 Stylesheets, 60 Verweise .* 25 fehlende Dateien, 3 fehlende Anker, .* 1 verwaiste Seiten$' \
+    grep -q '^linzor-report: geprüft: 12 Seiten, 2 Stylesheets, 64 Verweise (1 ausgenommen, .* 25 fehlende Dateien, 3 fehlende Anker, .* 1 verwaiste Seiten$' \
         "$work/err" || fail "closing line: $(cat "$work/err")"
-    run --check --orphans --entry root/index.html --format json root/
+    [[ $(grep -c 'nicht geprüft,' "$work/err") -eq 1 ]] \
+        || fail "one style sheet not checked: $(cat "$work/err")"
+    grep -q '^linzor-report: Stylesheet nicht geprüft, ein Ordner: root/css/d.css$' "$work/err" \
+        || fail "the folder as a style sheet: $(cat "$work/err")"
+    run "${known[@]}" --format json root/
     expect_rc 4
     cmp "$work/out" "$source_dir/tests/expected/check-site.jsonl" || fail "json"
+    # A root given with "//" gives the same answers: no path is shown with "//".
+    run "${known[@]}" root//
+    cmp "$work/out" "$source_dir/tests/expected/check-site.txt" \
+        || fail "root//: $(diff "$work/out" "$source_dir/tests/expected/check-site.txt")"
+    grep -q '//' "$work/err" && fail "root// in the messages: $(cat "$work/err")"
+    run "${known[@]}" --root root// root//index.html
+    grep -q '//' "$work/out" "$work/err" && fail "--root root//: $(cat "$work/out" "$work/err")"
+    # What each orphan rule leaves out comes back without it: the page named only through an
+    # excluded link is an orphan no more than before, the redirect with
+    # --orphans-include-redirects, the entries without --entry.
+    run --check --orphans --orphans-include-redirects --entry root/index.html \
+        --exclude '#[0-9]+(-[0-9]+)?$' root/
+    [[ $(grep 'verweist' "$work/out") == "root/moved.html:1:1: keine andere Seite verweist auf diese
+root/orphan.html:1:1: keine andere Seite verweist auf diese
+root/start/one.html:1:1: keine andere Seite verweist auf diese
+root/start/two.html:1:1: keine andere Seite verweist auf diese" ]] || fail "orphans: $(cat "$work/out")"
+    run --check --orphans-include-redirects root/
+    expect_rc 2
+    # A page named alone: ".." leads above its folder, as in a file manager, so that
+    # sub/../../outside.txt is found beside root/; "/x" still starts from its folder.
+    run --check root/index.html
+    expect_rc 4
+    cmp "$work/out" "$source_dir/tests/expected/check-site-alone.txt" \
+        || fail "alone: $(diff "$work/out" "$source_dir/tests/expected/check-site-alone.txt")"
+    run --check root/sub/based.html
+    expect_rc 4
+    [[ $(cat "$work/out") == "root/sub/based.html:3:10: Ziel fehlt: missing-based.html (gesucht: $(realpath root/other)/missing-based.html)
+root/sub/based.html:4:10: Ziel fehlt: ../../../outside.txt (gesucht: $(realpath ..)/outside.txt)" ]] \
+        || fail "alone, through its base: $(cat "$work/out")"
     # Without fragments, the three missing ones go; an excluded reference is not checked.
     run --check --no-fragments --exclude '^missing-(area|form)' --exclude 'outside' root/
     expect_rc 4
@@ -366,6 +404,19 @@ check-edges)
         || fail "file: URL: $(cat "$work/out")"
     grep -q "Ziel fehlt: ../../secret.txt (gesucht: $work/root/secret.txt)" "$work/out" \
         || fail "clamped: $(cat "$work/out")"
+    # A style sheet that is no regular file is named, never opened: a pipe, a link to a device,
+    # a folder; the exit status is a page's that is not checked.
+    mkdir -p "$work/sheets/d.css"
+    mkfifo "$work/sheets/pipe.css"
+    ln -s /dev/null "$work/sheets/null.css"
+    printf '<link rel=stylesheet href=pipe.css><link rel=stylesheet href=null.css>\n<style>@import "d.css";</style>' \
+        >"$work/sheets/p.html"
+    run --check "$work/sheets"
+    expect_rc 1
+    [[ $(cat "$work/err") == "linzor-report: Stylesheet nicht geprüft, ein Ordner: $work/sheets/d.css
+linzor-report: Stylesheet nicht geprüft, keine gewöhnliche Datei: $work/sheets/null.css
+linzor-report: Stylesheet nicht geprüft, keine gewöhnliche Datei: $work/sheets/pipe.css
+linzor-report: geprüft: 1 Seiten, 0 Stylesheets,"* ]] || fail "sheets not checked: $(cat "$work/err")"
     # A page outside the root: "/x" from the root, any other beside the page.
     mkdir "$work/elsewhere"
     printf '<a href="/r.html"></a><a href="o.html"></a>' >"$work/elsewhere/p.html"
@@ -382,7 +433,7 @@ check-sarif)
     run --check --format sarif --orphans root/
     expect_rc 4
     python3 "$source_dir/tests/sarif_valid.py" "$work/out" "$source_dir/../shared/sarif" \
-        "$source_dir/../../shared/sarif" 29
+        "$source_dir/../../shared/sarif" 32
     exit $?
     ;;
 files-from)

@@ -24,4 +24,16 @@ std::string_view FolderWithSlash(std::string_view sPath)
     return slash == std::string_view::npos ? std::string_view() : sPath.substr(0, slash + 1);
 }
 
+std::string WithSingleSlashes(std::string_view sPath)
+{
+    if (sPath.find("//") == std::string_view::npos)
+        return std::string(sPath); // the path met nearly always: one copy
+    std::string s;
+    s.reserve(sPath.size());
+    for (const char c : sPath)
+        if (c != '/' || !s.ends_with('/'))
+            s += c;
+    return s;
+}
+
 } // namespace text

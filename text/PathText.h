@@ -18,4 +18,8 @@ std::string_view NameOf(std::string_view sPath);
 // The folder part of a path with its last "/": "/a/b/" for "/a/b/c", "/" for "/c", "" for "c".
 std::string_view FolderWithSlash(std::string_view sPath);
 
+// The path with every run of "/" written as one: "site/a.html" for "site//a.html", "/" for "//".
+// The file system reads both alike; the path as shown has no "//".
+std::string WithSingleSlashes(std::string_view sPath);
+
 } // namespace text

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // Each path split three ways; the edges are a path in the root, one without "/", one that ends
@@ -31,6 +33,21 @@ TEST(PathText, SplitsAPathAtItsLastSlash)
         EXPECT_EQ(text::NameOf(c.sPath), c.sName) << c.sPath;
         EXPECT_EQ(text::FolderWithSlash(c.sPath), c.sFolderWithSlash) << c.sPath;
     }
+}
+
+TEST(PathText, WritesEachRunOfSlashesAsOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "site//a.html", "site/a.html" },
+        { "site//", "site/" },
+        { "//a///b", "/a/b" },
+        { "//", "/" },
+        { "a/./b", "a/./b" },
+        { "../a", "../a" },
+        { "", "" },
+    };
+    for (const auto& [sPath, sSingle] : cases)
+        EXPECT_EQ(text::WithSingleSlashes(sPath), sSingle) << sPath;
 }
 
 } // namespace
