@@ -520,10 +520,10 @@ TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
     }
 }
 
-// The scan and the check read a page by their own rules, in every mode of --check: the check
-// reads exactly the path given and sees the page's line ends (its places are those of --check
-// alone, and a page over 1 MiB is checked), the scan finds the page without the blanks around
-// its path and passes over a hidden one. A page read for both is read once.
+// The scan and the check read a page by their own rules, in every mode of --check: both read
+// exactly the path given (a name beginning with a blank included), the check sees the page's
+// line ends (its places are those of --check alone, and a page over 1 MiB is checked), the scan
+// passes over a hidden page. A page read for both is read once.
 TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode)
 {
     MemoryDir dir;
@@ -535,7 +535,7 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
     while (sBig.size() <= size_t(1) << 20)
         sBig += "\r\n\t<p>";
     dir.Write("site/big.html", sBig + "<img src=\"gone-end.png\">");
-    const std::string blank = " " + dir.Write("extra/b.html", "<a href=\"gone-a.html\">");
+    const std::string blank = dir.Write("extra/ b.html", "<a href=\"gone-a.html\">");
     const std::string hidden = dir.Write("extra/.hidden.html", "<a href=\"gone-hidden.html\">");
     std::string sAlone; // the problems found by --check alone
     CheckInEveryMode(
@@ -550,8 +550,9 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
             if (bAlone)
                 sAlone = sProblems;
             EXPECT_EQ(sProblems, sAlone);
-            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht gefunden: " + blank), 1) << r.err;
-            // The summary holds what the scan found: the page of the path with a blank, nothing of
+            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft"), 0) << r.err;
+            // The summary holds what the scan found: the page whose name begins with a blank,
+            // nothing of
             // the hidden page and of the page over 1 MiB.
             if (r.out.find("Links - HREF: ") != std::string::npos) {
                 EXPECT_NE(r.out.find("     2       2  gone-a.html\n"), std::string::npos) << r.out;
@@ -563,12 +564,12 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
     for (const std::string& sPlace :
          { a + ":2:11: Ziel fehlt: gone-a.html", a + ":4:13: Ziel fehlt: gone-b.png",
            dir.File("site/big.html") + ":1:10: Ziel fehlt: gone-big",
-           hidden + ":1:10: Ziel fehlt: gone-hidden.html" })
+           hidden + ":1:10: Ziel fehlt: gone-hidden.html", blank + ":1:10: Ziel fehlt: gone-a.html" })
         EXPECT_NE(sAlone.find(sPlace), std::string::npos) << sPlace << "\n" << sAlone;
-    EXPECT_EQ(CountOf(sAlone, "Ziel fehlt: "), 5) << sAlone;
+    EXPECT_EQ(CountOf(sAlone, "Ziel fehlt: "), 6) << sAlone;
 
     // Each page is read once in every mode: the scan reads three (not the hidden one), the check
-    // alone three (not the one whose path has a blank), both together four.
+    // alone four, both together four.
     platform::FaultyFileSystem counting(dir.Disk());
     struct Case
     {
@@ -578,7 +579,7 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
         { {}, 3 },
         { { "--summary" }, 3 },
         { { "--output-dir", dir.File("counted") }, 3 },
-        { { "--check" }, 3 },
+        { { "--check" }, 4 },
         { { "--check", "--summary" }, 4 },
         { { "--check", "--output-dir", dir.File("counted") }, 4 },
         { { "--check", "--summary", "--output-dir", dir.File("counted") }, 4 },
