@@ -101,10 +101,13 @@ void PageRun::Refused(const PageJob& job, const platform::Status& status,
                       std::optional<CheckOutput>& check, PageOutput& page)
 {
     const bool bTooRich = IsReportTooLarge(status);
-    page.sErr = MessageLine(
-        { bTooRich ? "Bericht zu groß (über " + MaxReportSizeText() + "), nicht erstellt: "
-                   : std::string("Datei nicht lesbar: "),
-          status.ToString() });
+    const std::string sWhy
+        = (bTooRich ? "Bericht zu groß (über " + MaxReportSizeText() + "), nicht erstellt: "
+                    : std::string("Datei nicht lesbar: "))
+        + status.ToString();
+    page.sErr = MessageLine({ sWhy });
+    if (!bTooRich)
+        page.sReason = sWhy;
     page.nExit = kExitFailed;
     page.bFailed = true;
     if (check)

@@ -30,5 +30,8 @@ void PagesInOrder::Take(PageOutput&& page)
     case PageOutput::Write::Refused:
         mWriter.WriteRefused(page.findings, mSink);
         break;
+    case PageOutput::Write::Unreadable:
+        mWriter.WriteUnreadable(page.findings, page.sReason, mSink);
+        break;
     }
 }

@@ -88,12 +88,39 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
     const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() }, faulty);
     EXPECT_EQ(r.rc, kExitFailed);
-    EXPECT_EQ(CountOf(r.out, "\n"), 2);
-    EXPECT_LT(r.out.find("a.html"), r.out.find("c.html"));
-    EXPECT_EQ(r.out.find("bad.html"), std::string::npos);
     EXPECT_EQ(CountOf(r.err, "Datei nicht lesbar"), 1) << r.err;
     EXPECT_NE(r.err.find("bad.html"), std::string::npos);
     EXPECT_NE(r.err.find("1 von 3 Seiten nicht gelesen"), std::string::npos) << r.err;
+    // In JSON every page has its one record in its place: the unreadable one with the message
+    // of standard error as its reason.
+    EXPECT_EQ(CountOf(r.out, "\n"), 3);
+    EXPECT_LT(r.out.find("a.html"), r.out.find("bad.html"));
+    EXPECT_LT(r.out.find("bad.html"), r.out.find("c.html"));
+    const std::string sMessage = "linzor-report: ";
+    const size_t nAt = r.err.find(sMessage);
+    ASSERT_NE(nAt, std::string::npos);
+    const std::string sReason
+        = r.err.substr(nAt + sMessage.size(), r.err.find('\n') - nAt - sMessage.size());
+    EXPECT_NE(r.out.find("{\"file\":\"" + dir.File("bad.html")
+                         + "\",\"outcome\":\"unreadable\",\"reason\":\"" + sReason
+                         + "\",\"links\":[],\"images\":[],\"css\":[],\"script_tags\":false,"
+                           "\"scripts\":[]}\n"),
+              std::string::npos)
+        << r.out;
+    // In text it gives no report; below --output-dir its JSON record is its file, in text it
+    // has none.
+    const Result text = RunCommand({ "-j", "1", dir.Path() }, faulty);
+    EXPECT_EQ(text.out.find("bad.html"), std::string::npos);
+    EXPECT_EQ(CountOf(text.out, "==> "), 2);
+    for (const char* form : { "json", "text" }) {
+        const std::string sOut = dir.File(std::string("out-") + form);
+        RunCommand({ "-j", "1", "--format", form, "--output-dir", sOut, dir.Path() }, faulty);
+        const bool bJson = std::string(form) == "json";
+        const std::string sFile = sOut + (bJson ? "/bad.html.json" : "/bad.html.txt");
+        EXPECT_EQ(dir.Disk().KindOf(sFile) == platform::FileKind::Regular, bJson) << sFile;
+        EXPECT_EQ(dir.Disk().KindOf(sOut + (bJson ? "/c.html.json" : "/c.html.txt")),
+                  platform::FileKind::Regular);
+    }
 }
 
 TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
