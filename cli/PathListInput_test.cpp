@@ -106,8 +106,7 @@ TEST(PathListInput, APathNamedIsTakenWithTheBlanksAroundIt)
     const std::string trail = dir.Write("trail.html ", "<a href=\"x\">");
     const std::string plain = dir.Write("plain.html", "<a href=\"x\">");
     const std::string lines = dir.Write("lines", lead + "\n" + trail + "\n" + plain + " \n");
-    const std::string nuls
-        = dir.Write("nuls", lead + '\0' + trail + '\0' + plain + ' ' + '\0');
+    const std::string nuls = dir.Write("nuls", lead + '\0' + trail + '\0' + plain + ' ' + '\0');
     const std::vector<std::vector<std::string>> runs = {
         { "--format", "json", lead, trail, plain + " " },
         { "--format", "json", "--files-from", lines },

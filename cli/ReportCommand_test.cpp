@@ -591,7 +591,8 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
     for (const std::string& sPlace :
          { a + ":2:11: Ziel fehlt: gone-a.html", a + ":4:13: Ziel fehlt: gone-b.png",
            dir.File("site/big.html") + ":1:10: Ziel fehlt: gone-big",
-           hidden + ":1:10: Ziel fehlt: gone-hidden.html", blank + ":1:10: Ziel fehlt: gone-a.html" })
+           hidden + ":1:10: Ziel fehlt: gone-hidden.html",
+           blank + ":1:10: Ziel fehlt: gone-a.html" })
         EXPECT_NE(sAlone.find(sPlace), std::string::npos) << sPlace << "\n" << sAlone;
     EXPECT_EQ(CountOf(sAlone, "Ziel fehlt: "), 6) << sAlone;
 
