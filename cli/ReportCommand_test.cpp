@@ -1,5 +1,6 @@
 // linzor-report run in-process over folders of pages.
 
+#include "cli/ProgressLine.h"
 #include "cli/ReportCommand.h"
 #include "platform/ByteSink.h"
 #include "platform/FaultyFileSystem.h"
@@ -120,6 +121,71 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
         EXPECT_EQ(dir.Disk().KindOf(sFile) == platform::FileKind::Regular, bJson) << sFile;
         EXPECT_EQ(dir.Disk().KindOf(sOut + (bJson ? "/c.html.json" : "/c.html.txt")),
                   platform::FileKind::Regular);
+    }
+}
+
+// --stats: the closing totals, the pages that could not be read among them, also where the
+// closing line names none; the bytes are the pages' lengths.
+TEST(ReportCommand, StatsHoldTheClosingTotals)
+{
+    MemoryDir dir;
+    dir.Write("a.html", "<a href=x>");
+    dir.Write("bad.html", "<p>");
+    dir.Write("c.html", "");
+    platform::FaultyFileSystem faulty(dir.Disk());
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
+    const std::string sStats = dir.File("stats.json");
+    const Result r = RunCommand({ "-j", "1", "--stats", sStats, dir.Path() }, faulty);
+    EXPECT_EQ(r.rc, kExitFailed);
+    EXPECT_EQ(dir.ReadAll(sStats), "{\"pages\":3,\"pages_done\":3,\"pages_not_read\":1,\"bytes\":10}\n");
+    // A run of one page that cannot be read: the closing line says nothing, the totals do.
+    RunCommand({ "--stats", sStats, dir.File("bad.html") }, faulty);
+    EXPECT_EQ(dir.ReadAll(sStats), "{\"pages\":1,\"pages_done\":1,\"pages_not_read\":1,\"bytes\":0}\n");
+    // Nothing found: the totals of nothing.
+    const Result none = RunCommand({ "--stats", sStats, dir.Folder("empty") }, faulty);
+    EXPECT_EQ(none.rc, kExitNotScanned);
+    EXPECT_EQ(dir.ReadAll(sStats), "{\"pages\":0,\"pages_done\":0,\"pages_not_read\":0,\"bytes\":0}\n");
+    // Its value is a file's name, given once.
+    EXPECT_EQ(RunCommand({ "--stats", "", dir.File("a.html") }, faulty).rc, kExitUsage);
+    EXPECT_EQ(RunCommand({ "--stats", sStats, "--stats", sStats, dir.File("a.html") }, faulty).rc,
+              kExitUsage);
+}
+
+// The progress line's text: the counts, the bytes in the largest unit that leaves a number
+// from 1 with one decimal, the URLs with --remote, never wider than the terminal less one.
+TEST(ProgressLine, TextShowsTheCountsInTheTerminalsWidth)
+{
+    RunProgress::Counts counts;
+    counts.nPagesFound = 200;
+    counts.nPagesDone = 50;
+    counts.nUrlsAsked = 40;
+    counts.nUrlsAnswered = 7;
+    const struct
+    {
+        uint64_t nBytes;
+        double dSeconds;
+        bool bRemote;
+        unsigned nColumns;
+        std::string sWant;
+    } cases[] = {
+        { 0, 0.0, false, 0, "linzor-report: 50 von 200 Seiten, 0 B, 0 Seiten/s" },
+        { 1023, 2.0, false, 0, "linzor-report: 50 von 200 Seiten, 1023 B, 25 Seiten/s" },
+        { 1024, 0.5, false, 0, "linzor-report: 50 von 200 Seiten, 1,0 KiB, 100 Seiten/s" },
+        { 1536, 1.0, false, 0, "linzor-report: 50 von 200 Seiten, 1,5 KiB, 50 Seiten/s" },
+        { 1048575, 1.0, false, 0, "linzor-report: 50 von 200 Seiten, 1023,9 KiB, 50 Seiten/s" },
+        { 3u << 20, 1.0, false, 0, "linzor-report: 50 von 200 Seiten, 3,0 MiB, 50 Seiten/s" },
+        { uint64_t(5) << 40, 1.0, false, 0,
+          "linzor-report: 50 von 200 Seiten, 5,0 TiB, 50 Seiten/s" },
+        { uint64_t(5) << 50, 1.0, false, 0,
+          "linzor-report: 50 von 200 Seiten, 5120,0 TiB, 50 Seiten/s" },
+        { 10, 1.0, true, 0,
+          "linzor-report: 50 von 200 Seiten, 10 B, 50 Seiten/s, 7 von 40 URLs beantwortet" },
+        { 10, 1.0, true, 30, "linzor-report: 50 von 200 Sei" },
+        { 10, 1.0, false, 1, "" },
+    };
+    for (const auto& c : cases) {
+        counts.nBytes = c.nBytes;
+        EXPECT_EQ(ProgressText(counts, c.dSeconds, c.bRemote, c.nColumns), c.sWant) << c.nBytes;
     }
 }
 
