@@ -44,8 +44,8 @@ AnalysisResult FileAnalysis::AnalyzeFile()
     platform::ContentBlock content;
     // The window's path is taken as the design's FileExists takes it: blanks around it count
     // for nothing.
-    if (platform::Status status = ReadPage(mDisk, mInFile, findings, content, kMaxScannedBytes,
-                                           PagePath::BlanksTrimmed);
+    if (platform::Status status
+        = ReadPage(mDisk, mInFile, findings, content, kMaxScannedBytes, PagePath::BlanksTrimmed);
         !status.ok())
         return { Step::ReadInput, status };
     if (findings.outcome == PageOutcome::Scanned) {

@@ -137,14 +137,17 @@ TEST(ReportCommand, StatsHoldTheClosingTotals)
     const std::string sStats = dir.File("stats.json");
     const Result r = RunCommand({ "-j", "1", "--stats", sStats, dir.Path() }, faulty);
     EXPECT_EQ(r.rc, kExitFailed);
-    EXPECT_EQ(dir.ReadAll(sStats), "{\"pages\":3,\"pages_done\":3,\"pages_not_read\":1,\"bytes\":10}\n");
+    EXPECT_EQ(dir.ReadAll(sStats),
+              "{\"pages\":3,\"pages_done\":3,\"pages_not_read\":1,\"bytes\":10}\n");
     // A run of one page that cannot be read: the closing line says nothing, the totals do.
     RunCommand({ "--stats", sStats, dir.File("bad.html") }, faulty);
-    EXPECT_EQ(dir.ReadAll(sStats), "{\"pages\":1,\"pages_done\":1,\"pages_not_read\":1,\"bytes\":0}\n");
+    EXPECT_EQ(dir.ReadAll(sStats),
+              "{\"pages\":1,\"pages_done\":1,\"pages_not_read\":1,\"bytes\":0}\n");
     // Nothing found: the totals of nothing.
     const Result none = RunCommand({ "--stats", sStats, dir.Folder("empty") }, faulty);
     EXPECT_EQ(none.rc, kExitNotScanned);
-    EXPECT_EQ(dir.ReadAll(sStats), "{\"pages\":0,\"pages_done\":0,\"pages_not_read\":0,\"bytes\":0}\n");
+    EXPECT_EQ(dir.ReadAll(sStats),
+              "{\"pages\":0,\"pages_done\":0,\"pages_not_read\":0,\"bytes\":0}\n");
     // Its value is a file's name, given once.
     EXPECT_EQ(RunCommand({ "--stats", "", dir.File("a.html") }, faulty).rc, kExitUsage);
     EXPECT_EQ(RunCommand({ "--stats", sStats, "--stats", sStats, dir.File("a.html") }, faulty).rc,

@@ -65,14 +65,10 @@ TEST(FileExistsAsNamed, KeepsTheBlanksAroundThePath)
         std::string path;
         bool want;
     } cases[] = {
-        { page, true },
-        { "  " + page + "  ", false },
-        { lead, true },
-        { dir.File("lead.html"), false },
-        { trail, true },
-        { dir.File(" .hidden.html"), true },
-        { " ", false },
-        { dir.Path(), false },
+        { page, true },  { "  " + page + "  ", false },
+        { lead, true },  { dir.File("lead.html"), false },
+        { trail, true }, { dir.File(" .hidden.html"), true },
+        { " ", false },  { dir.Path(), false },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::FileExistsAsNamed(platform::RealFileSystem(), c.path), c.want)
