@@ -122,6 +122,18 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
         EXPECT_EQ(dir.Disk().KindOf(sOut + (bJson ? "/c.html.json" : "/c.html.txt")),
                   platform::FileKind::Regular);
     }
+    // Alone with -o: in text the old file stays, in JSON the record replaces it.
+    const std::string sOld = dir.Write("old.out", "old");
+    RunCommand({ "-o", sOld, dir.File("bad.html") }, faulty);
+    EXPECT_EQ(dir.ReadAll(sOld), "old");
+    const Result alone
+        = RunCommand({ "--format", "json", "-o", sOld, dir.File("bad.html") }, faulty);
+    EXPECT_EQ(alone.rc, kExitFailed);
+    EXPECT_EQ(dir.ReadAll(sOld).rfind("{\"file\":\"" + dir.File("bad.html")
+                                          + "\",\"outcome\":\"unreadable\",\"reason\":",
+                                      0),
+              0u)
+        << dir.ReadAll(sOld);
 }
 
 // --stats: the closing totals, the pages that could not be read among them, also where the
