@@ -2,6 +2,8 @@
 
 #include "cli/CommandMessage.h"
 
+#include <system_error>
+
 namespace {
 
 constexpr std::string_view kClear = "\r\033[K";
@@ -44,9 +46,16 @@ std::string ProgressText(const RunProgress::Counts& counts, double dSeconds, boo
 ProgressLine::ProgressLine(platform::ByteSink& out, platform::ByteSink& err,
                            const RunProgress& progress, bool bRemote)
     : mErr(err), mProgress(progress), mRemote(bRemote), mStart(std::chrono::steady_clock::now()),
-      mOutFace(*this, out, out.IsTerminal()), mErrFace(*this, err, true),
-      mThread([this] { Loop(); })
-{ }
+      mOutFace(*this, out, out.IsTerminal()), mErrFace(*this, err, true)
+{
+    // A thread that cannot be started leaves the run without its line, as a worker that cannot
+    // be started leaves it with fewer workers.
+    try {
+        mThread = std::thread([this] { Loop(); });
+    } catch (const std::system_error&) {
+        mStopping = true;
+    }
+}
 
 ProgressLine::~ProgressLine()
 {
@@ -62,7 +71,8 @@ void ProgressLine::Stop()
         mStopping = true;
     }
     mWake.notify_all();
-    mThread.join();
+    if (mThread.joinable())
+        mThread.join();
     std::lock_guard lock(mMutex);
     Clear();
 }

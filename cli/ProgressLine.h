@@ -72,7 +72,7 @@ private:
     std::condition_variable mWake;
     bool mStopping = false;
     bool mShown = false;
-    std::thread mThread; // last: started once the rest is ready
+    std::thread mThread; // started once the rest is ready; none when it could not be
 };
 
 // The line's text for counts after dSeconds of the run, cut to nColumns - 1 bytes when
