@@ -42,7 +42,11 @@ AnalysisResult FileAnalysis::AnalyzeFile()
     BusyPointer busy(mHost);
     Findings findings;
     platform::ContentBlock content;
-    if (platform::Status status = ReadPage(mDisk, mInFile, findings, content); !status.ok())
+    // The window's path is taken as the design's FileExists takes it: blanks around it count
+    // for nothing.
+    if (platform::Status status
+        = ReadPage(mDisk, mInFile, findings, content, kMaxScannedBytes, PagePath::BlanksTrimmed);
+        !status.ok())
         return { Step::ReadInput, status };
     if (findings.outcome == PageOutcome::Scanned) {
         mContent = std::move(content);

@@ -50,16 +50,16 @@ Lists CountTargets(std::string_view sContent, ReportBudget& budget, const Output
 } // namespace
 
 platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile, Findings& findings,
-                          platform::ContentBlock& content, int64_t nReadBytes)
+                          platform::ContentBlock& content, int64_t nReadBytes, PagePath path)
 {
     findings = Findings {};
     findings.sFile = sFile;
     content.Resize(0);
-    if (!platform::FileExists(disk, sFile))
+    // The file read is the one found: for BlanksTrimmed, blanks around the path count for
+    // neither (the findings keep the path as given, and so does an error).
+    const std::string sPath(path == PagePath::BlanksTrimmed ? text::TrimBlanks(sFile) : sFile);
+    if (!platform::FileExistsAsNamed(disk, sPath))
         return platform::Status::Ok();
-    // The file read is the one FileExists found: blanks around the path count for neither (the
-    // findings keep the path as given, and so does an error).
-    const std::string sPath(text::TrimBlanks(sFile));
     int64_t nLength = 0;
     if (platform::Status status
         = disk.ReadContent(sPath, std::max(nReadBytes, kMaxScannedBytes), content, nLength);

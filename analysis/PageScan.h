@@ -1,7 +1,8 @@
 #pragma once
-// One page in, its findings out: reads the file under sFile (blanks around the path count for
-// nothing, as for FileExists), scans it when it is neither empty nor too long, and fills
-// findings, which it replaces whole. Thread-safe: runs on different pages may go on at once.
+// One page in, its findings out: reads the file under sFile (exactly that path, blanks around it
+// included, as FileExistsAsNamed finds it), scans it when it is neither empty nor too long, and
+// fills findings, which it replaces whole. Thread-safe: runs on different pages may go on at
+// once.
 //
 // A missing page is not a failure (outcome NotFound). The result is an error only when the page
 // that exists cannot be read, or when what it names would make its output, as measure lays it
@@ -34,14 +35,20 @@ bool IsReportTooLarge(const platform::Status& status);
 // The two steps of ScanPage, for callers that tell a failure to read from a page too rich to
 // report, or that keep the content.
 //
+// How ReadPage takes the path it is given: exactly as named (linzor-report, the Python module,
+// the pages a walk found), or with the blanks around it left out as the window's FileExists
+// does (the path keeps them in the findings and in an error all the same).
+enum class PagePath { AsNamed, BlanksTrimmed };
+
 // ReadPage: findings get sFile, its outcome (Scanned meaning "to be scanned") and its length,
 // and content the page's bytes when it is to be scanned (in a block the file layer provides).
-// Fails only when the page, found by FileExists, cannot be read. nReadBytes: a caller that needs
-// the bytes of longer pages too (up to nReadBytes) has them read at once; they are still not
-// scanned.
+// Fails only when the page, found by FileExistsAsNamed (FileExists for BlanksTrimmed), cannot
+// be read. nReadBytes: a caller that needs the bytes of longer pages too (up to nReadBytes) has
+// them read at once; they are still not scanned.
 [[nodiscard]] platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile,
                                         Findings& findings, platform::ContentBlock& content,
-                                        int64_t nReadBytes = kMaxScannedBytes);
+                                        int64_t nReadBytes = kMaxScannedBytes,
+                                        PagePath path = PagePath::AsNamed);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
 // rest replaced. content is left with CR, LF and TAB turned into blanks
 // (text::BlankControlChars): the text the scanners read. Fails only when the output would exceed

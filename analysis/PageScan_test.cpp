@@ -36,18 +36,54 @@ TEST(ScanPage, OutcomesAndNoReportTouched)
     EXPECT_EQ(findings.outcome, PageOutcome::TooLarge);
     EXPECT_EQ(findings.nLength, 1048577);
 
+    // A name beginning with a blank is a name like any other.
     ASSERT_TRUE(ScanPage(platform::RealFileSystem(),
-                         " " + dir.Write("page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"),
-                         findings, report::Measure())
+                         dir.Write(" page.html", "<A HREF=a><IMG SRC=b><SCRIPT SRC=c>"), findings,
+                         report::Measure())
                     .ok());
     EXPECT_EQ(findings.outcome, PageOutcome::Scanned);
-    EXPECT_EQ(findings.sFile, " " + dir.File("page.html"));
+    EXPECT_EQ(findings.sFile, dir.File(" page.html"));
     EXPECT_EQ(findings.nLength, 35);
     EXPECT_EQ(findings.links, (TargetList { { "a", 1 } }));
     EXPECT_EQ(findings.images, (TargetList { { "b", 1 } }));
     EXPECT_TRUE(findings.bScriptTags);
     EXPECT_EQ(findings.scripts, (ScriptEntryList { { ScriptEntry::Kind::Source, "c", {} } }));
-    EXPECT_EQ(dir.Names(), (std::vector<std::string> { "page.html" }));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string> { " page.html", "page.html" }));
+}
+
+// The path a user names is the page's exact path, blanks around it included; only the window
+// leaves them out (BlanksTrimmed), as its FileExists does. The findings keep the path as given.
+TEST(ReadPage, TakesThePathAsNamedOrWithoutItsBlanksForTheWindow)
+{
+    TempDir dir;
+    const std::string page = dir.Write("page.html", "<a href=x>");
+    const std::string lead = dir.Write(" lead.html", "<a href=x>");
+    const std::string trail = dir.Write("trail.html ", "<a href=x>");
+    struct Case
+    {
+        std::string sPath;
+        PagePath path;
+        PageOutcome want;
+    } cases[] = {
+        { lead, PagePath::AsNamed, PageOutcome::Scanned },
+        { trail, PagePath::AsNamed, PageOutcome::Scanned },
+        { dir.File(" lead.html "), PagePath::AsNamed, PageOutcome::NotFound },
+        { "  " + page, PagePath::AsNamed, PageOutcome::NotFound },
+        { page + " ", PagePath::AsNamed, PageOutcome::NotFound },
+        { "  " + page + " ", PagePath::BlanksTrimmed, PageOutcome::Scanned },
+        { dir.File("lead.html"), PagePath::AsNamed, PageOutcome::NotFound },
+        // The window's rule reads "trail.html", which is not there.
+        { trail, PagePath::BlanksTrimmed, PageOutcome::NotFound },
+    };
+    for (const Case& c : cases) {
+        Findings findings;
+        platform::ContentBlock content;
+        ASSERT_TRUE(ReadPage(platform::RealFileSystem(), c.sPath, findings, content,
+                             kMaxScannedBytes, c.path)
+                        .ok());
+        EXPECT_EQ(findings.outcome, c.want) << "'" << c.sPath << "'";
+        EXPECT_EQ(findings.sFile, c.sPath);
+    }
 }
 
 TEST(ScanContent, ReadsTheContentWithLineBreaksAndTabsAsBlanks)

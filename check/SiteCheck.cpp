@@ -538,6 +538,22 @@ bool SiteCheck::IsOrphan(const PageJob& job) const
     return mOrphans->IsOrphan(sPage, place.sKey);
 }
 
+SiteCheck::Totals SiteCheck::CountsSoFar() const
+{
+    Totals totals;
+    totals.nPages = mCounts.nPages.load();
+    totals.nSheets = mCounts.nSheets.load();
+    totals.nReferences = mCounts.nReferences.load();
+    totals.nExcluded = mCounts.nExcluded.load();
+    totals.nSkipped = mCounts.nSkipped.load();
+    totals.nRemote = mCounts.nRemote.load();
+    totals.nNotChecked = mCounts.nNotChecked.load();
+    totals.nFragmentsNotChecked = mCounts.nFragmentsNotChecked.load();
+    for (int i = 0; i < kProblemKinds; ++i)
+        totals.problems[i] = mCounts.problems[i].load();
+    return totals;
+}
+
 std::string SiteCheck::ClosingLine() const
 {
     auto n = [](const std::atomic<int64_t>& a) { return std::to_string(a.load()); };

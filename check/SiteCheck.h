@@ -106,6 +106,14 @@ public:
     CheckOutput Finish();
     // The closing line, for standard error: counts of pages, references and problems by kind.
     std::string ClosingLine() const;
+    // The counts the closing line gives.
+    struct Totals
+    {
+        int64_t nPages = 0, nSheets = 0, nReferences = 0, nExcluded = 0, nSkipped = 0, nRemote = 0,
+                nNotChecked = 0, nFragmentsNotChecked = 0;
+        int64_t problems[kProblemKinds] {}; // by ProblemKind
+    };
+    Totals CountsSoFar() const;
 
 private:
     struct ReferenceRun; // the references of one page or sheet as they are checked

@@ -2,11 +2,10 @@
 
 #include "check/ReadWhole.h"
 #include "cli/WorstExit.h"
-#include "text/Text.h"
 
 bool PageCheck::ReadsAsTheScan(const std::string& sPath)
 {
-    return text::TrimBlanks(sPath).size() == sPath.size() && sPath.find('\0') == std::string::npos;
+    return sPath.find('\0') == std::string::npos;
 }
 
 CheckOutput PageCheck::ReadAndCheck(const PageJob& job, platform::ContentBlock& content)

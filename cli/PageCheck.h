@@ -22,8 +22,7 @@ public:
     PageCheck(platform::PageFiles& pages, SiteCheck& check) : mDisk(pages), mCheck(check) { }
 
     // Whether the file the page scan reads at sPath, when it finds one, is the one the check
-    // reads: the scan leaves out the blanks around a path, and to the check a path holding a
-    // NUL names nothing.
+    // reads: both take the path as named, but to the check a path holding a NUL names nothing.
     static bool ReadsAsTheScan(const std::string& sPath);
 
     // Reads the page into content and checks it.

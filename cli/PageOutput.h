@@ -16,9 +16,10 @@
 // its exit status.
 struct PageOutput
 {
-    enum class Write { Lines, Page, Refused };
+    enum class Write { Lines, Page, Refused, Unreadable };
     Write write = Write::Lines;
-    Findings findings; // for Page and Refused
+    Findings findings; // for Page, Refused and Unreadable
+    std::string sReason; // for Unreadable: its message, without the command's name
     std::string sOut; // for Lines
     std::string sErr;
     int nExit = kExitScanned;

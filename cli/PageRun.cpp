@@ -4,11 +4,12 @@
 #include "analysis/ReportBudget.h"
 #include "check/ReadWhole.h"
 #include "cli/CommandMessage.h"
+#include "cli/RunProgress.h"
 #include "platform/ContentBlock.h"
 #include "platform/FreedMemory.h"
 
 PageRun::PageRun(const PageRunSetup& setup)
-    : mDisk(setup.pages), mGate(kLargePageBytes, kLargePagePlaces)
+    : mDisk(setup.pages), mProgress(setup.progress), mGate(kLargePageBytes, kLargePagePlaces)
 {
     if (setup.check)
         mCheck.emplace(setup.pages, *setup.check);
@@ -43,6 +44,8 @@ PageOutput PageRun::Run(const PageJob& job)
     if (mMeasures.empty()) {
         // No step needs the page's findings: it is checked alone, not scanned.
         PageCheck::AddTo(mCheck->ReadAndCheck(job, content), page);
+        if (mProgress)
+            mProgress->PageDone(static_cast<int64_t>(content.size()));
         ReleaseIfLarge(content);
         return page;
     }
@@ -51,6 +54,8 @@ PageOutput PageRun::Run(const PageJob& job)
     LargePageGate::Ticket ticket(mGate);
     std::optional<CheckOutput> check;
     const platform::Status status = ReadCheckAndScan(job, content, page.findings, check, ticket);
+    if (mProgress)
+        mProgress->PageDone(page.findings.nLength);
     ReleaseIfLarge(content);
     if (status.ok())
         Scanned(job, check, page);
@@ -101,10 +106,13 @@ void PageRun::Refused(const PageJob& job, const platform::Status& status,
                       std::optional<CheckOutput>& check, PageOutput& page)
 {
     const bool bTooRich = IsReportTooLarge(status);
-    page.sErr = MessageLine(
-        { bTooRich ? "Bericht zu groß (über " + MaxReportSizeText() + "), nicht erstellt: "
-                   : std::string("Datei nicht lesbar: "),
-          status.ToString() });
+    const std::string sWhy
+        = (bTooRich ? "Bericht zu groß (über " + MaxReportSizeText() + "), nicht erstellt: "
+                    : std::string("Datei nicht lesbar: "))
+        + status.ToString();
+    page.sErr = MessageLine({ sWhy });
+    if (!bTooRich)
+        page.sReason = sWhy;
     page.nExit = kExitFailed;
     page.bFailed = true;
     if (check)

@@ -22,6 +22,7 @@
 #include <vector>
 
 class PageWriter;
+class RunProgress;
 namespace platform {
 class ByteSink;
 class OutputFolder;
@@ -39,6 +40,7 @@ struct PageRunSetup
     bool bSummary = false; // --summary
     bool bOnePage = false; // the run has one page, whose summary needs no inventory
     unsigned nWorkers = 1; // the threads that run the pages, and so may write the summary
+    RunProgress* progress = nullptr; // told of every page done, with its length; may be nullptr
 };
 
 class PageRun
@@ -60,6 +62,7 @@ private:
     void Scanned(const PageJob& job, std::optional<CheckOutput>& check, PageOutput& page);
 
     platform::PageFiles& mDisk;
+    RunProgress* mProgress;
     std::optional<PageCheck> mCheck;
     // What becomes of the findings, in this order: the summary, then the report.
     std::vector<std::unique_ptr<FindingsStep>> mSteps;

@@ -28,8 +28,11 @@ public:
     {
         page.write = PageOutput::Write::Refused;
     }
-    // Nothing of it: its message says why.
-    void Unreadable(const PageJob&, PageOutput&) override { }
+    // What stands for it in the form (in JSON its record), in its place; its message says why.
+    void Unreadable(const PageJob&, PageOutput& page) override
+    {
+        page.write = PageOutput::Write::Unreadable;
+    }
 
 private:
     const PageWriter& mWriter;
@@ -66,8 +69,15 @@ public:
             Written(mFolder.Write(NameOf(job), refused.Text()), page);
     }
 
-    // No file: its message says why.
-    void Unreadable(const PageJob&, PageOutput&) override { }
+    // The file holds what stands for the page, when its form has anything for it (in JSON its
+    // record); its message says why.
+    void Unreadable(const PageJob& job, PageOutput& page) override
+    {
+        platform::StringSink unread;
+        mWriter.WriteUnreadable(page.findings, page.sReason, unread);
+        if (!unread.Text().empty())
+            Written(mFolder.Write(NameOf(job), unread.Text()), page);
+    }
 
 private:
     std::string NameOf(const PageJob& job) const

@@ -31,7 +31,7 @@ public:
     // A page too rich to report: what this step or another would write of it passes
     // kMaxReportBytes. page.findings hold its path, outcome and length alone.
     virtual void TooRich(const PageJob& job, PageOutput& page) = 0;
-    // A page that could not be read.
+    // A page that could not be read: page.sReason says why, page.findings hold its path alone.
     virtual void Unreadable(const PageJob& job, PageOutput& page) = 0;
 };
 

@@ -30,5 +30,16 @@ void PagesInOrder::Take(PageOutput&& page)
     case PageOutput::Write::Refused:
         mWriter.WriteRefused(page.findings, mSink);
         break;
+    case PageOutput::Write::Unreadable: {
+        // Its record, in a form that has one, is output of its own: a lone page's record
+        // replaces the -o file as any output does.
+        platform::StringSink record;
+        mWriter.WriteUnreadable(page.findings, page.sReason, record);
+        if (!record.Text().empty()) {
+            mSink.Append(record.Text());
+            ++mProduced;
+        }
+        break;
+    }
     }
 }

@@ -30,7 +30,8 @@ public:
     int Worst() const { return mWorst; }
     // The pages that could not be read, or vanished.
     size_t Failed() const { return mFailed; }
-    // The pages that gave an output (all but those that failed).
+    // The pages that gave an output (all but those that failed, and of those the unreadable
+    // ones whose record the form writes).
     size_t Produced() const { return mProduced; }
 
 private:

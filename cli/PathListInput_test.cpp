@@ -97,6 +97,37 @@ TEST(PathListInput, TheCommandScansTheListedPagesAfterThoseOfTheCommandLine)
     EXPECT_EQ(one.out.rfind("==> " + a + " <==\r\n", 0), 0u) << one.out;
 }
 
+// A path named on the command line or in the list is the page's exact path: a name beginning or
+// ending with a blank is found, and blanks added around a name name another page.
+TEST(PathListInput, APathNamedIsTakenWithTheBlanksAroundIt)
+{
+    MemoryDir dir;
+    const std::string lead = dir.Write(" lead.html", "<a href=\"x\">");
+    const std::string trail = dir.Write("trail.html ", "<a href=\"x\">");
+    const std::string plain = dir.Write("plain.html", "<a href=\"x\">");
+    const std::string lines = dir.Write("lines", lead + "\n" + trail + "\n" + plain + " \n");
+    const std::string nuls = dir.Write("nuls", lead + '\0' + trail + '\0' + plain + ' ' + '\0');
+    const std::vector<std::vector<std::string>> runs = {
+        { "--format", "json", lead, trail, plain + " " },
+        { "--format", "json", "--files-from", lines },
+        { "--format", "json", "-0", "--files-from", nuls },
+    };
+    for (const std::vector<std::string>& args : runs) {
+        const CommandRun r = RunCommand(args, dir.Disk());
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(r.rc, kExitNotScanned) << r.err;
+        EXPECT_NE(r.out.find("{\"file\":\"" + lead + "\",\"outcome\":\"scanned\""),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("{\"file\":\"" + trail + "\",\"outcome\":\"scanned\""),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("{\"file\":\"" + plain + " \",\"outcome\":\"not_found\""),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 // A list of find -print0 read without -0 is one line holding NULs: the disk would read the
 // first page under the cut name and write its report over another page's. It is refused
 // before anything is read or written; so is an argument holding a NUL.

@@ -2,6 +2,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/ReportOptions.h"
+#include "cli/RunProgress.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
 #include "platform/OutputFiles.h"
@@ -154,6 +155,9 @@ int CommandRemoteCheck::Ask(const std::function<void(const CheckProblem&)>& repo
         = settings.redirects != RemoteSettings::Redirects::Ok || !mOptions.sListRemote.empty();
     settings.bRequireHttps = mOptions.bRequireHttps;
     settings.bRobots = mOptions.bRobots;
+    if (mProgress)
+        settings.urlsAnswered
+            = [this](uint64_t nAnswered, uint64_t nAsked) { mProgress->Urls(nAnswered, nAsked); };
     mCheck.Run(*probe, settings, mOptions.sCache.empty() ? nullptr : &cache, nNow, report);
     mAsked = true;
     int nExit = kExitScanned;

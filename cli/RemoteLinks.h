@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class RunProgress;
 struct ReportOptions;
 namespace platform {
 class ByteSink;
@@ -43,6 +44,8 @@ public:
     { }
     void Add(const RemoteReference& reference) override;
     int Run(const std::function<void(const CheckProblem&)>& report) override;
+    // The URLs answered of those asked are counted in progress as the check runs.
+    void CountIn(RunProgress& progress) { mProgress = &progress; }
 
 private:
     int Ask(const std::function<void(const CheckProblem&)>& report);
@@ -52,5 +55,6 @@ private:
     const ReportOptions& mOptions;
     platform::ByteSink& mErr;
     RemoteCheck mCheck;
+    RunProgress* mProgress = nullptr;
     bool mAsked = false; // the check ran: what it came to can be listed
 };

@@ -8,8 +8,11 @@
 #include "cli/PageRun.h"
 #include "cli/PagesInOrder.h"
 #include "cli/PathListInput.h"
+#include "cli/ProgressLine.h"
 #include "cli/RemoteLinks.h"
 #include "cli/ReportOptions.h"
+#include "cli/RunProgress.h"
+#include "cli/RunStats.h"
 #include "cli/WorstExit.h"
 #include "forms/WriterForFormat.h"
 #include "platform/ByteSink.h"
@@ -194,9 +197,9 @@ unsigned WorkersFor(const ReportOptions& options, size_t nPages)
 }
 
 // Finish: what the check has left once every page ran, the summary, the end of the output,
-// the closing lines; the exit status of the whole run.
+// the closing lines (their counts into totals); the exit status of the whole run.
 int Finish(const ReportOptions& options, size_t nPages, SiteCheck* check, PageRun& run,
-           const PagesInOrder& taken, OutputSink& sink, platform::ByteSink& err)
+           const PagesInOrder& taken, OutputSink& sink, platform::ByteSink& err, RunTotals& totals)
 {
     int nWorst = taken.Worst();
     if (check) {
@@ -221,13 +224,17 @@ int Finish(const ReportOptions& options, size_t nPages, SiteCheck* check, PageRu
               " Seiten nicht gelesen" });
     if (check)
         err.Write(check->ClosingLine());
+    totals.nPagesNotRead = taken.Failed();
+    if (check)
+        totals.check = check->CountsSoFar();
     return nWorst;
 }
 
 // Run: the pages the options name through the steps they ask for, the pages' outputs taken
-// in their order; the exit status of the whole run.
+// in their order, what is done counted in progress and the closing counts kept in totals; the
+// exit status of the whole run.
 int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSink& err,
-              platform::FileSystem& disk)
+              platform::FileSystem& disk, RunProgress& progress, RunTotals& totals)
 {
     SiteCheckOptions checkOptions;
     if (std::optional<int> nExit = CheckOptions(options, disk, err, checkOptions))
@@ -235,6 +242,8 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     RunPages pages;
     if (std::optional<int> nExit = CollectAll(options, disk, disk, disk, err, pages))
         return *nExit;
+    progress.PagesFound(pages.jobs.size());
+    totals.nPages = pages.jobs.size();
     std::unique_ptr<platform::OutputFolder> folder; // --output-dir
     std::unique_ptr<platform::OutputStream> file; // -o
     if (std::optional<int> nExit = OpenOutputs(options, pages.jobs, disk, err, folder, file))
@@ -248,6 +257,7 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     std::optional<CommandRemoteCheck> remote;
     if (options.bRemote) {
         remote.emplace(disk, disk, options, err);
+        remote->CountIn(progress);
         checkOptions.remote = &*remote;
     }
     const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(
@@ -262,14 +272,59 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     const std::unique_ptr<PageWriter> shownWriter
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
     PageRun run({ disk, disk, *writer, folder.get(), check.get(), options.bSummary,
-                  pages.jobs.size() == 1, nWorkers });
+                  pages.jobs.size() == 1, nWorkers, &progress });
     OutputSink sink(file.get(), out, err);
     PagesInOrder taken(err, sink, *shownWriter, check.get(), pages.bSeveral, pages.nWorst);
     RunInOrder<PageOutput>(
         pages.jobs.size(), nWorkers, kWaitingBytes,
         [&](size_t i, unsigned) { return run.Run(pages.jobs[i]); },
         [&](size_t, PageOutput&& page) { taken.Take(std::move(page)); }, BytesOf);
-    return Finish(options, pages.jobs.size(), check.get(), run, taken, sink, err);
+    return Finish(options, pages.jobs.size(), check.get(), run, taken, sink, err, totals);
+}
+
+// The progress line is drawn on a terminal, unless --quiet; with --progress on any standard
+// error.
+bool ShowsProgress(const ReportOptions& options, const platform::ByteSink& err)
+{
+    return options.bProgress || (!options.bQuiet && err.IsTerminal());
+}
+
+// Run with the progress line when it is shown, and the totals written to the file of --stats
+// (opened before anything runs, as -o is, and replaced whole at the end); the exit status.
+int RunWithProgress(ReportOptions& options, platform::ByteSink& out, platform::ByteSink& errSink,
+                    platform::ByteSink& err, platform::FileSystem& disk)
+{
+    std::unique_ptr<platform::OutputStream> stats;
+    if (!options.sStats.empty()) {
+        if (platform::Status status = disk.OpenOutput(options.sStats, stats); !status.ok()) {
+            Say(err, { "Summen nicht geschrieben: ", status.ToString() });
+            return kExitFailed;
+        }
+    }
+    RunProgress progress;
+    RunTotals totals;
+    totals.bRemote = options.bRemote;
+    int nExit;
+    if (ShowsProgress(options, errSink)) {
+        // Everything written to standard output and error passes the line, which gets out of
+        // its way; on a terminal the messages show their control bytes escaped, as always.
+        ProgressLine line(out, errSink, progress, options.bRemote);
+        platform::ControlEscapingSink escapedErr(line.Err());
+        nExit = RunParsed(options, line.Out(), errSink.IsTerminal() ? escapedErr : line.Err(), disk,
+                          progress, totals);
+        line.Stop();
+    } else {
+        nExit = RunParsed(options, out, err, disk, progress, totals);
+    }
+    if (stats) {
+        totals.counts = progress.Now();
+        stats->Write(StatsJson(totals));
+        if (platform::Status status = stats->Finish(); !status.ok()) {
+            Say(err, { "Summen nicht geschrieben: ", status.ToString() });
+            nExit = Worse(nExit, kExitFailed);
+        }
+    }
+    return nExit;
 }
 
 } // namespace
@@ -291,6 +346,6 @@ int RunReportCommand(const std::vector<std::string>& args, platform::ByteSink& o
         return *nExit;
     // A run for a cluster's task says 0 for what the pages are: their outcomes are in the
     // records and on standard error.
-    const int nExit = RunParsed(options, out, err, disk);
+    const int nExit = RunWithProgress(options, out, errSink, err, disk);
     return options.bExitZero ? WithOutcomesAsZero(nExit) : nExit;
 }

@@ -1,5 +1,6 @@
 // linzor-report run in-process over folders of pages.
 
+#include "cli/ProgressLine.h"
 #include "cli/ReportCommand.h"
 #include "platform/ByteSink.h"
 #include "platform/FaultyFileSystem.h"
@@ -88,12 +89,119 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
     faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
     const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() }, faulty);
     EXPECT_EQ(r.rc, kExitFailed);
-    EXPECT_EQ(CountOf(r.out, "\n"), 2);
-    EXPECT_LT(r.out.find("a.html"), r.out.find("c.html"));
-    EXPECT_EQ(r.out.find("bad.html"), std::string::npos);
     EXPECT_EQ(CountOf(r.err, "Datei nicht lesbar"), 1) << r.err;
     EXPECT_NE(r.err.find("bad.html"), std::string::npos);
     EXPECT_NE(r.err.find("1 von 3 Seiten nicht gelesen"), std::string::npos) << r.err;
+    // In JSON every page has its one record in its place: the unreadable one with the message
+    // of standard error as its reason.
+    EXPECT_EQ(CountOf(r.out, "\n"), 3);
+    EXPECT_LT(r.out.find("a.html"), r.out.find("bad.html"));
+    EXPECT_LT(r.out.find("bad.html"), r.out.find("c.html"));
+    const std::string sMessage = "linzor-report: ";
+    const size_t nAt = r.err.find(sMessage);
+    ASSERT_NE(nAt, std::string::npos);
+    const std::string sReason
+        = r.err.substr(nAt + sMessage.size(), r.err.find('\n') - nAt - sMessage.size());
+    EXPECT_NE(r.out.find("{\"file\":\"" + dir.File("bad.html")
+                         + "\",\"outcome\":\"unreadable\",\"reason\":\"" + sReason
+                         + "\",\"links\":[],\"images\":[],\"css\":[],\"script_tags\":false,"
+                           "\"scripts\":[]}\n"),
+              std::string::npos)
+        << r.out;
+    // In text it gives no report; below --output-dir its JSON record is its file, in text it
+    // has none.
+    const Result text = RunCommand({ "-j", "1", dir.Path() }, faulty);
+    EXPECT_EQ(text.out.find("bad.html"), std::string::npos);
+    EXPECT_EQ(CountOf(text.out, "==> "), 2);
+    for (const char* form : { "json", "text" }) {
+        const std::string sOut = dir.File(std::string("out-") + form);
+        RunCommand({ "-j", "1", "--format", form, "--output-dir", sOut, dir.Path() }, faulty);
+        const bool bJson = std::string(form) == "json";
+        const std::string sFile = sOut + (bJson ? "/bad.html.json" : "/bad.html.txt");
+        EXPECT_EQ(dir.Disk().KindOf(sFile) == platform::FileKind::Regular, bJson) << sFile;
+        EXPECT_EQ(dir.Disk().KindOf(sOut + (bJson ? "/c.html.json" : "/c.html.txt")),
+                  platform::FileKind::Regular);
+    }
+    // Alone with -o: in text the old file stays, in JSON the record replaces it.
+    const std::string sOld = dir.Write("old.out", "old");
+    RunCommand({ "-o", sOld, dir.File("bad.html") }, faulty);
+    EXPECT_EQ(dir.ReadAll(sOld), "old");
+    const Result alone
+        = RunCommand({ "--format", "json", "-o", sOld, dir.File("bad.html") }, faulty);
+    EXPECT_EQ(alone.rc, kExitFailed);
+    EXPECT_EQ(dir.ReadAll(sOld).rfind("{\"file\":\"" + dir.File("bad.html")
+                                          + "\",\"outcome\":\"unreadable\",\"reason\":",
+                                      0),
+              0u)
+        << dir.ReadAll(sOld);
+}
+
+// --stats: the closing totals, the pages that could not be read among them, also where the
+// closing line names none; the bytes are the pages' lengths.
+TEST(ReportCommand, StatsHoldTheClosingTotals)
+{
+    MemoryDir dir;
+    dir.Write("a.html", "<a href=x>");
+    dir.Write("bad.html", "<p>");
+    dir.Write("c.html", "");
+    platform::FaultyFileSystem faulty(dir.Disk());
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadFile, "bad.html");
+    const std::string sStats = dir.File("stats.json");
+    const Result r = RunCommand({ "-j", "1", "--stats", sStats, dir.Path() }, faulty);
+    EXPECT_EQ(r.rc, kExitFailed);
+    EXPECT_EQ(dir.ReadAll(sStats),
+              "{\"pages\":3,\"pages_done\":3,\"pages_not_read\":1,\"bytes\":10}\n");
+    // A run of one page that cannot be read: the closing line says nothing, the totals do.
+    RunCommand({ "--stats", sStats, dir.File("bad.html") }, faulty);
+    EXPECT_EQ(dir.ReadAll(sStats),
+              "{\"pages\":1,\"pages_done\":1,\"pages_not_read\":1,\"bytes\":0}\n");
+    // Nothing found: the totals of nothing.
+    const Result none = RunCommand({ "--stats", sStats, dir.Folder("empty") }, faulty);
+    EXPECT_EQ(none.rc, kExitNotScanned);
+    EXPECT_EQ(dir.ReadAll(sStats),
+              "{\"pages\":0,\"pages_done\":0,\"pages_not_read\":0,\"bytes\":0}\n");
+    // Its value is a file's name, given once.
+    EXPECT_EQ(RunCommand({ "--stats", "", dir.File("a.html") }, faulty).rc, kExitUsage);
+    EXPECT_EQ(RunCommand({ "--stats", sStats, "--stats", sStats, dir.File("a.html") }, faulty).rc,
+              kExitUsage);
+}
+
+// The progress line's text: the counts, the bytes in the largest unit that leaves a number
+// from 1 with one decimal, the URLs with --remote, never wider than the terminal less one.
+TEST(ProgressLine, TextShowsTheCountsInTheTerminalsWidth)
+{
+    RunProgress::Counts counts;
+    counts.nPagesFound = 200;
+    counts.nPagesDone = 50;
+    counts.nUrlsAsked = 40;
+    counts.nUrlsAnswered = 7;
+    const struct
+    {
+        uint64_t nBytes;
+        double dSeconds;
+        bool bRemote;
+        unsigned nColumns;
+        std::string sWant;
+    } cases[] = {
+        { 0, 0.0, false, 0, "linzor-report: 50 von 200 Seiten, 0 B, 0 Seiten/s" },
+        { 1023, 2.0, false, 0, "linzor-report: 50 von 200 Seiten, 1023 B, 25 Seiten/s" },
+        { 1024, 0.5, false, 0, "linzor-report: 50 von 200 Seiten, 1,0 KiB, 100 Seiten/s" },
+        { 1536, 1.0, false, 0, "linzor-report: 50 von 200 Seiten, 1,5 KiB, 50 Seiten/s" },
+        { 1048575, 1.0, false, 0, "linzor-report: 50 von 200 Seiten, 1023,9 KiB, 50 Seiten/s" },
+        { 3u << 20, 1.0, false, 0, "linzor-report: 50 von 200 Seiten, 3,0 MiB, 50 Seiten/s" },
+        { uint64_t(5) << 40, 1.0, false, 0,
+          "linzor-report: 50 von 200 Seiten, 5,0 TiB, 50 Seiten/s" },
+        { uint64_t(5) << 50, 1.0, false, 0,
+          "linzor-report: 50 von 200 Seiten, 5120,0 TiB, 50 Seiten/s" },
+        { 10, 1.0, true, 0,
+          "linzor-report: 50 von 200 Seiten, 10 B, 50 Seiten/s, 7 von 40 URLs beantwortet" },
+        { 10, 1.0, true, 30, "linzor-report: 50 von 200 Sei" },
+        { 10, 1.0, false, 1, "" },
+    };
+    for (const auto& c : cases) {
+        counts.nBytes = c.nBytes;
+        EXPECT_EQ(ProgressText(counts, c.dSeconds, c.bRemote, c.nColumns), c.sWant) << c.nBytes;
+    }
 }
 
 TEST(ReportCommand, ExitStatusIsTheWorstOverAllPagesInTheDocumentedOrder)
@@ -520,10 +628,10 @@ TEST(ReportCommand, APageTooRichForTheSummaryIsRefusedAndAddsNothing)
     }
 }
 
-// The scan and the check read a page by their own rules, in every mode of --check: the check
-// reads exactly the path given and sees the page's line ends (its places are those of --check
-// alone, and a page over 1 MiB is checked), the scan finds the page without the blanks around
-// its path and passes over a hidden one. A page read for both is read once.
+// The scan and the check read a page by their own rules, in every mode of --check: both read
+// exactly the path given (a name beginning with a blank included), the check sees the page's
+// line ends (its places are those of --check alone, and a page over 1 MiB is checked), the scan
+// passes over a hidden page. A page read for both is read once.
 TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode)
 {
     MemoryDir dir;
@@ -535,7 +643,7 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
     while (sBig.size() <= size_t(1) << 20)
         sBig += "\r\n\t<p>";
     dir.Write("site/big.html", sBig + "<img src=\"gone-end.png\">");
-    const std::string blank = " " + dir.Write("extra/b.html", "<a href=\"gone-a.html\">");
+    const std::string blank = dir.Write("extra/ b.html", "<a href=\"gone-a.html\">");
     const std::string hidden = dir.Write("extra/.hidden.html", "<a href=\"gone-hidden.html\">");
     std::string sAlone; // the problems found by --check alone
     CheckInEveryMode(
@@ -550,8 +658,9 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
             if (bAlone)
                 sAlone = sProblems;
             EXPECT_EQ(sProblems, sAlone);
-            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft, nicht gefunden: " + blank), 1) << r.err;
-            // The summary holds what the scan found: the page of the path with a blank, nothing of
+            EXPECT_EQ(CountOf(r.err, "Seite nicht geprüft"), 0) << r.err;
+            // The summary holds what the scan found: the page whose name begins with a blank,
+            // nothing of
             // the hidden page and of the page over 1 MiB.
             if (r.out.find("Links - HREF: ") != std::string::npos) {
                 EXPECT_NE(r.out.find("     2       2  gone-a.html\n"), std::string::npos) << r.out;
@@ -563,12 +672,13 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
     for (const std::string& sPlace :
          { a + ":2:11: Ziel fehlt: gone-a.html", a + ":4:13: Ziel fehlt: gone-b.png",
            dir.File("site/big.html") + ":1:10: Ziel fehlt: gone-big",
-           hidden + ":1:10: Ziel fehlt: gone-hidden.html" })
+           hidden + ":1:10: Ziel fehlt: gone-hidden.html",
+           blank + ":1:10: Ziel fehlt: gone-a.html" })
         EXPECT_NE(sAlone.find(sPlace), std::string::npos) << sPlace << "\n" << sAlone;
-    EXPECT_EQ(CountOf(sAlone, "Ziel fehlt: "), 5) << sAlone;
+    EXPECT_EQ(CountOf(sAlone, "Ziel fehlt: "), 6) << sAlone;
 
     // Each page is read once in every mode: the scan reads three (not the hidden one), the check
-    // alone three (not the one whose path has a blank), both together four.
+    // alone four, both together four.
     platform::FaultyFileSystem counting(dir.Disk());
     struct Case
     {
@@ -578,7 +688,7 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
         { {}, 3 },
         { { "--summary" }, 3 },
         { { "--output-dir", dir.File("counted") }, 3 },
-        { { "--check" }, 3 },
+        { { "--check" }, 4 },
         { { "--check", "--summary" }, 4 },
         { { "--check", "--output-dir", dir.File("counted") }, 4 },
         { { "--check", "--summary", "--output-dir", dir.File("counted") }, 4 },

@@ -74,7 +74,8 @@ std::optional<int64_t> ReadMilliseconds(std::string_view s)
 // are read as lists (see TakeOne).
 struct RawArguments
 {
-    std::vector<std::string> output, outputDir, root, format, jobs, filesFrom, indexFiles, columns;
+    std::vector<std::string> output, outputDir, root, format, jobs, filesFrom, indexFiles, columns,
+        stats;
     std::vector<std::string> hostConcurrency, maxConcurrency, timeout, accept, cache, maxCacheAge,
         cacert;
     bool bHelp = false, bVersion = false;
@@ -102,6 +103,9 @@ void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
     app.add_flag("--hidden", options.bHidden);
     app.add_flag("--follow-links", options.bFollowLinks);
     app.add_flag("--exit-zero", options.bExitZero);
+    app.add_flag("--quiet", options.bQuiet);
+    app.add_flag("--progress", options.bProgress);
+    app.add_option("--stats", raw.stats)->allow_extra_args(false);
     app.add_option("--exclude", options.excludes)->allow_extra_args(false);
     app.add_option("--entry", options.entries)->allow_extra_args(false);
     app.add_option("--index-files", raw.indexFiles)->allow_extra_args(false);
@@ -159,8 +163,17 @@ bool TakeValues(RawArguments& raw, ReportOptions& options, std::string& sError)
         || !TakeOne(raw.root, "--root", options.sRoot, sError)
         || !TakeOne(raw.format, "--format", raw.sFormat, sError)
         || !TakeOne(raw.jobs, "-j", raw.sJobs, sError)
-        || !TakeOne(raw.filesFrom, "--files-from", options.sFilesFrom, sError))
+        || !TakeOne(raw.filesFrom, "--files-from", options.sFilesFrom, sError)
+        || !TakeOne(raw.stats, "--stats", options.sStats, sError))
         return false;
+    if (!raw.stats.empty() && options.sStats.empty()) {
+        sError = "--stats braucht einen Dateinamen";
+        return false;
+    }
+    if (options.bQuiet && options.bProgress) {
+        sError = "--quiet und --progress schließen einander aus";
+        return false;
+    }
     if (!raw.filesFrom.empty() && options.sFilesFrom.empty()) {
         sError = "--files-from braucht eine Datei";
         return false;
@@ -594,6 +607,10 @@ std::string HelpText()
            "  --exit-zero          Rückgabewert 0, wenn alle Ausgaben erstellt und geschrieben\n"
            "                       sind, auch bei Seiten, die nicht untersucht wurden, und bei\n"
            "                       Problemen von --check; 2 und 3 bleiben\n"
+           "  --quiet              keine Fortschrittszeile (sonst auf einem Terminal nach einer\n"
+           "                       halben Sekunde auf der Standardfehlerausgabe)\n"
+           "  --progress           die Fortschrittszeile zeigen, auch ohne Terminal\n"
+           "  --stats DATEI        die Summen am Ende als ein JSON-Objekt in DATEI schreiben\n"
            "  --help               diese Hilfe zeigen\n"
            "  --version            die Version zeigen\n"
            "\n"

@@ -27,6 +27,11 @@ struct ReportOptions
     bool bFollowLinks = false;
     // --exit-zero: the pages' outcomes (not scanned, a problem found) leave the exit status 0
     bool bExitZero = false;
+    // The progress line on standard error: shown on a terminal unless --quiet, on any
+    // standard error with --progress.
+    bool bQuiet = false;
+    bool bProgress = false;
+    std::string sStats; // --stats: the file of the closing totals as JSON; empty for none
     // --check: references left out, entry pages, index files, fragments, orphans
     std::vector<std::string> excludes; // POSIX extended regular expressions
     std::vector<std::string> entries;

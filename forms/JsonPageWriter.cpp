@@ -44,13 +44,19 @@ void WriteCounted(std::string_view sKey, const TargetList& list, SinkWriter& out
     out.Append(']');
 }
 
-void WriteLine(const Findings& findings, std::string_view sOutcome, SinkWriter& out)
+// sReason: for a page that was not read, why; nullptr for the others, whose line has none.
+void WriteLine(const Findings& findings, std::string_view sOutcome, SinkWriter& out,
+               const std::string_view* sReason = nullptr)
 {
     out.Append("{\"file\":");
     WriteJsonText(findings.sFile, out);
     out.Append(",\"outcome\":\"");
     out.Append(sOutcome);
     out.Append('"');
+    if (sReason) {
+        out.Append(",\"reason\":");
+        WriteJsonText(*sReason, out);
+    }
     if (findings.outcome != PageOutcome::NotFound) {
         out.Append(",\"length\":");
         out.Append(text::DecimalText(findings.nLength));
@@ -130,6 +136,16 @@ bool JsonPageWriter::WriteRefused(const Findings& findings, platform::ByteSink& 
 {
     SinkWriter out(sink);
     WriteLine(findings.Head(), "report_too_large", out);
+    return out.Finish();
+}
+
+bool JsonPageWriter::WriteUnreadable(const Findings& findings, std::string_view sReason,
+                                     platform::ByteSink& sink) const
+{
+    SinkWriter out(sink);
+    Findings head = findings.Head();
+    head.outcome = PageOutcome::NotFound; // no length: none was read
+    WriteLine(head, "unreadable", out, &sReason);
     return out.Finish();
 }
 

@@ -29,6 +29,11 @@ public:
     // What stands for a page whose output would pass its limit (findings: its path and length);
     // possibly nothing.
     virtual bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const = 0;
+    // What stands for a page that could not be read (findings: its path alone), sReason the
+    // message that names it on standard error, without the command's name and line end;
+    // possibly nothing.
+    virtual bool WriteUnreadable(const Findings& findings, std::string_view sReason,
+                                 platform::ByteSink& sink) const = 0;
     // The layout of WriteInventory for what one page's entries alone take in it, for the page
     // scan's budget under --summary.
     virtual const OutputMeasure& InventoryMeasure() const = 0;

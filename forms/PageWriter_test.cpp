@@ -183,4 +183,23 @@ TEST(JsonPageWriter, ARefusedPageIsTheLineOfAPageNotScanned)
     EXPECT_EQ(text.Text(), "");
 }
 
+// A page not read: its path, the outcome and the reason, no length whatever the findings held,
+// the lists empty; the reason's bytes as every text's. The text form has nothing for it.
+TEST(JsonPageWriter, AnUnreadablePageIsALineWithItsReason)
+{
+    const JsonPageWriter writer;
+    Findings f = SamplePages().back();
+    PieceSink sink;
+    ASSERT_TRUE(writer.WriteUnreadable(
+        f, "Datei nicht lesbar: read 'site/\xe4.html': Permission denied \"\x1b\"", sink));
+    EXPECT_EQ(sink.Text(),
+              "{\"file\":{\"latin1\":\"site/\xc3\xa4.html\"},\"outcome\":\"unreadable\","
+              "\"reason\":{\"latin1\":\"Datei nicht lesbar: read 'site/\xc3\xa4.html': Permission "
+              "denied \\\"\\u001b\\\"\"},\"links\":[],\"images\":[],\"css\":[],"
+              "\"script_tags\":false,\"scripts\":[]}\n");
+    PieceSink text;
+    EXPECT_TRUE(TextPageWriter().WriteUnreadable(f, "Datei nicht lesbar: x", text));
+    EXPECT_EQ(text.Text(), "");
+}
+
 } // namespace

@@ -36,6 +36,12 @@ bool TextPageWriter::WriteRefused(const Findings&, platform::ByteSink&) const
     return true;
 }
 
+// Nothing: the message on standard error names the page.
+bool TextPageWriter::WriteUnreadable(const Findings&, std::string_view, platform::ByteSink&) const
+{
+    return true;
+}
+
 namespace {
 
 // Per kind a title with the number of targets, a column head and one line per target (count,

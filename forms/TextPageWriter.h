@@ -16,6 +16,8 @@ public:
     const OutputMeasure& Measure() const override;
     bool WritePage(const Findings& findings, bool bFramed, platform::ByteSink& sink) const override;
     bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override;
+    bool WriteUnreadable(const Findings& findings, std::string_view sReason,
+                         platform::ByteSink& sink) const override;
     const OutputMeasure& InventoryMeasure() const override;
     platform::Status WriteInventory(InventorySource& inventory,
                                     platform::ByteSink& sink) const override;

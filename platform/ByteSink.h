@@ -19,6 +19,8 @@ public:
     virtual bool Flush() = 0;
     // True when the bytes go to a terminal, which takes control bytes as commands.
     virtual bool IsTerminal() const { return false; }
+    // A terminal's width in characters; 0 when it is none, or its width is not known.
+    virtual unsigned Columns() const { return 0; }
 };
 
 class StringSink final : public ByteSink
@@ -46,6 +48,7 @@ public:
     bool Write(std::string_view sBytes) override;
     bool Flush() override { return mTo.Flush(); }
     bool IsTerminal() const override { return mTo.IsTerminal(); }
+    unsigned Columns() const override { return mTo.Columns(); }
 
 private:
     ByteSink& mTo;
@@ -66,6 +69,7 @@ public:
     bool Write(std::string_view sBytes) override;
     bool Flush() override;
     bool IsTerminal() const override;
+    unsigned Columns() const override;
 
 private:
     bool WriteAll(const char* p, size_t n);

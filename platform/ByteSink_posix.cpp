@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -30,6 +31,14 @@ bool FdSink::Flush()
 bool FdSink::IsTerminal() const
 {
     return ::isatty(mFd) == 1;
+}
+
+unsigned FdSink::Columns() const
+{
+    winsize size {};
+    if (::ioctl(mFd, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
 }
 
 bool ControlEscapingSink::Write(std::string_view sBytes)

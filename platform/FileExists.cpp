@@ -6,8 +6,12 @@ namespace platform {
 
 bool FileExists(PathKinds& paths, std::string sPath)
 {
+    return FileExistsAsNamed(paths, text::TrimBlanks(sPath));
+}
+
+bool FileExistsAsNamed(PathKinds& paths, std::string_view path)
+{
     try {
-        std::string_view path = text::TrimBlanks(sPath);
         if (path.empty() || path[0] == ':' || path[0] == '\\')
             return false;
         // Linux marks hidden files by a leading dot in their own name.

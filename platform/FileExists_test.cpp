@@ -51,3 +51,30 @@ TEST(FileExists, AnswersOnlyForVisibleRegularFiles)
     for (const Case& c : cases)
         EXPECT_EQ(FileExists(platform::RealFileSystem(), c.path), c.want) << "'" << c.path << "'";
 }
+
+// The path as named: blanks around it are part of it; every other rule is FileExists's.
+TEST(FileExistsAsNamed, KeepsTheBlanksAroundThePath)
+{
+    TempDir dir;
+    const std::string page = dir.Write("page.html", "x");
+    const std::string lead = dir.Write(" lead.html", "x");
+    const std::string trail = dir.Write("trail.html ", "x");
+    dir.Write(" .hidden.html", "x"); // a blank first: not hidden
+    const struct
+    {
+        std::string path;
+        bool want;
+    } cases[] = {
+        { page, true },  { "  " + page + "  ", false },
+        { lead, true },  { dir.File("lead.html"), false },
+        { trail, true }, { dir.File(" .hidden.html"), true },
+        { " ", false },  { dir.Path(), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::FileExistsAsNamed(platform::RealFileSystem(), c.path), c.want)
+            << "'" << c.path << "'";
+        // The window's test trims: the trailing blank's page is then "trail.html", not there.
+        if (c.path == trail)
+            EXPECT_FALSE(FileExists(platform::RealFileSystem(), c.path));
+    }
+}

@@ -12,7 +12,6 @@
 #include "python/PyInput.h"
 #include "python/ScanErrors.h"
 #include "python/ScanFilesIterator.h"
-#include "text/Text.h"
 
 #include <pybind11/pybind11.h>
 
@@ -86,7 +85,7 @@ platform::Status ScanOnePage(const std::string& sPath, Findings& findings)
     platform::PageFiles& disk = Pages();
     platform::Status status = ScanPage(disk, sPath, findings, report::Measure());
     if (status.ok() && findings.outcome == PageOutcome::NotFound
-        && disk.KindOf(std::string(text::TrimBlanks(sPath))) == platform::FileKind::Directory)
+        && disk.KindOf(sPath) == platform::FileKind::Directory)
         return platform::Status::FromErrno(EISDIR, "read", sPath);
     return status;
 }

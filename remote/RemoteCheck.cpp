@@ -138,8 +138,13 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
         scheduler.ObeyRobots(*robots);
     }
     JoinSpellings(probe, scheduler, settings.bRequireHttps);
-    EnqueueUnknown(cache, scheduler);
+    const uint64_t nAsked = EnqueueUnknown(cache, scheduler);
+    uint64_t nAnswered = 0;
+    if (settings.urlsAnswered)
+        settings.urlsAnswered(nAnswered, nAsked);
     scheduler.Run([&](uint32_t nUrl) {
+        if (settings.urlsAnswered)
+            settings.urlsAnswered(++nAnswered, nAsked);
         // What a URL with credentials comes to depends on them: it is not kept.
         if (cache && !HasCredentials(mUrls[nUrl].Asked()))
             cache->Store(std::string(mUrls[nUrl].Asked()), mOutcomes[mUrls[nUrl].nOutcome], nNow);
@@ -217,8 +222,9 @@ void RemoteCheck::AddHttpsForm(platform::HttpProbe& probe, RemoteScheduler& sche
     mUrls[nUrl].nHttps = nHttps;
 }
 
-void RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
+uint64_t RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
 {
+    uint64_t nEnqueued = 0;
     for (uint32_t i = 0; i < mUrls.size(); ++i) {
         RemoteUrl& url = mUrls[i];
         if (url.bDone || url.nSame != kNoIndex)
@@ -235,7 +241,9 @@ void RemoteCheck::EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler)
             }
         }
         scheduler.Enqueue(i);
+        ++nEnqueued;
     }
+    return nEnqueued;
 }
 
 void RemoteCheck::ReportPlaces(const std::function<void(const CheckProblem&)>& report) const

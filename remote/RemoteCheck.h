@@ -101,8 +101,8 @@ private:
     void JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& scheduler, bool bHttpsForms);
     void AddHttpsForm(platform::HttpProbe& probe, RemoteScheduler& scheduler, uint32_t nUrl,
                       std::unordered_map<std::string_view, uint32_t>& asked);
-    // Every URL to ask enqueued, unless the cache knows all that is asked of it.
-    void EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler);
+    // Every URL to ask enqueued, unless the cache knows all that is asked of it; how many were.
+    uint64_t EnqueueUnknown(RemoteCache* cache, RemoteScheduler& scheduler);
     // Each place whose URL failed handed to report, in the order the places were added.
     void ReportPlaces(const std::function<void(const CheckProblem&)>& report) const;
     // The problem of a place whose URL had the outcome o (its kind and what it tells); false

@@ -6,6 +6,7 @@
 #include "remote/AcceptedStatus.h"
 
 #include <cstdint>
+#include <functional>
 
 struct RemoteSettings
 {
@@ -37,4 +38,7 @@ struct RemoteSettings
     bool bRequireHttps = false;
     // robots.txt is read once per server and obeyed: a URL it excludes is not asked.
     bool bRobots = false;
+    // Told how many of the URLs the servers are asked about have their outcome: once they are
+    // known (0 of them), then after each outcome; on the thread that runs the check.
+    std::function<void(uint64_t nAnswered, uint64_t nAsked)> urlsAnswered;
 };

@@ -106,7 +106,8 @@ def scan_file(path: StrOrBytesPath) -> PageFindings:
 
     The findings of the file at path (str, bytes or os.PathLike), read as linzor-report reads
     it: a path naming no regular file gives outcome "not_found" (a folder raises, see below;
-    blanks around the path count for nothing), an empty file "empty", one over 1 MiB "too_large" without being read.
+    the path is taken as it is, blanks around it included), an empty file "empty", one over
+    1 MiB "too_large" without being read.
 
     Raises the OSError that open() would raise when the path names a file that cannot be read
     (PermissionError, ...) or a folder (IsADirectoryError), with its errno and filename;
@@ -145,7 +146,8 @@ def scan_files(paths: Iterable[StrOrBytesPath], jobs: Union[int, None] = None,
 
     errors: "raise" raises, when its turn comes, the exception scan_file() raises for that path
     (OSError for a file that cannot be read or a folder, ReportTooLargeError); the iterator goes
-    on after it. "skip" leaves such paths out, as linzor-report leaves out their records.
+    on after it. "skip" leaves such paths out (linzor-report --format json gives a file that
+    cannot be read a record of outcome "unreadable").
 
     Raises TypeError for one path given alone (a str is no list of paths). A Ctrl-C while the
     iterator waits for a page raises KeyboardInterrupt at once. The threads are begun by the

@@ -115,16 +115,21 @@ def test_scan_file_reads_as_the_command_does(tmp_path):
     path = write(str(tmp_path / "p.html"), PAGE)
     page = linzor.scan_file(path)
     assert page == dict(linzor.scan(PAGE, path))
-    # Paths as bytes and os.PathLike; blanks around a path count for nothing but are kept.
+    # Paths as bytes and os.PathLike; a path is taken as it is, blanks around it included.
     assert linzor.scan_file(path.encode())["links"] == page["links"]
     assert linzor.scan_file(pathlib.Path(path))["file"] == path
-    assert linzor.scan_file("  " + path + " ")["outcome"] == "scanned"
+    assert linzor.scan_file("  " + path + " ")["outcome"] == "not_found"
+    for name in (" lead.html", "trail.html "):
+        named = write(str(tmp_path / name), PAGE)
+        assert linzor.scan_file(named)["outcome"] == "scanned"
+        assert [p["outcome"] for p in linzor.scan_files([named], jobs=1)] == ["scanned"]
 
 
 @pytest.mark.parametrize("make", [
     lambda d: str(d / "missing.html"),
     lambda d: os.path.join(str(d), "no", "such", "folder.html"),
     lambda d: str(d / ".hidden.html"),  # the command passes over hidden files
+    lambda d: "  " + str(d) + " ",  # blanks around a folder's path name something else
 ])
 def test_scan_file_of_no_page_is_not_found_without_a_length(tmp_path, make):
     write(str(tmp_path / ".hidden.html"), PAGE)
@@ -133,10 +138,11 @@ def test_scan_file_of_no_page_is_not_found_without_a_length(tmp_path, make):
     assert list(page) == [k for k in KEYS if k != "length"]
 
 
-@pytest.mark.parametrize("given", ["{}", "  {} ", "{}/", "{}/sub.html"])
+@pytest.mark.parametrize("given", ["{}", "{}/ blank ", "{}/", "{}/sub.html"])
 def test_scan_file_of_a_folder_raises_is_a_directory_error(tmp_path, given):
     # A folder, also one named as a page, is not read as one: open() fails on it too.
     os.makedirs(tmp_path / "sub.html")
+    os.makedirs(tmp_path / " blank ")
     path = given.format(tmp_path)
     with pytest.raises(IsADirectoryError) as caught:
         linzor.scan_file(path)
