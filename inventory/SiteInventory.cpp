@@ -276,6 +276,7 @@ void SiteInventory::Add(const Findings& findings)
     if (findings.outcome != PageOutcome::Scanned)
         return;
     AddToShards(PageTargets(findings));
+    mLargest.Add(findings);
 }
 
 void SiteInventory::AddToShards(const PageTargets& page)

@@ -59,6 +59,8 @@ public:
     // The summary in form, by several threads once it is in runs.
     platform::Status Write(const InventoryForm& form, platform::ByteSink& sink) override;
 
+    std::vector<PageWeight> LargestPages() const override { return mLargest.Largest(); }
+
     // The number of sorted runs written out so far.
     size_t Runs() const;
 
@@ -107,4 +109,5 @@ private:
     const size_t mIndexStep;
     std::array<Shard, kShards> mShards;
     std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
+    LargestPageList mLargest;
 };

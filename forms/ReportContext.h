@@ -1,0 +1,17 @@
+#pragma once
+// What the forms that are one document for a whole run (HTML, Markdown) need to know of it:
+// where the report goes, so that its links to the pages' files lead there from it, and which
+// parts the document holds, so that the check's part opens it and the summary's part closes it
+// when both run.
+
+#include <string>
+
+struct ReportContext
+{
+    // Absolute: the folder of the report's file (the current folder for standard output), and
+    // the current folder, which the pages' relative paths start from.
+    std::string sReportFolder;
+    std::string sCurrentFolder;
+    bool bCheck = false; // the site check's problems come first
+    bool bSummary = false; // the summary comes last
+};
