@@ -15,6 +15,10 @@ th,td{text-align:left;padding:.15em .5em;border-bottom:1px solid #ddd;vertical-a
 td.t{overflow-wrap:anywhere;font-family:ui-monospace,monospace;font-size:.92em}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 tr.g th{background:#f1f3f6;border-top:2px solid #c8ced8}
+table.problems,table.targets{table-layout:fixed}
+table.problems th:nth-child(-n+2){width:4.5em}
+table.problems th:nth-child(4){width:10em}
+table.targets th:nth-child(-n+2){width:6em}
 td.bar{width:30%}
 svg.bar{display:block;width:100%;height:.9em}
 svg.bar rect{fill:#3b6fb6}

@@ -58,7 +58,9 @@ TEST(HtmlText, WritesHostileTextAsText)
         { "\033[31m\t\n\x7F", "\\033[31m\\011\\012\\177" },
         { "\xFF\xC3", "\\377\\303" }, // not UTF-8, and a sequence cut short
         { "\xC2\x85", "\\302\\205" }, // a C1 control
-        { "\xE2\x80\xAE" "abc", "\\342\\200\\256abc" }, // the text turned around
+        { "\xE2\x80\xAE"
+          "abc",
+          "\\342\\200\\256abc" }, // the text turned around
         { "\xE2\x80\xA8", "\\342\\200\\250" }, // a line separator
         { "Größe €", "Größe €" },
     };
@@ -192,8 +194,8 @@ TEST(HtmlPageWriter, TheChartShowsTheMostNamedFirstAndTheTableIsCutWithANote)
         links.emplace_back(name, i % 1000 == 7 ? 1000 + i : 1);
     }
     const std::string sPage = HtmlSummaryOf(PageNaming(links));
-    const std::string sChart = Between(sPage, "<table class=\"chart top sortable\" data-kind=\"link\">",
-                                       "</table>");
+    const std::string sChart
+        = Between(sPage, "<table class=\"chart top sortable\" data-kind=\"link\">", "</table>");
     EXPECT_EQ(Occurrences(sChart, "<rect "), SummaryFacts::kTop);
     // The first bar is full; the most named first, the least named of them last.
     EXPECT_NE(sChart.find("<td class=\"t\">t59007.html</td><td class=\"bar\"><svg class=\"bar\" "
@@ -204,8 +206,8 @@ TEST(HtmlPageWriter, TheChartShowsTheMostNamedFirstAndTheTableIsCutWithANote)
     EXPECT_NE(sChart.find("t10007.html"), std::string::npos);
     EXPECT_EQ(sChart.find("t09007.html"), std::string::npos); // the 51st
     // The table: cut after its megabyte of rows, with what was left out and how to get all.
-    const size_t nRows = Occurrences(Between(sPage, "class=\"targets sortable filter\"", "</table>"),
-                                     "<tr><td class=\"n\">");
+    const size_t nRows = Occurrences(
+        Between(sPage, "class=\"targets sortable filter\"", "</table>"), "<tr><td class=\"n\">");
     EXPECT_GT(nRows, 1000u);
     EXPECT_LT(nRows, 60000u);
     EXPECT_NE(sPage.find("Gezeigt sind die ersten " + std::to_string(nRows) + " von 60000 Zielen; "
@@ -214,8 +216,7 @@ TEST(HtmlPageWriter, TheChartShowsTheMostNamedFirstAndTheTableIsCutWithANote)
     EXPECT_NE(sPage.find("<code>linzor-report --summary PFAD …</code>"), std::string::npos);
     EXPECT_LT(sPage.size(), HtmlPageWriter::kTableBytes + (size_t(100) << 10));
     // The totals.
-    EXPECT_NE(sPage.find("<tr><td>Links - HREF</td><td class=\"n\">60000</td>"),
-              std::string::npos);
+    EXPECT_NE(sPage.find("<tr><td>Links - HREF</td><td class=\"n\">60000</td>"), std::string::npos);
 }
 
 TEST(SummaryFacts, PagesFallIntoBucketsOfPowersOfTwo)
@@ -224,8 +225,8 @@ TEST(SummaryFacts, PagesFallIntoBucketsOfPowersOfTwo)
     {
         int64_t nPages;
         size_t nBucket;
-    } cases[] = { { 1, 0 }, { 2, 1 }, { 3, 1 }, { 4, 2 }, { 7, 2 }, { 8, 3 },
-                  { 1 << 20, 20 }, { INT64_MAX, SummaryFacts::kBuckets - 1 } };
+    } cases[] = { { 1, 0 }, { 2, 1 }, { 3, 1 },        { 4, 2 },
+                  { 7, 2 }, { 8, 3 }, { 1 << 20, 20 }, { INT64_MAX, SummaryFacts::kBuckets - 1 } };
     for (const auto& c : cases) {
         EXPECT_EQ(SummaryFacts::BucketOf(c.nPages), c.nBucket) << c.nPages;
         const auto [nLow, nHigh] = SummaryFacts::BucketRange(c.nBucket);
@@ -340,6 +341,29 @@ TEST(HtmlProblemWriter, GroupsByPageAndGivesTheRemoteFindingsAndOrphansTablesOfT
     EXPECT_EQ(Occurrences(sOpen + sSummary, "<html"), 1u);
 }
 
+// Past its 2 MiB the page leaves out whole pages' problems, says so, and still counts them all;
+// its tables stay closed.
+TEST(HtmlProblemWriter, LeavesOutWhatWouldMakeThePageSlowToOpen)
+{
+    std::vector<std::vector<CheckProblem>> pieces;
+    for (int i = 0; i < 20000; ++i)
+        pieces.push_back(
+            { ProblemOf("page" + std::to_string(i) + ".html", ProblemKind::MissingFile),
+              ProblemOf("page" + std::to_string(i) + ".html", ProblemKind::MissingFragment) });
+    pieces.push_back({ ProblemOf("o.html", ProblemKind::OrphanPage) });
+    const std::string sPage = CheckOutputOf(HtmlProblemWriter(Context(true, false)), pieces);
+    EXPECT_LE(sPage.size(), HtmlProblemWriter::kProblemBytes + (size_t(20) << 10));
+    const size_t nGroups = Occurrences(sPage, "<tr class=\"g\">");
+    EXPECT_GT(nGroups, 1000u);
+    EXPECT_EQ(Occurrences(sPage, "<tr class=\"p\""), 2 * nGroups); // whole pages only
+    EXPECT_NE(sPage.find("Gekürzt, damit die Seite schnell öffnet: "
+                         + std::to_string(20001 - nGroups) + " weitere Teile der Liste"),
+              std::string::npos);
+    EXPECT_EQ(sPage.find("Verwaiste Seiten"), std::string::npos);
+    EXPECT_NE(sPage.find("<td class=\"n\">20000</td>"), std::string::npos); // counted all the same
+    EXPECT_EQ(Occurrences(sPage, "<table"), Occurrences(sPage, "</table>"));
+}
+
 TEST(MarkdownProblemWriter, FitsAJobSummaryAndSaysWhatItLeftOut)
 {
     const struct
@@ -350,10 +374,9 @@ TEST(MarkdownProblemWriter, FitsAJobSummaryAndSaysWhatItLeftOut)
     for (const auto& c : cases) {
         std::vector<std::vector<CheckProblem>> pieces;
         for (int i = 0; i < 20000; ++i)
-            pieces.push_back({ ProblemOf("page" + std::to_string(i) + ".html",
-                                         ProblemKind::MissingFile),
-                               ProblemOf("page" + std::to_string(i) + ".html",
-                                         ProblemKind::MissingFragment) });
+            pieces.push_back(
+                { ProblemOf("page" + std::to_string(i) + ".html", ProblemKind::MissingFile),
+                  ProblemOf("page" + std::to_string(i) + ".html", ProblemKind::MissingFragment) });
         const std::string sOut
             = CheckOutputOf(MarkdownProblemWriter(Context(true, c.bSummary)), pieces);
         EXPECT_LE(sOut.size(), c.nMax) << c.bSummary;

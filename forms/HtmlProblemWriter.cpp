@@ -77,6 +77,17 @@ bool HtmlProblemWriter::ProblemAfter(const CheckProblem& p, const CheckProblem* 
     return sink.Write(s);
 }
 
+bool HtmlProblemWriter::LeftOut(int64_t nPieces, int64_t nBytes, platform::ByteSink& sink) const
+{
+    return sink.Write("</table>\n<p class=\"note\">Gekürzt, damit die Seite schnell öffnet: "
+                      + std::to_string(nPieces) + " weitere Teile der Liste (je Seite einer, "
+                      + std::to_string(nBytes)
+                      + " Bytes) sind ausgelassen; gezählt sind sie oben. Alle nennt "
+                        "<code>linzor-report --check PFAD …</code> (als Text, "
+                        "<code>--format json</code> oder <code>--format sarif</code>).</p>\n"
+                        "<table class=\"problems\">");
+}
+
 bool HtmlProblemWriter::End(platform::ByteSink& sink) const
 {
     std::string s = "</table>\n<div class=\"overview\">\n<h2>Probleme nach Art</h2>\n";
