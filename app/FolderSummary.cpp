@@ -87,6 +87,8 @@ SummaryOutcome WriteFolderSummary(platform::FileSystem& disk, const std::string&
         platform::ReturnFreedMemory();
     const TextPageWriter writer;
     SiteInventory inventory(disk, kInventoryBytes, nThreads);
+    if (!sPagePath.empty())
+        inventory.KeepLargestPages();
     std::optional<Findings> solePage;
     LargePageGate gate(kLargePageBytes, kLargePagePlaces);
     size_t nRead = 0;

@@ -34,6 +34,7 @@ public:
     const OutputMeasure& InventoryMeasure() const override { return mText.InventoryMeasure(); }
     platform::Status WriteInventory(InventorySource& inventory,
                                     platform::ByteSink& sink) const override;
+    bool ShowsLargestPages() const override { return true; }
     std::string_view FileSuffix() const override { return ".html"; }
 
 private:

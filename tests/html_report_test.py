@@ -171,6 +171,9 @@ links_lead_to_files("10^5 targets", dom, page)
 top = re.search(r'<table class="chart top[^"]*" data-kind="link">.*?</table>', dom, re.S).group(0)
 if top.count("<rect ") != 50 or "shared0.html" not in top.split("</tr>")[1]:
     fail("10^5 targets: the chart of the most named links")
+largest = re.search(r'<table class="chart largest[^"]*">.*?</table>', dom, re.S)
+if not largest or largest.group(0).count("<rect ") != 20 or "p0999.html" not in largest.group(0):
+    fail("10^5 targets: the chart of the pages with the most references")
 if '<td class="n">100059</td>' not in dom:
     fail("10^5 targets: the number of link targets")
 table_rows = len(re.findall(r'<table class="targets[^>]*data-kind="link">.*?</table>', dom,
