@@ -172,7 +172,7 @@ top = re.search(r'<table class="chart top[^"]*" data-kind="link">.*?</table>', d
 if top.count("<rect ") != 50 or "shared0.html" not in top.split("</tr>")[1]:
     fail("10^5 targets: the chart of the most named links")
 largest = re.search(r'<table class="chart largest[^"]*">.*?</table>', dom, re.S)
-if not largest or largest.group(0).count("<rect ") != 20 or "p0999.html" not in largest.group(0):
+if not largest or largest.group(0).count("<rect ") != 20 or "p0959.html" not in largest.group(0):
     fail("10^5 targets: the chart of the pages with the most references")
 if '<td class="n">100059</td>' not in dom:
     fail("10^5 targets: the number of link targets")
