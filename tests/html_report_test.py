@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The HTML reports in a real browser: headless Chromium loads the check of tests/check-site
-(with its summary), the summary of a generated tree of 10^5 targets, and the report of pages
-whose targets and names are hostile; each loads with no console message and no request to the
+(with its summary), the summary of a generated tree of 10^5 targets, the report of pages
+whose targets and names are hostile, and a check with --remote against a loopback server; each loads with no console message and no request to the
 network, its DOM holds the expected rows and chart bars, without its script as well, and a
 screenshot of each is kept in SHOT_DIR.
 
@@ -210,6 +210,32 @@ for shown in ["&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;",
 if "\x1b" in dom:
     fail("hostile: a control byte reached the page")
 print("hostile: every target and name shown as text, nothing run, nothing loaded")
+
+# --- With --remote: the remote check's findings in a table of their own, under their pages.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from loopback_http import ServerSet  # noqa: E402
+
+remote = os.path.join(work, "remote")
+os.makedirs(remote)
+with ServerSet() as servers:
+    server = servers.add()
+    with open(os.path.join(remote, "index.html"), "w") as f:
+        f.write('<a href="%s">a</a><a href="%s">b</a><a href="gone.html">c</a>'
+                % (server.url("/status/404"), server.url("/status/200")))
+    page = os.path.join(work, "remote.html")
+    env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+    run = subprocess.run([report_program, "--check", "--remote", "--format", "html", "-o", page,
+                          remote], capture_output=True, env=env, timeout=60)
+    if run.returncode != 4:
+        fail("remote: exit %d: %s" % (run.returncode, run.stderr))
+dom, console, requests, _ = load(page)
+clean_load("remote", dom, console, requests)
+section = dom.split("<h2>Entfernte Verweise</h2>")[-1]
+if "<h2>Entfernte Verweise</h2>" not in dom or section.count('<tr class="p"') != 1 \
+        or "Status 404: " + server.url("/status/404") not in section \
+        or dom.count('<tr class="p"') != 2:
+    fail("remote: the remote finding is not in its table: " + dom)
+print("remote: the remote check's finding in its own table")
 
 shutil.rmtree(work, ignore_errors=True)
 if failures:
