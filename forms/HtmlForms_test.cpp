@@ -240,7 +240,8 @@ TEST(LargestPages, KeepsTheLargestWhateverTheOrderTheyCome)
     std::vector<Findings> pages;
     for (int i = 0; i < 100; ++i) {
         Findings f = PageNaming({ { "a", 1 + i % 37 }, { "b", 1 } });
-        f.sFile = "p" + std::to_string(i);
+        f.sFile = "p"; // "p" + ... makes GCC 12 warn of an overlap
+        f.sFile += std::to_string(i);
         pages.push_back(std::move(f));
     }
     std::vector<std::vector<PageWeight>> results;
