@@ -3,9 +3,11 @@
 #include "analysis/LargePageGate.h"
 #include "analysis/PageList.h"
 #include "analysis/PageScan.h"
+#include "forms/HtmlPageWriter.h"
 #include "forms/TextPageWriter.h"
 #include "inventory/PageSummary.h"
 #include "inventory/SiteInventory.h"
+#include "platform/AbsolutePath.h"
 #include "platform/ByteSink.h"
 #include "platform/FreedMemory.h"
 #include "pool/OrderedPool.h"
@@ -59,7 +61,7 @@ SummaryOutcome Ended(SummaryOutcome outcome, SummaryOutcome::End end,
 
 SummaryOutcome WriteFolderSummary(platform::FileSystem& disk, const std::string& sFolder,
                                   const std::string& sSummaryPath, unsigned nWorkers,
-                                  SummaryControl& control)
+                                  SummaryControl& control, const std::string& sPagePath)
 {
     using End = SummaryOutcome::End;
     SummaryOutcome outcome;
@@ -85,6 +87,8 @@ SummaryOutcome WriteFolderSummary(platform::FileSystem& disk, const std::string&
         platform::ReturnFreedMemory();
     const TextPageWriter writer;
     SiteInventory inventory(disk, kInventoryBytes, nThreads);
+    if (!sPagePath.empty())
+        inventory.KeepLargestPages();
     std::optional<Findings> solePage;
     LargePageGate gate(kLargePageBytes, kLargePagePlaces);
     size_t nRead = 0;
@@ -143,5 +147,22 @@ SummaryOutcome WriteFolderSummary(platform::FileSystem& disk, const std::string&
         return Ended(outcome, End::SummaryFailed, status);
     if (platform::Status st = platform::ReplaceFile(disk, sSummaryPath, text.Text()); !st.ok())
         return Ended(outcome, End::WriteFailed, st);
+
+    // 4. The page, when asked for: its links to the pages lead there from its folder.
+    if (sPagePath.empty())
+        return outcome;
+    ReportContext context;
+    context.sCurrentFolder = platform::AbsolutePath(".");
+    context.sReportFolder = platform::AbsolutePath(sPagePath) + "/..";
+    context.bSummary = true;
+    const HtmlPageWriter pageWriter(context);
+    StoppableText page(control.bStop);
+    status = solePage ? [&] {
+        PageSummary sole(*solePage);
+        return pageWriter.WriteInventory(sole, page);
+    }()
+                      : pageWriter.WriteInventory(inventory, page);
+    outcome.bPageWritten
+        = status.ok() && !control.bStop && platform::ReplaceFile(disk, sPagePath, page.Text()).ok();
     return outcome;
 }

@@ -3,6 +3,8 @@
 // bytes "linzor-report --summary FOLDER" writes on standard output (the German text form), the
 // pages found, scanned and counted the same way, written whole over a file ("summary.txt"
 // beside "log.txt") as the report is: the old file is replaced at once or stays as it was.
+// Besides, when asked, the same summary as the page "--format html" writes ("summary.html"),
+// replaced the same way once the text is written; the text stands when it cannot be.
 //
 // The run is meant for a thread of its own: it reports how far it has come, and stops soon
 // after it is asked to (a page being scanned is finished first; the search of the folder runs
@@ -49,10 +51,13 @@ struct SummaryOutcome
     size_t nNotRead = 0; // of which could not be read, were too rich to count, or vanished
     size_t nFoldersNotRead = 0; // folders below that could not be read
     platform::Status status;
+    // Written: the page was written too (asked for, and its file replaced).
+    bool bPageWritten = false;
 };
 
 // Summarises the pages below sFolder into sSummaryPath, on nWorkers threads (0: one per core,
-// as the command takes them). Pages are read from disk, and the file written there.
+// as the command takes them), and into the page sPagePath unless it is empty. Pages are read
+// from disk, and the files written there.
 SummaryOutcome WriteFolderSummary(platform::FileSystem& disk, const std::string& sFolder,
                                   const std::string& sSummaryPath, unsigned nWorkers,
-                                  SummaryControl& control);
+                                  SummaryControl& control, const std::string& sPagePath = {});

@@ -128,8 +128,9 @@ private slots:
         else
             MakeFolder(dir, sShape);
         SummaryControl control;
-        const SummaryOutcome outcome = WriteFolderSummary(
-            platform::RealFileSystem(), sFolder, out.File("summary.txt"), nWorkers, control);
+        const SummaryOutcome outcome
+            = WriteFolderSummary(platform::RealFileSystem(), sFolder, out.File("summary.txt"),
+                                 nWorkers, control, out.File("summary.html"));
         QCOMPARE(int(outcome.end), int(SummaryOutcome::End::Written));
         QCOMPARE(outcome.nNotRead, size_t(0));
         const std::string sExpected = CommandSummary(platform::RealFileSystem(), sFolder);
@@ -137,8 +138,18 @@ private slots:
         QCOMPARE(ReadAll(out.File("summary.txt")), sExpected);
         QCOMPARE(outcome.nPages, control.nPages.load());
         QCOMPARE(control.nScanned.load(), outcome.nPages);
-        // Nothing but the summary is left beside it.
-        QCOMPARE(out.Names(), std::vector<std::string> { "summary.txt" });
+        // The page is the command's, written to the same folder.
+        QVERIFY(outcome.bPageWritten);
+        platform::StringSink unused, err;
+        (void)RunReportCommand(
+            { "--summary", "--format", "html", "-o", out.File("command.html"), sFolder }, unused,
+            err, platform::RealFileSystem());
+        const std::string sPage = ReadAll(out.File("summary.html"));
+        QVERIFY(sPage.starts_with("<!DOCTYPE html>"));
+        QCOMPARE(sPage, ReadAll(out.File("command.html")));
+        // Nothing but the summary and its page is left beside them.
+        QCOMPARE(out.Names(),
+                 (std::vector<std::string> { "command.html", "summary.html", "summary.txt" }));
     }
 
     // A page that cannot be read adds nothing, as in the command, and is counted.

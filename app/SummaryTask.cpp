@@ -13,16 +13,16 @@ SummaryTask::~SummaryTask()
 }
 
 void SummaryTask::Start(const std::string& sFolder, const std::string& sSummaryPath,
-                        unsigned nWorkers)
+                        unsigned nWorkers, const std::string& sPagePath)
 {
     if (mRunning)
         return;
     Join();
     mControl.Reset();
     mRunning = true;
-    auto run = [this, sFolder, sSummaryPath, nWorkers] {
+    auto run = [this, sFolder, sSummaryPath, nWorkers, sPagePath] {
         SummaryOutcome outcome
-            = WriteFolderSummary(mDisk, sFolder, sSummaryPath, nWorkers, mControl);
+            = WriteFolderSummary(mDisk, sFolder, sSummaryPath, nWorkers, mControl, sPagePath);
         // Handed to the event loop; the thread is joined there before the signal goes.
         QMetaObject::invokeMethod(
             this,

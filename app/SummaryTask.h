@@ -19,9 +19,10 @@ public:
     explicit SummaryTask(platform::FileSystem& disk, QObject* parent = nullptr);
     ~SummaryTask() override;
 
-    // Summarises sFolder into sSummaryPath on nWorkers threads (0: one per core); only while no
-    // run is going.
-    void Start(const std::string& sFolder, const std::string& sSummaryPath, unsigned nWorkers = 0);
+    // Summarises sFolder into sSummaryPath on nWorkers threads (0: one per core), and into the
+    // page sPagePath unless it is empty; only while no run is going.
+    void Start(const std::string& sFolder, const std::string& sSummaryPath, unsigned nWorkers = 0,
+               const std::string& sPagePath = {});
     // Asks the run to end soon; Finished follows all the same.
     void Stop();
     // From Start to the moment Finished is sent.

@@ -402,7 +402,7 @@ void frmMain::StartSummary(const std::string& sFolder)
     mTitleBeforeSummary = windowTitle();
     NameInTitle(sFolder);
     mSummaryFolder = sFolder;
-    mSummary.Start(sFolder, mProgramFolder + "/summary.txt");
+    mSummary.Start(sFolder, mProgramFolder + "/summary.txt", 0, mProgramFolder + "/summary.html");
     // The pointer of a program at work that still takes input: the stop button is there.
     setCursor(Qt::BusyCursor);
     cmdStop->setEnabled(true);
@@ -437,7 +437,8 @@ void frmMain::SummaryFinished(const SummaryOutcome& outcome)
     const QString sReason = QString::fromLocal8Bit(outcome.status.Reason().c_str());
     switch (outcome.end) {
     case End::Written:
-        OpenDocument(mProgramFolder, "summary.txt");
+        // The page in the desktop's browser; the text when there is no page.
+        OpenDocument(mProgramFolder, outcome.bPageWritten ? "summary.html" : "summary.txt");
         if (outcome.nNotRead > 0 || outcome.nFoldersNotRead > 0) {
             QString sText = QString::fromUtf8("Die Übersicht nennt nicht alles im Ordner:\n%1\n")
                                 .arg(sFolder);
@@ -512,7 +513,9 @@ void frmMain::EscapePressed()
 
 void frmMain::ShowReportItself(const std::string& sPath)
 {
-    ReportViewer::ShowReport(mDisk, sPath, this,
+    // The summary's page that no browser took is shown as the text beside it.
+    const bool bSummaryPage = sPath == platform::AbsolutePath(mProgramFolder + "/summary.html");
+    ReportViewer::ShowReport(mDisk, bSummaryPage ? mProgramFolder + "/summary.txt" : sPath, this,
                              [this](const QMimeData& Data) { AnalyzeDroppedFile(Data); });
 }
 

@@ -631,7 +631,11 @@ private slots:
         }
         QTRY_VERIFY(QFile::exists(SummaryPath()) && !mForm->SummaryRunning());
         QCOMPARE(ReadFile(SummaryPath()), ExpectedSummary(sSite));
-        QCOMPARE(mOpened, QStringList { SummaryPath() });
+        // The page of the same summary beside it is what opens.
+        const QByteArray page = ReadFile(SummaryPagePath());
+        QVERIFY(page.startsWith("<!DOCTYPE html>\n<html lang=\"de\">"));
+        QVERIFY(page.contains("<td class=\"t\">s.js</td>"));
+        QCOMPARE(mOpened, QStringList { SummaryPagePath() });
         QCOMPARE(ReadFile(LogPath()), QByteArray("old report"));
         QCOMPARE(mForm->windowTitle(), QString::fromUtf8("Linzor – site"));
         QVERIFY(mMessages.isEmpty());
@@ -749,8 +753,31 @@ private slots:
         QCOMPARE(int(mMessages[0].first), icon);
         const QString sExpected = QString(sText).replace("%1", sSite).replace("%2", SummaryPath());
         QVERIFY2(mMessages[0].second.startsWith(sExpected), qPrintable(mMessages[0].second));
-        QCOMPARE(mOpened, bWritten ? QStringList { SummaryPath() } : QStringList {});
+        QCOMPARE(mOpened, bWritten ? QStringList { SummaryPagePath() } : QStringList {});
         QCOMPARE(ReadFile(SummaryPath()) == "old summary", !bWritten);
+    }
+
+    // Without its page (not writable), the text summary is what opens; a page that no browser
+    // takes is shown as the text beside it in the window's own viewer.
+    void SummaryTextStandsForItsPage()
+    {
+        const QString sSite = mFolder + "/site";
+        QVERIFY(QDir().mkpath(sSite));
+        WriteFile(sSite + "/a.html", "<a href=\"x.html\">");
+        platform::FaultyFileSystem faulty;
+        faulty.FailOn(platform::FaultyFileSystem::Op::Rename, "summary.html");
+        FormEnd end { mForm };
+        Open(QFile::encodeName(sSite).toStdString(), &faulty);
+        QTRY_VERIFY(!mOpened.isEmpty());
+        QCOMPARE(mOpened, QStringList { SummaryPath() });
+        QVERIFY(mMessages.isEmpty());
+        QCOMPARE(ReadFile(SummaryPath()), ExpectedSummary(sSite));
+
+        WriteFile(SummaryPagePath(), "<p>page</p>");
+        mForm->ShowReportItself(QFile::encodeName(SummaryPagePath()).toStdString());
+        auto* viewer = mForm->findChild<ReportViewer*>();
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->Text(), QString::fromUtf8(ReadFile(SummaryPath())));
     }
 
     // Escape and Ctrl+Q close the window, which keeps its position as on any close.
@@ -808,6 +835,7 @@ private:
     QString IniPath() const { return mDir->path() + "/Linzor.ini"; }
     QString LogPath() const { return mFolder + "/log.txt"; }
     QString SummaryPath() const { return mFolder + "/summary.txt"; }
+    QString SummaryPagePath() const { return mFolder + "/summary.html"; }
 
     void ActivateForm()
     {

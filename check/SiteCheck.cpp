@@ -395,10 +395,12 @@ void SiteCheck::Write(std::vector<CheckProblem>& problems, CheckOutput& out)
         return;
     out.nExit = kExitMissing;
     BoundedSink sink(out.sOut, static_cast<size_t>(kMaxCheckBytes));
+    const CheckProblem* previous = nullptr;
     for (const CheckProblem& p : problems) {
         ++mCounts.problems[static_cast<int>(p.kind)];
-        if (!mWriter.Problem(p, sink))
+        if (!mWriter.ProblemAfter(p, previous, sink))
             break;
+        previous = &p;
     }
     if (sink.Over()) {
         out.sOut.clear();
@@ -485,10 +487,12 @@ void SiteCheck::CheckRemote(CheckOutput& all)
     std::string sRemote;
     BoundedSink sink(sRemote, static_cast<size_t>(kMaxCheckBytes));
     bool bAny = false;
+    std::optional<CheckProblem> previous;
     const int nExit = mOptions.remote->Run([&](const CheckProblem& p) {
         bAny = bAny || !p.bAdvisory;
         ++mCounts.problems[static_cast<int>(p.kind)];
-        mWriter.Problem(p, sink);
+        mWriter.ProblemAfter(p, previous ? &*previous : nullptr, sink);
+        previous = p;
     });
     if (sink.Over()) {
         sRemote.clear();

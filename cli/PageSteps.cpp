@@ -102,7 +102,10 @@ class SiteSummary final : public SummaryStep
 public:
     SiteSummary(const PageWriter& writer, unsigned nWorkers, platform::SpillFiles& spill)
         : mWriter(writer), mInventory(spill, kInventoryBytes, nWorkers)
-    { }
+    {
+        if (writer.ShowsLargestPages())
+            mInventory.KeepLargestPages();
+    }
 
     // A page is held to what its own entries take in the summary.
     const OutputMeasure& Measure() const override { return mWriter.InventoryMeasure(); }

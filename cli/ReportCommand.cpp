@@ -15,6 +15,7 @@
 #include "cli/RunStats.h"
 #include "cli/WorstExit.h"
 #include "forms/WriterForFormat.h"
+#include "platform/AbsolutePath.h"
 #include "platform/ByteSink.h"
 #include "platform/FileSystem.h"
 #include "platform/FreedMemory.h"
@@ -188,6 +189,20 @@ std::optional<int> OpenOutputs(const ReportOptions& options, const std::vector<P
     return std::nullopt;
 }
 
+// Where the report goes and what it holds, for the forms that are one document.
+ReportContext ContextOf(const ReportOptions& options, platform::PathKinds& kinds)
+{
+    ReportContext context;
+    context.roots = CheckRoots(options, kinds);
+    context.sCurrentFolder = platform::AbsolutePath(".");
+    context.sReportFolder = options.sOutput.empty()
+        ? context.sCurrentFolder
+        : platform::AbsolutePath(options.sOutput) + "/..";
+    context.bCheck = options.bCheck;
+    context.bSummary = options.bSummary;
+    return context;
+}
+
 unsigned WorkersFor(const ReportOptions& options, size_t nPages)
 {
     // Asking for the number of cores reads a file: not worth it for one page.
@@ -260,17 +275,18 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
         remote->CountIn(progress);
         checkOptions.remote = &*remote;
     }
-    const std::unique_ptr<ProblemWriter> problemWriter = MakeProblemWriter(
-        options.format, options.bRemote, RemoteRuleKinds(options), CheckRoots(options, disk));
+    const ReportContext context = ContextOf(options, disk);
+    const std::unique_ptr<ProblemWriter> problemWriter
+        = MakeProblemWriter(options.format, options.bRemote, RemoteRuleKinds(options), context);
     std::unique_ptr<SiteCheck> check;
     if (options.bCheck)
         check = std::make_unique<SiteCheck>(disk, disk, *problemWriter, std::move(checkOptions),
                                             pages.jobs);
     // The files below --output-dir get the exact bytes; on a terminal, the reports and the
     // names that frame them show their control bytes escaped.
-    const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format);
+    const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format, false, context);
     const std::unique_ptr<PageWriter> shownWriter
-        = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
+        = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal(), context);
     PageRun run({ disk, disk, *writer, folder.get(), check.get(), options.bSummary,
                   pages.jobs.size() == 1, nWorkers, &progress });
     OutputSink sink(file.get(), out, err);

@@ -203,8 +203,20 @@ bool ReadFormat(const RawArguments& raw, ReportOptions& options, std::string& sE
         options.format = OutputFormat::Json;
     } else if (raw.sFormat == "sarif") {
         options.format = OutputFormat::Sarif;
+    } else if (raw.sFormat == "html") {
+        options.format = OutputFormat::Html;
+    } else if (raw.sFormat == "markdown") {
+        options.format = OutputFormat::Markdown;
     } else if (!raw.format.empty() && raw.sFormat != "text") {
-        sError = "--format kennt nur text, json und sarif, nicht " + raw.sFormat;
+        sError = "--format kennt nur text, json, sarif, html und markdown, nicht " + raw.sFormat;
+        return false;
+    }
+    // The forms for people are one document of a summary or a check, not a page's report.
+    const bool bDocument
+        = options.format == OutputFormat::Html || options.format == OutputFormat::Markdown;
+    if (bDocument && ((!options.bSummary && !options.bCheck) || !options.sOutputDir.empty())) {
+        sError
+            = "--format " + raw.sFormat + " gilt nur mit --summary oder --check, ohne --output-dir";
         return false;
     }
     return true;
@@ -542,6 +554,10 @@ std::string HelpText()
            "                       (Vorgabe: der angegebene Ordner; bei einer Datei ihr Ordner,\n"
            "                       \"..\" führt dann wie im Dateimanager darüber hinaus)\n"
            "  --format sarif       mit --check: ein SARIF-2.1.0-Protokoll\n"
+           "  --format html        mit --summary, --check oder beiden: eine HTML-Seite mit\n"
+           "                       Diagrammen, ohne Netz lesbar\n"
+           "  --format markdown    mit --summary, --check oder beiden: Tabellen in Markdown\n"
+           "                       für die Zusammenfassung eines CI-Laufs (höchstens 1 MiB)\n"
            "  --exclude REGEX      mit --check: Verweise, auf die REGEX (POSIX, erweitert, wie\n"
            "                       grep -E) passt, nicht prüfen (mehrfach möglich)\n"
            "  --no-fragments       mit --check: Anker (#...) nicht prüfen\n"

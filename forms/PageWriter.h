@@ -41,6 +41,9 @@ public:
     // back.
     virtual platform::Status WriteInventory(InventorySource& inventory,
                                             platform::ByteSink& sink) const = 0;
+    // Whether WriteInventory shows the pages that name the most (SiteInventory's
+    // KeepLargestPages).
+    virtual bool ShowsLargestPages() const { return false; }
     // The ending of a page's file below --output-dir.
     virtual std::string_view FileSuffix() const = 0;
 };

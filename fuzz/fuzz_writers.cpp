@@ -5,11 +5,13 @@
 // parser; each form's measure is the length written, and the scan under that measure refuses
 // the page one byte below it. The page's summary in each form, written straight from its
 // findings, is compared with that of an inventory holding the page alone, and its measure
-// likewise.
+// likewise. The HTML summary of the page: the same from either, valid UTF-8, and nothing the
+// page names adds an element to it (its one style sheet and script stay the only ones).
 
 #include "analysis/PageScan.h"
 #include "analysis/ReportWriter.h"
 #include "analysis/SinkWriter.h"
+#include "forms/HtmlPageWriter.h"
 #include "forms/JsonPageWriter.h"
 #include "forms/TextPageWriter.h"
 #include "fuzz/FuzzCheck.h"
@@ -17,6 +19,7 @@
 #include "inventory/SiteInventory.h"
 #include "platform/MemoryDisk.h"
 #include "tests/JsonOutput.h"
+#include "text/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -133,6 +136,39 @@ void CheckSummary(const PageWriter& writer, const std::string& sPage)
                "the summary not refused one byte below its length");
 }
 
+size_t Occurrences(const std::string& s, std::string_view sPart)
+{
+    size_t n = 0;
+    for (size_t i = s.find(sPart); i != std::string::npos; i = s.find(sPart, i + 1))
+        ++n;
+    return n;
+}
+
+void CheckHtmlSummary(const std::string& sPage)
+{
+    const HtmlPageWriter writer(ReportContext { "/w", "/w", false, true });
+    Findings f;
+    f.sFile = "site/<b>\x01\xff\"page.html";
+    std::string sContent = sPage;
+    if (!ScanContent(sContent, f, writer.InventoryMeasure()).ok())
+        return;
+    PageSummary page(f);
+    platform::MemoryDisk disk;
+    SiteInventory inventory(disk);
+    inventory.KeepLargestPages();
+    inventory.Add(f);
+    platform::StringSink direct, through;
+    FUZZ_CHECK(writer.WriteInventory(page, direct).ok(), "the HTML summary failed");
+    FUZZ_CHECK(writer.WriteInventory(inventory, through).ok(), "the HTML inventory failed");
+    const std::string& s = direct.Text();
+    FUZZ_CHECK(s == through.Text(), "the HTML summary differs from its inventory's");
+    FUZZ_CHECK(IsValidUtf8(s), "the HTML summary is not UTF-8");
+    FUZZ_CHECK(Occurrences(s, "<script") == 1 && Occurrences(s, "<style") == 1
+                   && Occurrences(s, "<a ") == 1 && Occurrences(s, "<img") == 0
+                   && Occurrences(s, "<b>") == 0 && Occurrences(s, "<!--") == 0,
+               "a target added an element to the HTML summary");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -140,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > static_cast<size_t>(kMaxScannedBytes))
         return 0;
     const std::string sPage(reinterpret_cast<const char*>(data), size);
+    CheckHtmlSummary(sPage);
     const TextPageWriter text;
     const JsonPageWriter json;
     for (const PageWriter* writer :

@@ -6,6 +6,7 @@
 
 #include "analysis/Findings.h"
 #include "analysis/SinkWriter.h"
+#include "inventory/LargestPages.h"
 #include "platform/ByteSink.h"
 #include "platform/Status.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TargetKind { Link, Image, Css, Script };
 
@@ -49,6 +51,9 @@ public:
     virtual platform::Status Visit(InventoryVisitor& visitor) = 0;
     // Writes the summary in form to sink, once: by default one visitor visits it all.
     virtual platform::Status Write(const InventoryForm& form, platform::ByteSink& sink);
+    // The pages that name the most targets, the largest first (at most LargestPageList::kKept),
+    // for the forms that show them; none by default.
+    virtual std::vector<PageWeight> LargestPages() const { return {}; }
 };
 
 // Appends the text by which a script entry appears in a summary to sOut: a source as it is, a

@@ -197,3 +197,10 @@ platform::Status PageSummary::Visit(InventoryVisitor& visitor)
     VisitScripts(findings.scripts, visitor, kMaxScannedBytes);
     return platform::Status::Ok();
 }
+
+std::vector<PageWeight> PageSummary::LargestPages() const
+{
+    if (mFindings.outcome != PageOutcome::Scanned)
+        return {};
+    return { PageWeight { mFindings.sFile, ReferencesOf(mFindings), mFindings.nLength } };
+}

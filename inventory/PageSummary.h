@@ -16,6 +16,8 @@ public:
     explicit PageSummary(const Findings& findings) : mFindings(findings) { }
 
     platform::Status Visit(InventoryVisitor& visitor) override;
+    // The page itself, when it was scanned.
+    std::vector<PageWeight> LargestPages() const override;
 
 private:
     const Findings& mFindings;

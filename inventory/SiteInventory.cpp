@@ -276,6 +276,8 @@ void SiteInventory::Add(const Findings& findings)
     if (findings.outcome != PageOutcome::Scanned)
         return;
     AddToShards(PageTargets(findings));
+    if (mKeepLargest)
+        mLargest.Add(findings);
 }
 
 void SiteInventory::AddToShards(const PageTargets& page)

@@ -59,6 +59,11 @@ public:
     // The summary in form, by several threads once it is in runs.
     platform::Status Write(const InventoryForm& form, platform::ByteSink& sink) override;
 
+    // From now on, the pages that name the most are kept for LargestPages (the forms that show
+    // them ask for it; the others pay nothing for it).
+    void KeepLargestPages() { mKeepLargest = true; }
+    std::vector<PageWeight> LargestPages() const override { return mLargest.Largest(); }
+
     // The number of sorted runs written out so far.
     size_t Runs() const;
 
@@ -107,4 +112,6 @@ private:
     const size_t mIndexStep;
     std::array<Shard, kShards> mShards;
     std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
+    bool mKeepLargest = false;
+    LargestPageList mLargest;
 };

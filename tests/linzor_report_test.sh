@@ -364,6 +364,14 @@ check-edges)
         expect_rc 2
         grep -q -- '--columns' "$work/err" || fail "$wrong: $(cat "$work/err")"
     done
+    # The forms for people are a summary's or a check's, one document: not a page's report.
+    for args in "--format html" "--format markdown" "--format html --summary --output-dir $work/o"; do
+        # shellcheck disable=SC2086 # the options are words
+        run $args "$work/file"
+        expect_rc 2
+        grep -q 'gilt nur mit --summary oder --check, ohne --output-dir (Hilfe' "$work/err" ||
+            fail "$args: $(cat "$work/err")"
+    done
     # A page over 1 MiB is checked all the same; control bytes of a name are escaped.
     mkdir "$work/big"
     {

@@ -184,7 +184,8 @@ wait_for 20 title_names "$wid" "second$(printf '\xe4' | iconv -f latin1 -t utf-8
 echo "drop on the label: taken while the viewer is open, the Latin-1 name kept"
 
 # --- A dropped folder: the summary of its pages, byte for byte linzor-report's, in
-# summary.txt beside the report (which stays), opened the same way, the folder in the title.
+# summary.txt beside the report (which stays), and as a page in summary.html, which opens; the
+# folder in the title.
 summary=$prog/summary.txt
 cp "$report" "$work/report-before.txt"
 printf '%s\n' "$pages" >"$work/list.txt"
@@ -195,8 +196,14 @@ wait_for 100 test -s "$summary" || fail "no summary for the dropped folder"
 cmp "$summary" "$work/expected-summary.txt" ||
     fail "the summary is not linzor-report's: $(diff "$summary" "$work/expected-summary.txt")"
 cmp -s "$report" "$work/report-before.txt" || fail "the report changed with the folder's summary"
-wait_for 100 last_opened_is "$summary" ||
-    fail "the opener was not asked to open the summary"
+# The same summary as a page beside it, linzor-report's --format html, is what opens.
+wait_for 100 last_opened_is "$prog/summary.html" ||
+    fail "the opener was not asked to open the summary's page"
+"$report_program" --summary --format html -o "$prog/expected-summary.html" "$pages" ||
+    fail "linzor-report --summary --format html failed"
+cmp "$prog/summary.html" "$prog/expected-summary.html" ||
+    fail "the summary's page is not linzor-report's"
+rm -f "$prog/expected-summary.html"
 pages_title="pages $(printf '\xe4' | iconv -f latin1 -t utf-8)"
 title_names "$wid" "$pages_title" || fail "the title does not name the folder: $(title_of "$wid")"
 echo "drop of a folder: linzor-report's summary written and opened, the title names the folder"
