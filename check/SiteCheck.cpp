@@ -15,6 +15,7 @@
 #include "text/ControlEscape.h"
 #include "text/PathText.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -28,6 +29,30 @@ std::vector<std::string> IndexNamesOf(const SiteCheckOptions& options)
     if (options.indexFiles.empty())
         return { "index.html", "index.htm" };
     return options.indexFiles;
+}
+
+// Whether the last segment of a path has no extension: "guide/install", not "a.html" or "x/".
+bool WithoutExtension(std::string_view sPath)
+{
+    const std::string_view sName = text::NameOf(sPath);
+    return !sName.empty() && !sPath.ends_with('/') && sName.find('.') == std::string_view::npos;
+}
+
+// --clean-urls: the file a static host serves for a missing target without extension,
+// NAME.html or else NAME/index.html, when one of them is a file.
+std::optional<ResolvedReference> CleanUrlTarget(const ResolvedReference& r, KindCache& kinds)
+{
+    if (!WithoutExtension(r.sPath))
+        return std::nullopt;
+    for (const std::string_view sEnd : { ".html", "/index.html" }) {
+        ResolvedReference clean = r;
+        clean.sPath += sEnd;
+        if (!clean.sUrlPath.empty())
+            clean.sUrlPath += sEnd;
+        if (kinds.KindOf(clean.sPath) == platform::FileKind::Regular)
+            return clean;
+    }
+    return std::nullopt;
 }
 
 // The exit status of a part of the output taken into that of the whole: a failure over all, a
@@ -69,6 +94,7 @@ struct SiteCheck::ReferenceRun
     const std::string& sPage;
     const bool bSheet;
     const std::string& sRoot;
+    const ReferenceRoot& root; // sRoot as references resolve into it
     const std::string& sOwnPath; // the path that references to the page itself resolve to
     const PageFacts& facts;
     TextPosition position;
@@ -105,6 +131,22 @@ SiteCheck::~SiteCheck() = default;
 const std::string& SiteCheck::RootOf(const PageJob& job) const
 {
     return mOptions.sRoot.empty() ? job.sRoot : mOptions.sRoot;
+}
+
+const ReferenceRoot& SiteCheck::ResolutionRootOf(const std::string& sRoot)
+{
+    std::lock_guard lock(mRootsMutex);
+    auto& root = mRoots[sRoot];
+    if (!root) {
+        auto made = std::make_unique<ReferenceRoot>();
+        made->sFolder = sRoot;
+        made->sAbsolute = mPaths.RealPathOf(sRoot).value_or(std::string());
+        for (const std::string& s : mOptions.siteUrls)
+            if (std::optional<url::Url> u = SiteUrlOf(s))
+                made->siteUrls.push_back(std::move(*u));
+        root = std::move(made);
+    }
+    return *root;
 }
 
 CheckOutput SiteCheck::CheckPage(const PageJob& job)
@@ -154,6 +196,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     ReferenceRun run { .sPage = sPage,
                        .bSheet = bSheet,
                        .sRoot = sRoot,
+                       .root = ResolutionRootOf(sRoot),
                        .sOwnPath = sOwnPath,
                        .facts = facts,
                        .position = TextPosition(sContent),
@@ -181,8 +224,10 @@ void SiteCheck::CheckReference(const PageReference& ref, const ReferenceBase& ba
         ++run.nExcluded;
         return;
     }
-    const ResolvedReference r = ResolveReference(ref.sTarget, base, run.sRoot);
-    if (r.kind == ResolvedReference::Kind::Skipped) {
+    const ResolvedReference r = ResolveReference(ref.sTarget, base, run.root);
+    // A file: URL outside the root is counted with those not followed, and never looked up.
+    if (r.kind == ResolvedReference::Kind::Skipped
+        || r.kind == ResolvedReference::Kind::OutsideRoot) {
         ++run.nSkipped;
         return;
     }
@@ -205,6 +250,11 @@ void SiteCheck::CheckLocal(const PageReference& ref, const ResolvedReference& r,
     if (!bSelf) {
         kind = mKinds->KindOf(r.sPath);
         if (kind == platform::FileKind::Missing) {
+            if (mOptions.bCleanUrls)
+                if (const std::optional<ResolvedReference> clean = CleanUrlTarget(r, *mKinds)) {
+                    CheckLocal(ref, *clean, run);
+                    return;
+                }
             run.Problem(ref, ProblemKind::MissingFile, r.sPath);
             return;
         }
@@ -285,7 +335,7 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
     if (!page->sRefresh || nDepth >= kMaxRefreshes)
         return false;
     const ResolvedReference next
-        = ResolveReference(*page->sRefresh, BaseOf(sPath, sUrlPath), run.sRoot);
+        = ResolveReference(*page->sRefresh, BaseOf(sPath, sUrlPath), run.root);
     platform::FileKind kind;
     if (next.kind != ResolvedReference::Kind::Local || next.bSamePage || !IsHtmlName(next.sPath)
         || !ExistsOnDisk(mDisk, next.sPath, kind) || kind != platform::FileKind::Regular)

@@ -75,6 +75,8 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
     check.indexFiles = options.indexFiles;
     check.bFragments = !options.bNoFragments;
     check.bOrphans = options.bOrphans;
+    check.siteUrls = options.siteUrls;
+    check.bCleanUrls = options.bCleanUrls;
     return true;
 }
 

@@ -32,6 +32,8 @@ struct ReportOptions
     std::vector<std::string> indexFiles;
     bool bNoFragments = false;
     bool bOrphans = false;
+    std::vector<std::string> siteUrls; // --site-url: the site's published addresses
+    bool bCleanUrls = false; // --clean-urls
     // The remote check (--remote, only with --check) and its settings.
     bool bRemote = false;
     unsigned nHostConcurrency = 2;
