@@ -232,7 +232,9 @@ void HttpUrl(const url::Url& u, std::string_view sCleaned, const ReferenceRoot& 
             return;
         }
     r.kind = ResolvedReference::Kind::Remote;
-    r.sUrl = u.WithoutFragment().Href();
+    r.sUrl = u.Href();
+    if (u.Parts().fragment) // the parser's fragment gives way to the one as written
+        r.sUrl.resize(r.sUrl.size() - u.Parts().fragment->size() - 1);
     if (r.bHasFragment) {
         r.sUrl += '#';
         r.sUrl += r.sFragment;
@@ -273,6 +275,17 @@ void FileUrl(const url::Url& u, std::string_view sCleaned, const ReferenceRoot& 
     r.kind = ResolvedReference::Kind::Local;
     r.sUrlPath = sBelow;
     r.sPath = JoinRoot(root.sFolder, r.sUrlPath);
+}
+
+// r for a reference without a path, to the local page of base itself.
+void SamePage(const ReferenceBase& base, const ReferenceRoot& root, ResolvedReference& r)
+{
+    if (base.kind == ReferenceBase::Kind::File) {
+        r.kind = ResolvedReference::Kind::Local;
+        r.sPath = DecodedPath(base.sPath);
+    } else {
+        LocalBelowRoot(base.sPath, root.sFolder, r);
+    }
 }
 
 } // namespace
@@ -386,11 +399,16 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
 {
     ResolvedReference r;
     const bool bLocalBase = base.kind != ReferenceBase::Kind::Remote;
-    // The common case first: a plain relative path against a local page, resolved without the
-    // parser and without the cleaned copy.
+    // The common cases first: a plain relative path against a local page, resolved without
+    // the parser and without the cleaned copy; "#x" or "?q" (nothing to clean).
     if (const size_t nPath = PlainPathLength(sTarget);
-        bLocalBase && nPath != std::string_view::npos && nPath > 0) {
+        bLocalBase && nPath != std::string_view::npos) {
         TakeFragment(sTarget, r);
+        if (nPath == 0) {
+            r.bSamePage = true;
+            SamePage(base, root, r);
+            return r;
+        }
         const std::string_view sPath = sTarget.substr(0, nPath);
         if (base.kind == ReferenceBase::Kind::File && !sPath.starts_with('/')) {
             r.kind = ResolvedReference::Kind::Local;
@@ -432,17 +450,12 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
             HttpUrl(*u, s, root, r);
         return r;
     }
-    // "/x" is taken from the root also from a page outside it.
-    const bool bFromRoot = IsSlash(s.front());
     if (r.bSamePage) {
-        if (base.kind == ReferenceBase::Kind::File) {
-            r.kind = ResolvedReference::Kind::Local;
-            r.sPath = DecodedPath(base.sPath);
-        } else {
-            LocalBelowRoot(base.sPath, root.sFolder, r);
-        }
+        SamePage(base, root, r);
         return r;
     }
+    // "/x" is taken from the root also from a page outside it.
+    const bool bFromRoot = IsSlash(s.front());
     const std::optional<url::Url> u = url::Parse(s, &*base.url);
     if (!u)
         return r;

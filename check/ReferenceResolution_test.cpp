@@ -55,6 +55,8 @@ TEST(ReferenceResolution, ReferencesOfAPageBelowTheRoot)
         { "#top", Kind::Local, "root/sub/page.html", "top" },
         { "?q", Kind::Local, "root/sub/page.html", nullptr },
         { "", Kind::Local, "root/sub/page.html", nullptr },
+        { " \t ", Kind::Local, "root/sub/page.html", nullptr },
+        { " #x", Kind::Local, "root/sub/page.html", "x" },
         { "HTTPS://Example.org/a#b", Kind::Remote, "https://example.org/a#b", "b" },
         { "http://host\\page", Kind::Remote, "http://host/page", nullptr },
         { "http://h:80/x", Kind::Remote, "http://h/x", nullptr },
