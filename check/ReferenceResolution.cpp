@@ -4,6 +4,7 @@
 #include "text/PathText.h"
 #include "text/PercentDecoding.h"
 #include "text/Text.h"
+#include "url/Utf8Repair.h"
 
 namespace {
 
@@ -147,6 +148,88 @@ size_t PlainPathLength(std::string_view s)
         if (static_cast<unsigned char>(s[j]) <= 0x20)
             return std::string_view::npos;
     return i;
+}
+
+// Whether the bytes of s from i on, up to the first of sEnd or the end, are all in no
+// percent-encode set of their part (bQuery: the special query's, else the path's) and no
+// "\"; that end's position in nEnd.
+bool KeptAsWritten(std::string_view s, size_t i, bool bQuery, size_t& nEnd)
+{
+    for (; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (s[i] == '#' || (!bQuery && s[i] == '?'))
+            break;
+        if (b <= 0x20 || b >= 0x7F || s[i] == '"' || s[i] == '<' || s[i] == '>' || s[i] == '\\')
+            return false;
+        if (bQuery ? s[i] == '\'' : (s[i] == '`' || s[i] == '{' || s[i] == '}' || s[i] == '^'))
+            return false;
+    }
+    nEnd = i;
+    return true;
+}
+
+// Whether the absolute http or https URL s is already in the form the parser writes it (see
+// url/Url.h), its fragment aside: a lower-case scheme, a host of lower-case ASCII labels that
+// is no IPv4 address and holds no "xn--", a port only when it is not the scheme's own, a path
+// of bytes kept as they are without dot segments, a query likewise, nothing to clean. Then it
+// needs no parsing: most absolute links of a site are so written. Told conservatively: a "no"
+// only means the parser is asked.
+bool IsSerializedHttpUrl(std::string_view s)
+{
+    const bool bHttps = s.starts_with("https://");
+    if (!bHttps && !s.starts_with("http://"))
+        return false;
+    size_t i = bHttps ? 8 : 7;
+    const size_t nHost = i;
+    char cLabelStart = 0; // the first byte of the last label
+    bool bLabelStart = true;
+    for (; i < s.size() && s[i] != '/' && s[i] != ':'; ++i) {
+        const char c = s[i];
+        if (c == '.') {
+            if (bLabelStart)
+                return false; // an empty label
+            bLabelStart = true;
+            continue;
+        }
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+            return false;
+        if (bLabelStart)
+            cLabelStart = c;
+        bLabelStart = false;
+    }
+    // The last label begins with a letter, so the host is no number; no label is empty.
+    if (i == nHost || bLabelStart || !(cLabelStart >= 'a' && cLabelStart <= 'z')
+        || s.substr(nHost, i - nHost).find("xn--") != std::string_view::npos)
+        return false;
+    if (i < s.size() && s[i] == ':') {
+        const size_t nPort = ++i;
+        unsigned nValue = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && i - nPort < 5; ++i)
+            nValue = nValue * 10 + static_cast<unsigned>(s[i] - '0');
+        if (i == nPort || s[nPort] == '0' || nValue > 65535 || nValue == (bHttps ? 443u : 80u))
+            return false;
+    }
+    if (i >= s.size() || s[i] != '/')
+        return false;
+    size_t nPathEnd = 0;
+    if (!KeptAsWritten(s, i, false, nPathEnd))
+        return false;
+    // No dot segment, in any spelling: no segment begins with "." or holds "%2e".
+    for (size_t j = i; j < nPathEnd; ++j) {
+        if (s[j] == '/' && j + 1 < nPathEnd && s[j + 1] == '.')
+            return false;
+        if (s[j] == '%' && j + 2 < nPathEnd && s[j + 1] == '2'
+            && (s[j + 2] == 'e' || s[j + 2] == 'E'))
+            return false;
+    }
+    size_t nQueryEnd = nPathEnd;
+    if (nPathEnd < s.size() && s[nPathEnd] == '?'
+        && !KeptAsWritten(s, nPathEnd + 1, true, nQueryEnd))
+        return false;
+    for (size_t j = nQueryEnd; j < s.size(); ++j)
+        if (static_cast<unsigned char>(s[j]) <= 0x20)
+            return false;
+    return true;
 }
 
 // The folder part of an encoded URL path, with its "/" ("/a/" of "/a/b.html").
@@ -363,7 +446,7 @@ std::optional<url::Url> SiteUrlOf(std::string_view sText)
 
 ReferenceBase ResolveBase(std::string_view sHref, const ReferenceBase& page)
 {
-    const std::string s = Cleaned(sHref);
+    const std::string s = url::WithInvalidUtf8Escaped(Cleaned(sHref));
     const std::string sScheme = SchemeOf(s);
     if (sScheme == "http" || sScheme == "https") {
         std::optional<url::Url> u = url::Parse(s);
@@ -418,7 +501,18 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
         }
         return r;
     }
-    const std::string s = Cleaned(sTarget);
+    // Absolute links as the parser writes them stand as they are (but under a published
+    // address of the site, which the parser's parts tell).
+    if (root.siteUrls.empty() && IsSerializedHttpUrl(sTarget)) {
+        TakeFragment(sTarget, r);
+        r.kind = ResolvedReference::Kind::Remote;
+        r.sUrl = sTarget;
+        return r;
+    }
+    const std::string sCleaned = Cleaned(sTarget);
+    // Bytes that are no UTF-8 name files as they are: kept as escapes, where the parser would
+    // write U+FFFD. The fragment is taken as written.
+    const std::string s = url::WithInvalidUtf8Escaped(sCleaned);
     const std::string sScheme = SchemeOf(s);
     if (!sScheme.empty() || StartsWithHost(s)) {
         // Against a local page, an absolute URL stands alone; "//host/x" has no scheme to take.
@@ -430,24 +524,24 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
             // names as invalid.
             if (sScheme == "http" || sScheme == "https") {
                 r.kind = ResolvedReference::Kind::Remote;
-                r.sUrl = s;
-                TakeFragment(s, r);
+                r.sUrl = sCleaned;
+                TakeFragment(sCleaned, r);
             }
             return r;
         }
         const std::string& sUrlScheme = u->Parts().sScheme;
         if (sUrlScheme == "http" || sUrlScheme == "https")
-            HttpUrl(*u, s, root, r);
+            HttpUrl(*u, sCleaned, root, r);
         else if (sUrlScheme == "file")
-            FileUrl(*u, s, root, r);
+            FileUrl(*u, sCleaned, root, r);
         return r;
     }
-    TakeFragment(s, r);
+    TakeFragment(sCleaned, r);
     r.bSamePage = s.empty() || s.front() == '?' || s.front() == '#';
     if (!bLocalBase) {
         const std::optional<url::Url> u = url::Parse(s, &*base.url);
         if (u)
-            HttpUrl(*u, s, root, r);
+            HttpUrl(*u, sCleaned, root, r);
         return r;
     }
     if (r.bSamePage) {

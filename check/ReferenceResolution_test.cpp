@@ -50,6 +50,9 @@ TEST(ReferenceResolution, ReferencesOfAPageBelowTheRoot)
         { "../../../secret.txt", Kind::Local, "root/secret.txt", nullptr },
         { "..%2F..%2Fsecret.txt", Kind::Local, "root/secret.txt", nullptr },
         { "a%20b.html", Kind::Local, "root/sub/a b.html", nullptr },
+        // Bytes that are no UTF-8 name the file of those bytes; UTF-8 stays UTF-8.
+        { "caf\xE9.html#\xE9", Kind::Local, "root/sub/caf\xE9.html", "\xE9" },
+        { "caf\xC3\xA9 x.html", Kind::Local, "root/sub/caf\xC3\xA9 x.html", nullptr },
         { "a%2.html", Kind::Local, "root/sub/a%2.html", nullptr },
         { "..\\x.html", Kind::Local, "root/x.html", nullptr },
         { "#top", Kind::Local, "root/sub/page.html", "top" },
@@ -62,6 +65,7 @@ TEST(ReferenceResolution, ReferencesOfAPageBelowTheRoot)
         { "http://h:80/x", Kind::Remote, "http://h/x", nullptr },
         { "https://h:443/a/%2E/b/%2e%2E/c?q#f g", Kind::Remote, "https://h/a/c?q#f g", "f g" },
         { "http://h/a b", Kind::Remote, "http://h/a%20b", nullptr },
+        { "http://h/\xE9?\xC3\xA9#\xE9", Kind::Remote, "http://h/%E9?%C3%A9#\xE9", "\xE9" },
         { "http://[::1", Kind::Remote, "http://[::1", nullptr }, // named invalid when asked
         { "%2e%2E/x.html", Kind::Local, "root/x.html", nullptr },
         { "a/%2E/b.html", Kind::Local, "root/sub/a/b.html", nullptr },
@@ -156,6 +160,48 @@ TEST(ReferenceResolution, PlainPathsResolveAsTheParserDoes)
                 EXPECT_EQ(plain.sFragment, parsed.sFragment) << sBase << " " << sTarget;
             }
         }
+    }
+}
+
+// Absolute URLs already written as the parser writes them are taken as they are, without it:
+// each comes out as the parser's serialization whether or not it is (a tab, which the parser
+// drops, sends it through the parser).
+TEST(ReferenceResolution, AbsoluteUrlsComeOutInTheParsersForm)
+{
+    const ReferenceBase base = SiteBase("/p.html");
+    for (const char* s : { "https://example.org/a/b.html?q=1&r=%20#f",
+                           "http://example.org:8080/",
+                           "http://h:80/x",
+                           "https://h:443/",
+                           "https://h:0443/",
+                           "http://h:65536/",
+                           "https://EXAMPLE.org/",
+                           "https://xn--bcher-kva.example/",
+                           "https://xn--x.example/",
+                           "http://1.2.3.4/",
+                           "http://a.0x7f/",
+                           "http://a.b./x",
+                           "http://a..b/x",
+                           "http://h/a/./b",
+                           "http://h/a/.b",
+                           "http://h/a/%2E/b",
+                           "http://h/a/%2e%2e/b",
+                           "http://h/a b",
+                           "http://h/a\\b",
+                           "http://h/a^b{c}",
+                           "http://h/?a'b",
+                           "http://h/?a^b`",
+                           "http://h/a#b c",
+                           "http://h",
+                           "https://h/x#",
+                           "http://u@h/",
+                           "http://h:/x",
+                           "http://-a-.b/" }) {
+        const ResolvedReference plain = ResolveReference(s, base, "r");
+        const ResolvedReference parsed = ResolveReference(std::string(s) + "\t", base, "r");
+        EXPECT_EQ(plain.kind, parsed.kind) << s;
+        EXPECT_EQ(plain.sUrl, parsed.sUrl) << s;
+        EXPECT_EQ(plain.sFragment, parsed.sFragment) << s;
     }
 }
 

@@ -5,8 +5,9 @@
 // Checked for every input:
 // - against a local page, a reference that leads below the root leads to the URL parser's path
 //   for it with its "%XX" decoded and dot segments removed, joined to the root; and the plain
-//   paths that are resolved without the parser agree with it (the same reference with a tab
-//   appended, which the parser drops, goes through the parser);
+//   paths and serialized URLs that are taken without the parser agree with it (the same
+//   reference with a tab appended, which the parser drops, goes through the parser), and an
+//   absolute http or https URL is the parser's serialization of it, its fragment as written;
 // - against an http or https base, a remote reference's URL is the parser's serialization of it,
 //   its fragment as written, and parses back to itself (the remote check's key for it).
 
@@ -42,6 +43,17 @@ void CheckLocalPage(std::string_view sTarget)
     const ReferenceBase base = SiteBase(kPage);
     const ResolvedReference r = ResolveReference(sTarget, base, kRoot);
     CheckSame(r, ResolveReference(std::string(sTarget) + "\t", base, kRoot), sTarget);
+    if (r.kind == ResolvedReference::Kind::Remote) {
+        // Absolute: the parser's serialization, also where it is taken as written.
+        if (const std::optional<url::Url> u = url::Parse(sTarget)) {
+            std::string sWant = u->WithoutFragment().Href();
+            if (r.bHasFragment)
+                sWant += "#" + r.sFragment;
+            FUZZ_CHECK(r.sUrl == sWant, "%s is %s, the parser's %s", std::string(sTarget).c_str(),
+                       r.sUrl.c_str(), sWant.c_str());
+        }
+        return;
+    }
     if (r.kind != ResolvedReference::Kind::Local || r.bSamePage)
         return;
     // What the parser makes of it on a host of its own, mapped to the root as the check maps it.
