@@ -232,6 +232,22 @@ bool IsSerializedHttpUrl(std::string_view s)
     return true;
 }
 
+// Whether a relative path has a segment "." or "..".
+bool HasDotSegment(std::string_view sPath)
+{
+    size_t nStart = 0;
+    for (;;) {
+        const size_t slash = sPath.find('/', nStart);
+        const std::string_view sSegment = sPath.substr(
+            nStart, slash == std::string_view::npos ? std::string_view::npos : slash - nStart);
+        if (sSegment == "." || sSegment == "..")
+            return true;
+        if (slash == std::string_view::npos)
+            return false;
+        nStart = slash + 1;
+    }
+}
+
 // The folder part of an encoded URL path, with its "/" ("/a/" of "/a/b.html").
 std::string_view FolderOf(std::string_view sPath)
 {
@@ -419,6 +435,7 @@ ReferenceBase SiteBase(std::string_view sUrlPath)
     base.kind = ReferenceBase::Kind::Site;
     base.sPath = EncodedLocalPath(sUrlPath);
     base.url = LocalBaseUrl(base.sPath);
+    base.sDecodedFolder = DecodedPath(FolderOf(base.sPath));
     return base;
 }
 
@@ -468,6 +485,7 @@ ReferenceBase ResolveBase(std::string_view sHref, const ReferenceBase& page)
     base.kind = page.kind;
     base.sPath = u->Pathname();
     base.url = LocalBaseUrl(base.sPath);
+    base.sDecodedFolder = DecodedPath(FolderOf(base.sPath));
     return base;
 }
 
@@ -493,6 +511,17 @@ ResolvedReference ResolveReference(std::string_view sTarget, const ReferenceBase
             return r;
         }
         const std::string_view sPath = sTarget.substr(0, nPath);
+        // Most often: no "/" first and no dot segment, so the path is the base's folder and it.
+        if (!sPath.starts_with('/') && !HasDotSegment(sPath)) {
+            std::string& sOut = base.kind == ReferenceBase::Kind::File ? r.sPath : r.sUrlPath;
+            sOut.reserve(base.sDecodedFolder.size() + sPath.size());
+            sOut = base.sDecodedFolder;
+            sOut += sPath;
+            r.kind = ResolvedReference::Kind::Local;
+            if (base.kind != ReferenceBase::Kind::File)
+                r.sPath = JoinRoot(root.sFolder, r.sUrlPath);
+            return r;
+        }
         if (base.kind == ReferenceBase::Kind::File && !sPath.starts_with('/')) {
             r.kind = ResolvedReference::Kind::Local;
             r.sPath = DecodedPath(PlainMerge(sPath, base.sPath));

@@ -39,6 +39,9 @@ struct ReferenceBase
     // The base as the URL parser reads it: for Site and File, sPath on a host of its own that
     // no reference can name. Made once per page, so that no reference copies the base.
     std::optional<url::Url> url;
+    // Site and File: the folder of sPath decoded, ending in "/": what a plain relative path is
+    // appended to, made once per page.
+    std::string sDecodedFolder;
 };
 
 // Where the references of a site lead to besides their base: the root folder, its absolute

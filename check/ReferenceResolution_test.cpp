@@ -143,15 +143,18 @@ TEST(ReferenceResolution, FileUrlsAndPublishedAddressesLeadBelowTheRoot)
 // them.
 TEST(ReferenceResolution, PlainPathsResolveAsTheParserDoes)
 {
-    for (const char* sBase : { "/sub/page.html", "/a/b/", "/", "/100%/x y/p.html" }) {
+    for (const char* sBase :
+         { "/sub/page.html", "/a/b/", "/", "/100%/x y/p.html", "/a/b/c/d.html" }) {
         const ReferenceBase base = SiteBase(sBase);
         const ReferenceBase file = FileBase(sBase);
+        // A <base href> whose "%2F" decodes to a "/" and whose "%2e" is a dot.
+        const ReferenceBase based = ResolveBase("x%2F..%2F%2e%2e/y/", base);
         for (const char* sTarget :
              { "x.html", "../x.html", "a/./b/../c.html#f", "/x/..", "..", ".", "a//b", "x.html?q=1",
                "!$&'()*+,;=@~_-", "../../../x", "x#a b", "/" }) {
             // Spelled with a tab, the target is no longer plain and goes through the parser.
             const std::string sParsed = std::string(sTarget) + "\t";
-            for (const ReferenceBase* b : { &base, &file }) {
+            for (const ReferenceBase* b : { &base, &file, &based }) {
                 const ResolvedReference plain = ResolveReference(sTarget, *b, "r");
                 const ResolvedReference parsed = ResolveReference(sParsed, *b, "r");
                 EXPECT_EQ(plain.kind, parsed.kind) << sBase << " " << sTarget;

@@ -74,6 +74,14 @@ struct SiteCheck::ReferenceRun
     // the page's order.
     CheckProblem& Problem(const PageReference& ref, ProblemKind kind, const std::string& sPath)
     {
+        // Every problem writes at least its page, target and path: once these pass the output
+        // limit, the page's output is dropped whole (see Write), and the problems after the one
+        // that passed it are not kept (a long <base href> makes every path long).
+        if (nProblemBytes > kMaxCheckBytes) {
+            dropped = {};
+            return dropped;
+        }
+        nProblemBytes += static_cast<int64_t>(sPage.size() + ref.sTarget.size() + sPath.size());
         CheckProblem& p = problems.emplace_back();
         p.sPage = sPage;
         position.At(ref.nOffset, p.nLine, p.nColumn);
@@ -100,6 +108,8 @@ struct SiteCheck::ReferenceRun
     TextPosition position;
     std::vector<RemoteReference>& remote;
     std::vector<CheckProblem> problems {};
+    int64_t nProblemBytes = 0; // of the problems' pages, targets and paths
+    CheckProblem dropped {}; // what a problem past the output limit is written into
     std::vector<std::string> linked {}; // the targets, for the orphans
     std::vector<std::pair<std::string, std::string>> sheets {}; // path, URL path
 
