@@ -3,6 +3,7 @@
 // reference, against a page below the root).
 //
 // Checked for every input:
+// Bytes that are no UTF-8 are escaped before the parser reads them, as the check escapes them.
 // - against a local page, a reference that leads below the root leads to the URL parser's path
 //   for it with its "%XX" decoded and dot segments removed, joined to the root; and the plain
 //   paths and serialized URLs that are taken without the parser agree with it (the same
@@ -15,6 +16,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "text/PercentDecoding.h"
 #include "url/Url.h"
+#include "url/Utf8Repair.h"
 
 #include <cstdint>
 #include <optional>
@@ -45,7 +47,7 @@ void CheckLocalPage(std::string_view sTarget)
     CheckSame(r, ResolveReference(std::string(sTarget) + "\t", base, kRoot), sTarget);
     if (r.kind == ResolvedReference::Kind::Remote) {
         // Absolute: the parser's serialization, also where it is taken as written.
-        if (const std::optional<url::Url> u = url::Parse(sTarget)) {
+        if (const std::optional<url::Url> u = url::Parse(url::WithInvalidUtf8Escaped(sTarget))) {
             std::string sWant = u->WithoutFragment().Href();
             if (r.bHasFragment)
                 sWant += "#" + r.sFragment;
@@ -58,7 +60,7 @@ void CheckLocalPage(std::string_view sTarget)
         return;
     // What the parser makes of it on a host of its own, mapped to the root as the check maps it.
     const std::optional<url::Url> page = url::Parse("http://site.invalid" + std::string(kPage));
-    const std::optional<url::Url> u = url::Parse(sTarget, &*page);
+    const std::optional<url::Url> u = url::Parse(url::WithInvalidUtf8Escaped(sTarget), &*page);
     FUZZ_CHECK(u && u->Parts().sScheme == "http" && u->Hostname() == "site.invalid",
                "local %s is no path of the site for the parser", std::string(sTarget).c_str());
     const std::string sWant = RemoveDotSegments(text::PercentDecode(u->Pathname()), false);
@@ -70,7 +72,7 @@ void CheckLocalPage(std::string_view sTarget)
 
 void CheckRemoteBase(std::string_view sBase, std::string_view sTarget)
 {
-    const std::optional<url::Url> base = url::Parse(sBase);
+    const std::optional<url::Url> base = url::Parse(url::WithInvalidUtf8Escaped(sBase));
     if (!base || (base->Parts().sScheme != "http" && base->Parts().sScheme != "https"))
         return;
     const ReferenceBase remote = ResolveBase(sBase, SiteBase(kPage));
@@ -79,7 +81,7 @@ void CheckRemoteBase(std::string_view sBase, std::string_view sTarget)
     const ResolvedReference r = ResolveReference(sTarget, remote, kRoot);
     if (r.kind != ResolvedReference::Kind::Remote)
         return;
-    const std::optional<url::Url> u = url::Parse(sTarget, &*base);
+    const std::optional<url::Url> u = url::Parse(url::WithInvalidUtf8Escaped(sTarget), &*base);
     if (!u)
         return; // an invalid http URL, handed on as written
     std::string sWant = u->WithoutFragment().Href();
