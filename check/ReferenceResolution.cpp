@@ -168,6 +168,28 @@ bool KeptAsWritten(std::string_view s, size_t i, bool bQuery, size_t& nEnd)
     return true;
 }
 
+// Whether s is an IPv4 address as the parser writes one: four numbers of 0 to 255 in decimal,
+// without leading zeros, between dots.
+bool IsDottedDecimal(std::string_view s)
+{
+    int nParts = 0;
+    size_t i = 0;
+    while (i <= s.size()) {
+        size_t j = i;
+        unsigned nValue = 0;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j - i < 3)
+            nValue = nValue * 10 + static_cast<unsigned>(s[j++] - '0');
+        if (j == i || nValue > 255 || (s[i] == '0' && j - i > 1) || ++nParts > 4)
+            return false;
+        if (j == s.size())
+            return nParts == 4;
+        if (s[j] != '.')
+            return false;
+        i = j + 1;
+    }
+    return false;
+}
+
 // Whether the absolute http or https URL s is already in the form the parser writes it (see
 // url/Url.h), its fragment aside: a lower-case scheme, a host of lower-case ASCII labels that
 // is no IPv4 address and holds no "xn--", a port only when it is not the scheme's own, a path
@@ -197,9 +219,12 @@ bool IsSerializedHttpUrl(std::string_view s)
             cLabelStart = c;
         bLabelStart = false;
     }
-    // The last label begins with a letter, so the host is no number; no label is empty.
-    if (i == nHost || bLabelStart || !(cLabelStart >= 'a' && cLabelStart <= 'z')
-        || s.substr(nHost, i - nHost).find("xn--") != std::string_view::npos)
+    // The last label begins with a letter, so the host is no number, or it is an IPv4 address
+    // as the parser writes one; no label is empty.
+    const std::string_view sHost = s.substr(nHost, i - nHost);
+    if (i == nHost || bLabelStart
+        || (!(cLabelStart >= 'a' && cLabelStart <= 'z') && !IsDottedDecimal(sHost))
+        || sHost.find("xn--") != std::string_view::npos)
         return false;
     if (i < s.size() && s[i] == ':') {
         const size_t nPort = ++i;
