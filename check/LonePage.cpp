@@ -26,9 +26,7 @@ LonePage::LonePage(const std::string& sPage, std::string sRealFolder)
 {
     if (!mRealFolder.ends_with('/'))
         mRealFolder += '/';
-    mBase = ReferenceBase { ReferenceBase::Kind::File,
-                            {},
-                            SiteBase(mRealFolder + std::string(text::NameOf(sPage))).sPath };
+    mBase = FileBase(mRealFolder + std::string(text::NameOf(sPage)));
 }
 
 void LonePage::TakeBase(std::string_view sHref)

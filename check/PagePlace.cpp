@@ -66,9 +66,8 @@ PagePlace PlaceOf(platform::RealPaths& paths, const std::string& sPage, const st
             sReal += sName;
             sUrlPath = LexicallyBelow(sReal, *sRealRoot);
             if (!sUrlPath) {
-                place.base.kind = ReferenceBase::Kind::File;
                 place.sKey = std::move(sReal);
-                place.base.sPath = SiteBase(place.sKey).sPath;
+                place.base = FileBase(place.sKey);
                 return place;
             }
         }
@@ -83,7 +82,7 @@ PagePlace PlaceOf(platform::RealPaths& paths, const std::string& sPage, const st
 ReferenceBase BaseOf(const std::string& sPath, const std::string& sUrlPath)
 {
     if (sUrlPath.empty())
-        return ReferenceBase { ReferenceBase::Kind::File, {}, SiteBase(sPath).sPath };
+        return FileBase(sPath);
     return SiteBase(sUrlPath);
 }
 

@@ -18,6 +18,7 @@
 #include "text/ControlEscape.h"
 #include "text/PathText.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -33,6 +34,30 @@ std::vector<std::string> IndexNamesOf(const SiteCheckOptions& options)
     return options.indexFiles;
 }
 
+// Whether the last segment of a path has no extension: "guide/install", not "a.html" or "x/".
+bool WithoutExtension(std::string_view sPath)
+{
+    const std::string_view sName = text::NameOf(sPath);
+    return !sName.empty() && !sPath.ends_with('/') && sName.find('.') == std::string_view::npos;
+}
+
+// --clean-urls: the file a static host serves for a missing target without extension,
+// NAME.html or else NAME/index.html, when one of them is a file.
+std::optional<ResolvedReference> CleanUrlTarget(const ResolvedReference& r, KindCache& kinds)
+{
+    if (!WithoutExtension(r.sPath))
+        return std::nullopt;
+    for (const std::string_view sEnd : { ".html", "/index.html" }) {
+        ResolvedReference clean = r;
+        clean.sPath += sEnd;
+        if (!clean.sUrlPath.empty())
+            clean.sUrlPath += sEnd;
+        if (kinds.KindOf(clean.sPath) == platform::FileKind::Regular)
+            return clean;
+    }
+    return std::nullopt;
+}
+
 // The exit status of a part of the output taken into that of the whole: a failure over all, a
 // problem found over something not checked, that over nothing.
 void JoinExit(int& nAll, int nPart)
@@ -45,13 +70,13 @@ void JoinExit(int& nAll, int nPart)
 // sTarget resolved against base, for a page named alone (lone) from where it really is when it
 // leads above its folder.
 ResolvedReference ResolveFor(std::string_view sTarget, const ReferenceBase& base,
-                             const std::string& sRoot, const LonePage* lone)
+                             const ReferenceRoot& root, const LonePage* lone)
 {
-    ResolvedReference r = ResolveReference(sTarget, base, sRoot);
+    ResolvedReference r = ResolveReference(sTarget, base, root);
     if (r.kind != ResolvedReference::Kind::Local)
         return r;
     if (lone && !r.sUrlPath.empty()) // a path resolved against the page's URL path
-        if (std::optional<ResolvedReference> above = lone->Above(sTarget, sRoot))
+        if (std::optional<ResolvedReference> above = lone->Above(sTarget, root.sFolder))
             r = std::move(*above);
     return r;
 }
@@ -86,6 +111,14 @@ struct SiteCheck::ReferenceRun
     // the page's order.
     CheckProblem& Problem(const PageReference& ref, ProblemKind kind, const std::string& sPath)
     {
+        // Every problem writes at least its page, target and path: once these pass the output
+        // limit, the page's output is dropped whole (see Write), and the problems after the one
+        // that passed it are not kept (a long <base href> makes every path long).
+        if (nProblemBytes > kMaxCheckBytes) {
+            dropped = {};
+            return dropped;
+        }
+        nProblemBytes += static_cast<int64_t>(sPage.size() + ref.sTarget.size() + sPath.size());
         CheckProblem& p = problems.emplace_back();
         p.sPage = sPage;
         Place(ref, p.nLine, p.nColumn, p.nEndLine, p.nEndColumn);
@@ -115,6 +148,7 @@ struct SiteCheck::ReferenceRun
     const std::string& sPage;
     const bool bSheet;
     const std::string& sRoot;
+    const ReferenceRoot& root; // sRoot as references resolve into it
     const std::string& sOwnPath; // the path that references to the page itself resolve to
     const PageFacts& facts;
     TextPosition position;
@@ -122,6 +156,8 @@ struct SiteCheck::ReferenceRun
     std::vector<RemoteReference>& remote;
     const LonePage* lone = nullptr; // a page named alone, see LonePage.h
     std::vector<CheckProblem> problems {};
+    int64_t nProblemBytes = 0; // of the problems' pages, targets and paths
+    CheckProblem dropped {}; // what a problem past the output limit is written into
     std::vector<std::string> linked {}; // the targets, for the orphans
     std::vector<std::pair<std::string, std::string>> sheets {}; // path, URL path
 
@@ -161,6 +197,22 @@ std::string SiteCheck::RootOf(const PageJob& job) const
     return mOptions.sRoot.empty() ? text::WithSingleSlashes(job.sRoot) : mOptions.sRoot;
 }
 
+const ReferenceRoot& SiteCheck::ResolutionRootOf(const std::string& sRoot)
+{
+    std::lock_guard lock(mRootsMutex);
+    auto& root = mRoots[sRoot];
+    if (!root) {
+        auto made = std::make_unique<ReferenceRoot>();
+        made->sFolder = sRoot;
+        made->sAbsolute = mPaths.RealPathOf(sRoot).value_or(std::string());
+        for (const std::string& s : mOptions.siteUrls)
+            if (std::optional<url::Url> u = SiteUrlOf(s))
+                made->siteUrls.push_back(std::move(*u));
+        root = std::move(made);
+    }
+    return *root;
+}
+
 CheckOutput SiteCheck::CheckPage(const PageJob& job)
 {
     // One block per worker, used again for each page: no new memory to fault in.
@@ -194,8 +246,9 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
     if (lone && facts.sBase)
         lone->TakeBase(*facts.sBase);
     if (mOrphans && facts.sRefresh)
-        mOrphans->AddRefresh(place.sKey,
-                             ResolveFor(*facts.sRefresh, base, sRoot, lone ? &*lone : nullptr));
+        mOrphans->AddRefresh(
+            place.sKey,
+            ResolveFor(*facts.sRefresh, base, ResolutionRootOf(sRoot), lone ? &*lone : nullptr));
     CheckReferences(sPage, sContent, false, sRoot, place.sKey, base, facts, out,
                     lone ? &*lone : nullptr);
     return out;
@@ -219,6 +272,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     ReferenceRun run { .sPage = sPage,
                        .bSheet = bSheet,
                        .sRoot = sRoot,
+                       .root = ResolutionRootOf(sRoot),
                        .sOwnPath = sOwnPath,
                        .facts = facts,
                        .position = TextPosition(sContent, mOptions.columns),
@@ -250,8 +304,10 @@ void SiteCheck::CheckReference(const PageReference& ref, const ReferenceBase& ba
             NoteExcluded(ref, base, run);
         return;
     }
-    const ResolvedReference r = ResolveFor(ref.sTarget, base, run.sRoot, run.lone);
-    if (r.kind == ResolvedReference::Kind::Skipped) {
+    const ResolvedReference r = ResolveFor(ref.sTarget, base, run.root, run.lone);
+    // A file: URL outside the root is counted with those not followed, and never looked up.
+    if (r.kind == ResolvedReference::Kind::Skipped
+        || r.kind == ResolvedReference::Kind::OutsideRoot) {
         ++run.nSkipped;
         return;
     }
@@ -274,6 +330,11 @@ void SiteCheck::CheckLocal(const PageReference& ref, const ResolvedReference& r,
     if (!bSelf) {
         kind = mKinds->KindOf(r.sPath);
         if (kind == platform::FileKind::Missing) {
+            if (mOptions.bCleanUrls)
+                if (const std::optional<ResolvedReference> clean = CleanUrlTarget(r, *mKinds)) {
+                    CheckLocal(ref, *clean, run);
+                    return;
+                }
             run.Problem(ref, ProblemKind::MissingFile, r.sPath);
             return;
         }
@@ -294,7 +355,7 @@ void SiteCheck::CheckLocal(const PageReference& ref, const ResolvedReference& r,
 
 void SiteCheck::NoteExcluded(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run)
 {
-    const ResolvedReference r = ResolveFor(ref.sTarget, base, run.sRoot, run.lone);
+    const ResolvedReference r = ResolveFor(ref.sTarget, base, run.root, run.lone);
     if (r.kind != ResolvedReference::Kind::Local || r.bSamePage || r.sPath == run.sOwnPath)
         return;
     if (const platform::FileKind kind = mKinds->KindOf(r.sPath);
@@ -360,7 +421,7 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
     if (!page->sRefresh || nDepth >= kMaxRefreshes)
         return false;
     const ResolvedReference next
-        = ResolveReference(*page->sRefresh, BaseOf(sPath, sUrlPath), run.sRoot);
+        = ResolveReference(*page->sRefresh, BaseOf(sPath, sUrlPath), run.root);
     platform::FileKind kind;
     if (next.kind != ResolvedReference::Kind::Local || next.bSamePage || !IsHtmlName(next.sPath)
         || !ExistsOnDisk(mDisk, next.sPath, kind) || kind != platform::FileKind::Regular)

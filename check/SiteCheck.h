@@ -41,6 +41,7 @@ class OrphanPages;
 struct PageFacts;
 struct PageReference;
 struct ReferenceBase;
+struct ReferenceRoot;
 struct ResolvedReference;
 
 // The remote check as the site check uses it: the http and https references of the pages and
@@ -66,6 +67,12 @@ struct SiteCheckOptions
     bool bOrphans = false;
     ColumnUnit columns = ColumnUnit::Characters; // what the problems' columns count
     bool bOrphanRedirects = false; // --orphans-include-redirects: pages that redirect count
+    // --site-url: the site's published addresses (as SiteUrlOf reads them), whose URLs are
+    // checked as the files below the root
+    std::vector<std::string> siteUrls;
+    // --clean-urls: a missing target without extension is looked for as NAME.html and
+    // NAME/index.html
+    bool bCleanUrls = false;
     RemoteChecker* remote = nullptr; // --remote; nullptr without
 };
 
@@ -130,6 +137,8 @@ private:
 
     // The root that the references of a page found with job start from, as shown.
     std::string RootOf(const PageJob& job) const;
+    // The root sRoot as references resolve into it, made once per root.
+    const ReferenceRoot& ResolutionRootOf(const std::string& sRoot);
 
     // The references of a page or sheet (bSheet), each resolved, left out when excluded or of
     // another scheme, handed on when remote, else looked for (see CheckLocal); the problems
@@ -180,6 +189,9 @@ private:
     std::unique_ptr<LonePages> mLonePages; // the pages named alone, without --root
     Counts mCounts;
     ProblemStream mStream; // the pages' output in their order
+
+    std::mutex mRootsMutex; // guards mRoots
+    std::map<std::string, std::unique_ptr<const ReferenceRoot>> mRoots; // by root folder
 
     std::mutex mMutex; // guards what follows
     std::map<std::string, std::pair<std::string, std::string>> mSheets; // path: url path, root

@@ -82,6 +82,8 @@ bool MakeCheckOptions(const ReportOptions& options, SiteCheckOptions& check, std
     check.bOrphans = options.bOrphans;
     check.columns = options.columns;
     check.bOrphanRedirects = options.bOrphanRedirects;
+    check.siteUrls = options.siteUrls;
+    check.bCleanUrls = options.bCleanUrls;
     return true;
 }
 

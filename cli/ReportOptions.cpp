@@ -1,6 +1,7 @@
 #include "cli/ReportOptions.h"
 
 #include "analysis/ReportBudget.h"
+#include "check/ReferenceResolution.h"
 
 #include <CLI/CLI.hpp>
 
@@ -113,6 +114,8 @@ void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
     app.add_option("--columns", raw.columns)->allow_extra_args(false);
     app.add_flag("--orphans", options.bOrphans);
     app.add_flag("--orphans-include-redirects", options.bOrphanRedirects);
+    app.add_option("--site-url", options.siteUrls)->allow_extra_args(false);
+    app.add_flag("--clean-urls", options.bCleanUrls);
     app.add_flag("--remote", options.bRemote);
     app.add_option("--host-concurrency", raw.hostConcurrency)->allow_extra_args(false);
     app.add_option("--max-concurrency", raw.maxConcurrency)->allow_extra_args(false);
@@ -294,6 +297,15 @@ bool ReadCheckOptions(const RawArguments& raw, ReportOptions& options, std::stri
         sError = "--orphans-include-redirects gilt nur mit --orphans";
         return false;
     }
+    if ((!options.siteUrls.empty() || options.bCleanUrls) && !options.bCheck) {
+        sError = "--site-url und --clean-urls gelten nur mit --check";
+        return false;
+    }
+    for (const std::string& s : options.siteUrls)
+        if (!SiteUrlOf(s)) {
+            sError = "--site-url braucht eine http- oder https-URL, nicht " + s;
+            return false;
+        }
     if (options.format == OutputFormat::Sarif
         && (options.bSummary || !options.sOutputDir.empty())) {
         sError = "--format sarif gilt nur für --check allein";
@@ -574,6 +586,11 @@ std::string HelpText()
            "  --entry SEITE        mit --orphans: SEITE ist ein Einstieg, keine Waise; auch\n"
            "                       ein Muster wie \"site/*/index.html\" (\"*\" ohne \"/\")\n"
            "                       (mehrfach möglich)\n"
+           "  --site-url URL       mit --check: Verweise unter der veröffentlichten Adresse\n"
+           "                       URL der Site als Dateien unter der Wurzel prüfen (mehrfach\n"
+           "                       möglich)\n"
+           "  --clean-urls         mit --check: ein fehlendes Ziel ohne Endung als NAME.html\n"
+           "                       und NAME/index.html suchen\n"
            "  --remote             mit --check auch die http- und https-Verweise abfragen, jede\n"
            "                       URL einmal: HEAD, GET bei Ablehnung oder für einen Anker\n"
            "  --host-concurrency N\n"

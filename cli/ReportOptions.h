@@ -40,6 +40,8 @@ struct ReportOptions
     bool bOrphans = false;
     ColumnUnit columns = ColumnUnit::Characters; // --columns
     bool bOrphanRedirects = false; // --orphans-include-redirects
+    std::vector<std::string> siteUrls; // --site-url: the site's published addresses
+    bool bCleanUrls = false; // --clean-urls
     // The remote check (--remote, only with --check) and its settings.
     bool bRemote = false;
     unsigned nHostConcurrency = 2;

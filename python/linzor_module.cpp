@@ -12,11 +12,14 @@
 #include "python/PyInput.h"
 #include "python/ScanErrors.h"
 #include "python/ScanFilesIterator.h"
+#include "text/Text.h"
+#include "url/Url.h"
 
 #include <pybind11/pybind11.h>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -169,6 +172,30 @@ py::list FindPages(const py::object& paths, py::iterable include, bool bHidden, 
     return result;
 }
 
+// reference resolved against the absolute URL base, serialized; ValueError when the base is no
+// absolute URL or the reference resolves to none. Both str, taken as UTF-8.
+// The UTF-8 bytes of a str argument; TypeError for anything else (bytes too: a URL is text).
+std::string UrlText(py::handle text, const char* sWhat)
+{
+    if (!py::isinstance<py::str>(text))
+        throw py::type_error(std::string(sWhat) + " must be str, not "
+                             + std::string(py::str(py::type::handle_of(text).attr("__name__"))));
+    return text.cast<std::string>();
+}
+
+py::str Resolve(py::handle baseText, py::handle referenceText)
+{
+    const std::string sBase = UrlText(baseText, "base");
+    const std::string sReference = UrlText(referenceText, "reference");
+    const std::optional<url::Url> base = url::Parse(sBase);
+    if (!base)
+        throw py::value_error("not an absolute URL: " + sBase);
+    const std::optional<url::Url> resolved = url::Parse(sReference, &*base);
+    if (!resolved)
+        throw py::value_error("not a URL against " + base->Href() + ": " + sReference);
+    return py::str(resolved->Href());
+}
+
 } // namespace
 
 PYBIND11_MODULE(_linzor, m)
@@ -188,6 +215,7 @@ PYBIND11_MODULE(_linzor, m)
     m.def("find_pages", &FindPages, py::arg("paths"), py::arg("include"), py::arg("hidden"),
           py::arg("follow_links"));
     m.def("scan_files", &ScanFiles, py::arg("paths"), py::arg("jobs"), py::arg("errors"));
+    m.def("resolve", &Resolve, py::arg("base"), py::arg("reference"));
 
     py::class_<ScanFilesIterator>(m, "ScanFilesIterator",
                                   "The iterator of scan_files(): the findings, in order.")

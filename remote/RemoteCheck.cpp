@@ -22,33 +22,40 @@ void RemoteCheck::Add(const RemoteReference& reference)
     place.nColumn = reference.nColumn;
     place.nEndLine = static_cast<uint32_t>(reference.nEndLine);
     place.nEndColumn = static_cast<uint32_t>(reference.nEndColumn);
+    // The check hands each URL in its one serialization, so that every spelling of one URL
+    // comes to one record here.
     const std::string_view sUrl = reference.sUrl;
     const size_t hash = sUrl.find('#');
     const std::string_view sRaw = sUrl.substr(0, hash);
     auto it = mUrlIndex.find(sRaw);
-    std::string_view sKept; // the URL as kept, when it had to be
     if (it == mUrlIndex.end()) {
-        sKept = mTexts.Keep(sUrl);
         mUrls.emplace_back();
-        mUrls.back().sRaw = sKept.substr(0, sRaw.size());
+        mUrls.back().sRaw = Kept(sRaw);
         it = mUrlIndex.emplace(mUrls.back().sRaw, static_cast<uint32_t>(mUrls.size() - 1)).first;
     }
     place.nUrl = it->second;
     RemoteUrl& url = mUrls[place.nUrl];
     if (hash != std::string_view::npos) {
-        if (sKept.empty())
-            sKept = mTexts.Keep(sUrl);
-        place.sFragment = sKept.substr(hash + 1);
+        place.sFragment = Kept(sUrl.substr(hash + 1));
         place.bCheckFragment = FragmentIsChecked(place.sFragment);
-        if (place.bCheckFragment)
-            url.fragments.push_back(place.sFragment);
+        if (place.bCheckFragment) {
+            // Each fragment once: a million places of one URL and fragment keep one.
+            if (url.fragments.empty() || url.fragments.back() != place.sFragment)
+                url.fragments.push_back(place.sFragment);
+        }
     }
     // The target is mostly the URL itself: then its bytes are kept once.
-    if (reference.sTarget == sUrl)
-        place.sTarget = sKept.empty() ? url.sRaw : sKept;
-    else
-        place.sTarget = mTexts.Keep(reference.sTarget);
+    place.sTarget = reference.sTarget == sRaw ? url.sRaw : Kept(reference.sTarget);
     mPlaces.push_back(place);
+}
+
+std::string_view RemoteCheck::Kept(std::string_view sText)
+{
+    if (const auto it = mKeptTexts.find(sText); it != mKeptTexts.end())
+        return *it;
+    const std::string_view sKept = mTexts.Keep(sText);
+    mKeptTexts.insert(sKept);
+    return sKept;
 }
 
 namespace {
@@ -127,6 +134,7 @@ void RemoteCheck::Run(platform::HttpProbe& probe, const RemoteSettings& settings
                       const std::function<void(const CheckProblem&)>& report)
 {
     mUrlIndex = {}; // no more places come
+    mKeptTexts = {};
     mRedirects = settings.redirects;
     mNoteRedirects = settings.bNoteRedirects;
     RemoteScheduler scheduler(

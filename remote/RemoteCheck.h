@@ -45,6 +45,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class RemoteScheduler;
@@ -90,6 +91,8 @@ private:
         bool bCheckFragment = false;
     };
 
+    // sText kept in mTexts, once however often it comes.
+    std::string_view Kept(std::string_view sText);
     // Keeps the outcome and gives its index. Outcomes without fragments are kept once each,
     // however many URLs come to them.
     uint32_t KeepOutcome(RemoteOutcome outcome);
@@ -114,6 +117,7 @@ private:
     std::vector<Place> mPlaces;
     std::deque<RemoteUrl> mUrls;
     std::unordered_map<std::string_view, uint32_t> mUrlIndex; // keys in mTexts
+    std::unordered_set<std::string_view> mKeptTexts; // in mTexts: each text kept once
     std::vector<RemoteOutcome> mOutcomes;
     std::unordered_map<std::string, uint32_t> mSharedOutcomes; // of those without fragments
     uint64_t mRequests = 0;

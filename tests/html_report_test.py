@@ -134,7 +134,8 @@ if rows + orphans != problems:
     fail("check-site: %d problem rows and %d orphans, the text form has %d" % (rows, orphans,
                                                                                 problems))
 kinds = re.search(r'<table class="chart kinds">.*?</table>', dom, re.S).group(0)
-if kinds.count("<rect ") != 3 or ">22</td>" not in kinds:
+missing = sum(": Ziel fehlt: " in line for line in text.splitlines())
+if kinds.count("<rect ") != 3 or ">%d</td>" % missing not in kinds:
     fail("check-site: the chart of the kinds: " + kinds)
 if dom.count('<input type="search"') < 2 or 'class="sort"' not in dom:
     fail("check-site: the script did not run (no search fields, no sortable heads)")

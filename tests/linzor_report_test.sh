@@ -334,6 +334,25 @@ root/sub/based.html:4:10: Ziel fehlt: ../../../outside.txt (gesucht: $(realpath 
     run --check --index-files default.htm root/index.html
     grep -q '^root/index.html:46:10: Ziel fehlt: sub/#in-index (gesucht: root/sub/default.htm)$' \
         "$work/out" || fail "--index-files: $(cat "$work/out")"
+    # A site as published: links to its own address and without extension are its files;
+    # file: URLs outside the root are counted with those not followed.
+    run --check --orphans --site-url https://example.org/docs/ --clean-urls published/
+    expect_rc 4
+    cmp "$work/out" "$source_dir/tests/expected/check-site-published.txt" \
+        || fail "published: $(diff "$work/out" "$source_dir/tests/expected/check-site-published.txt")"
+    grep -q '16 Verweise (0 ausgenommen, 2 mit anderem Schema, 2 entfernt, nicht geprüft);' \
+        "$work/err" || fail "published, counts: $(cat "$work/err")"
+    # Without the options, the same links are remote or missing.
+    run --check published/
+    grep -q '^published/index.html:8:10: Ziel fehlt: guide/start (gesucht: published/guide/start)$' \
+        "$work/out" || fail "without --clean-urls: $(cat "$work/out")"
+    grep -q 'missing-published' "$work/out" && fail "without --site-url: $(cat "$work/out")"
+    run --site-url https://example.org/ published/
+    expect_rc 2
+    run --check --site-url mailto:x published/
+    expect_rc 2
+    grep -q -- '--site-url braucht eine http- oder https-URL, nicht mailto:x' "$work/err" \
+        || fail "bad --site-url: $(cat "$work/err")"
     ;;
 check-edges)
     # Pages that are not checked are named; a bad --root or expression is a usage error.
@@ -400,18 +419,26 @@ check-edges)
     expect_rc 0
     python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))["runs"][0]["results"] == []' \
         "$work/out" || fail "empty sarif: $(cat "$work/out")"
-    # file: URLs are absolute local paths; a .. never climbs above the root.
+    # file: URLs lead to local files only below the root (clamped there as every reference);
+    # one outside it is counted as not followed and never looked up; a .. never climbs above
+    # the root.
     mkdir -p "$work/root/sub"
     printf 'x' >"$work/secret.txt"
-    printf '<a href="file://%s/secret.txt"></a><a href="file://%s/nope.txt"></a>\n<a href="/../secret.txt"></a><a href="../../secret.txt"></a>' \
-        "$work" "$work" >"$work/root/sub/p.html"
+    printf 'x' >"$work/root/inside.txt"
+    real_work=$(realpath "$work")
+    printf '<a href="file://%s/secret.txt"></a><a href="file://%s/nope.txt"></a>\n<a href="/../secret.txt"></a><a href="../../secret.txt"></a>\n<a href="file://%s/root/inside.txt"></a><a href="file://%s/root/sub/../gone.txt"></a><a href="file://%s/root/../secret.txt"></a>' \
+        "$work" "$work" "$real_work" "$real_work" "$real_work" >"$work/root/sub/p.html"
     run --check --root "$work/root" "$work/root/sub/p.html"
     expect_rc 4
     [[ $(grep -c . "$work/out") -eq 3 ]] || fail "file: and clamping: $(cat "$work/out")"
-    grep -q "Ziel fehlt: file://$work/nope.txt (gesucht: $work/nope.txt)" "$work/out" \
-        || fail "file: URL: $(cat "$work/out")"
+    grep -q "nope.txt\|secret.txt (gesucht: $work/secret.txt)" "$work/out" \
+        && fail "file: URL outside the root: $(cat "$work/out")"
+    grep -q "Ziel fehlt: file://$real_work/root/sub/../gone.txt (gesucht: $work/root/gone.txt)" \
+        "$work/out" || fail "file: URL below the root: $(cat "$work/out")"
     grep -q "Ziel fehlt: ../../secret.txt (gesucht: $work/root/secret.txt)" "$work/out" \
         || fail "clamped: $(cat "$work/out")"
+    grep -q "7 Verweise (0 ausgenommen, 3 mit anderem Schema," "$work/err" \
+        || fail "file: URLs outside the root counted: $(cat "$work/err")"
     # A style sheet that is no regular file is named, never opened: a pipe, a link to a device,
     # a folder; the exit status is a page's that is not checked.
     mkdir -p "$work/sheets/d.css"

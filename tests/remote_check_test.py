@@ -391,6 +391,26 @@ def case_bad_input():
         check([r[1] for r in s.requests] == ["/a%20b"], "requests %s" % s_requests(servers))
 
 
+def case_spellings():
+    # Every spelling of one URL is one URL, read as a browser reads it: asked once, each place
+    # reported with the one serialization.
+    with ServerSet() as servers:
+        s = servers.add()
+        port = s.base.rsplit(":", 1)[1]
+        url = s.url("/status/404")
+        spellings = [url, url.replace("http:", "HTTP:"), s.url("/status/./404"),
+                     s.url("/status/x/../404"), s.url("/status/%2E/404"),
+                     s.url("/status/x/%2e%2E/404"), s.url("\\status\\404"),
+                     "http://0x7f.0.0.1:%s/status/404" % port, "http://127.1:%s/status/404" % port,
+                     "http://2130706433:%s/status/404" % port,
+                     "http://127.0.0.1:0%s/status/404" % port, "  %s\t " % url, url + "#frag"]
+        page("p.html", *spellings)
+        problems = run_json("--check", "--remote", "p.html", expect=4)
+        paths = [p["path"] for p in problems]
+        check(paths == [url] * len(spellings), "problems %s" % problems)
+        check(asked(servers, "/status/404") == {"HEAD": 1}, "requests %s" % s_requests(servers))
+
+
 def case_max_time():
     # --max-time bounds the whole remote check: a host that asks for waits, or answers slowly,
     # holds the run no longer; what has no answer then is reported, per place, as not checked,

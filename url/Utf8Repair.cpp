@@ -72,4 +72,30 @@ std::string WithInvalidUtf8Replaced(std::string_view s)
     return out;
 }
 
+std::string WithInvalidUtf8Escaped(std::string_view s)
+{
+    if (IsValidUtf8(s))
+        return std::string(s);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (size_t i = 0; i < s.size();) {
+        size_t nInvalid = 0;
+        const size_t nValid = ValidSequenceAt(s, i, nInvalid);
+        if (nValid) {
+            out.append(s.substr(i, nValid));
+            i += nValid;
+            continue;
+        }
+        for (size_t k = 0; k < nInvalid; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+        i += nInvalid;
+    }
+    return out;
+}
+
 } // namespace url

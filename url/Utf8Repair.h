@@ -13,4 +13,9 @@ namespace url {
 // s with every invalid piece replaced; s itself when it is valid UTF-8.
 std::string WithInvalidUtf8Replaced(std::string_view s);
 
+// s with every byte of an invalid piece written as "%" and two upper-case hex digits, so that
+// a URL parsed from it keeps those bytes (as escapes) where a browser would write U+FFFD: for
+// links whose bytes name files as they are. s itself when it is valid UTF-8.
+std::string WithInvalidUtf8Escaped(std::string_view s);
+
 } // namespace url

@@ -35,4 +35,21 @@ TEST(Utf8Repair, EachInvalidPieceBecomesOneReplacementCharacter)
         EXPECT_EQ(url::WithInvalidUtf8Replaced(c.sIn), c.sOut) << c.pName;
 }
 
+TEST(Utf8Repair, EachByteOfAnInvalidPieceCanBeEscapedInstead)
+{
+    const struct
+    {
+        std::string sIn;
+        std::string sOut;
+    } cases[] = {
+        { "a\xC3\xA9b", "a\xC3\xA9b" },
+        { "caf\xE9.html", "caf%E9.html" },
+        { "\xE2\x82(\xC3\xA9", "%E2%82(\xC3\xA9" },
+        { "\xED\xA0\x80", "%ED%A0%80" },
+        { "%E9\xFF", "%E9%FF" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(url::WithInvalidUtf8Escaped(c.sIn), c.sOut) << c.sIn;
+}
+
 } // namespace

@@ -36,7 +36,7 @@ __version__: str = _linzor.__version__
 __all__ = [
     "CountedTarget", "MAX_REPORT_BYTES", "MAX_SCANNED_BYTES", "PageData", "PageFindings",
     "ReportTooLargeError", "ScanFilesIterator", "ScriptFunction", "ScriptSource",
-    "StrOrBytesPath", "find_pages", "report", "scan", "scan_file", "scan_files",
+    "StrOrBytesPath", "find_pages", "report", "resolve", "scan", "scan_file", "scan_files",
 ]
 
 StrOrBytesPath = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
@@ -155,3 +155,22 @@ def scan_files(paths: Iterable[StrOrBytesPath], jobs: Union[int, None] = None,
     there instead.
     """
     return _linzor.scan_files(paths, jobs, errors)
+
+
+def resolve(base: str, reference: str) -> str:
+    """resolve(base, reference) -> str
+
+    The URL that reference (a link's text) names on the page at the absolute URL base, as a
+    browser resolves it, serialized: scheme and host in lower case, the host in ASCII (IDNA),
+    the scheme's default port dropped, "." and ".." segments (also "%2e") resolved, "\\" read as
+    "/" in http, https, file and the other special schemes, bytes that may not stand in a part
+    percent-encoded, white space around reference and tabs and line breaks in it dropped; the
+    fragment kept. linzor-report --check resolves every reference so.
+
+        >>> resolve("http://example.org/a/b.html", "..\\c.html#top")
+        'http://example.org/c.html#top'
+
+    Raises ValueError when base is no absolute URL or reference names no URL against it (a bad
+    host or port, say), TypeError when either is not a str.
+    """
+    return _linzor.resolve(base, reference)

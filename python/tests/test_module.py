@@ -200,3 +200,39 @@ def test_the_functions_say_what_they_do():
     names = {"scan", "report", "scan_file", "scan_files", "ReportTooLargeError"}
     text = open(stub).read()
     assert all(n in text for n in names)
+
+
+@pytest.mark.parametrize("base, reference, resolved", [
+    ("http://example.org/a/b.html", "c.html", "http://example.org/a/c.html"),
+    ("http://example.org/a/b.html", "..\\c.html#top", "http://example.org/c.html#top"),
+    ("http://example.org/a/b.html", "http://HOST\\page", "http://host/page"),
+    ("http://example.org/", "http://h:80/x", "http://h/x"),
+    ("https://example.org/a/b/", "%2E%2e/./x?q", "https://example.org/a/x?q"),
+    ("https://example.org/", " \t//other.example/p a\n", "https://other.example/p%20a"),
+    ("https://example.org/", "https://b\u00fccher.example/", "https://xn--bcher-kva.example/"),
+    ("https://example.org/", "mailto:a@b", "mailto:a@b"),
+    ("file:///srv/site/a.html", "../../../etc", "file:///etc"),
+    ("http://example.org/", "http://0x7f.1/", "http://127.0.0.1/"),
+])
+def test_resolve_reads_a_reference_as_a_browser_does(base, reference, resolved):
+    assert linzor.resolve(base, reference) == resolved
+    # The result is a URL in its one form: resolved again, it stays.
+    assert linzor.resolve(resolved, resolved) == resolved
+
+
+@pytest.mark.parametrize("base, reference", [
+    ("a/b.html", "c.html"),  # no absolute base
+    ("", "http://example.org/"),
+    ("http://example.org/", "http://[zz/"),
+    ("http://example.org/", "http://h:99999/"),
+    ("http://example.org/", "http://a b/"),
+])
+def test_resolve_refuses_what_is_no_url(base, reference):
+    with pytest.raises(ValueError):
+        linzor.resolve(base, reference)
+
+
+@pytest.mark.parametrize("base, reference", [(b"http://e.org/", "x"), ("http://e.org/", None)])
+def test_resolve_takes_only_str(base, reference):
+    with pytest.raises(TypeError):
+        linzor.resolve(base, reference)

@@ -35,7 +35,7 @@ def test_the_public_names_are_there_and_no_function_is_left_out():
     assert all(hasattr(linzor, name) for name in linzor.__all__)
     functions = {name for name, value in vars(linzor).items()
                  if inspect.isfunction(value) and value.__module__ == "linzor"}
-    assert functions == {"scan", "report", "scan_file", "scan_files", "find_pages"}
+    assert functions == {"scan", "report", "scan_file", "scan_files", "find_pages", "resolve"}
     assert functions <= set(linzor.__all__)
 
 
