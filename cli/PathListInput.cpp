@@ -160,8 +160,8 @@ PathListReader::Step PathListReader::Next(std::string& sPath, std::string& sWhy)
                 sPath.assign(sEntry);
                 return Step::Path;
             }
-            if (++mGap > kMaxListEntryBytes) {
-                sWhy = "Pfadliste: " + std::to_string(kMaxListEntryBytes >> 20)
+            if (++mGap > kMaxListGapBytes) {
+                sWhy = "Pfadliste: " + std::to_string(kMaxListGapBytes >> 20)
                     + " MiB ohne einen Pfad, nicht weiter gelesen";
                 End();
                 return Step::Failed;

@@ -28,10 +28,13 @@
 
 // The same list read as it comes, entry by entry, so that a list of any length (a pipe that never
 // ends included) is never held whole: what is held is the entry being read, at most
-// kMaxListEntryBytes. An entry longer than that names no page that could be reported (its path
-// alone would pass the output limit) and is passed over with its reason; so is the list once
-// kMaxListEntryBytes of it have gone by without a path (a device of NUL bytes read with -0).
-inline constexpr size_t kMaxListEntryBytes = size_t(64) << 20;
+// kMaxListEntryBytes. A longer entry is passed over with its reason, unread: a page's record and
+// its messages name its path, escaped up to six bytes for one, so that such a path alone would
+// take its output near or past the 64 MiB limit (and no file has a path that long). The list is
+// read no further once kMaxListGapBytes of it have gone by without a path (a device of NUL bytes
+// read with -0 would be read for ever).
+inline constexpr size_t kMaxListEntryBytes = size_t(4) << 20;
+inline constexpr size_t kMaxListGapBytes = size_t(64) << 20;
 
 class PathListReader
 {

@@ -57,7 +57,7 @@ private:
 
     FolderListing& mFolders;
     const std::string mFolder;
-    const WalkOptions& mOptions;
+    const WalkOptions mOptions;
     bool mStarted = false;
     std::vector<Level> mLevels;
     std::set<FolderReader::Identity> mSeen;
