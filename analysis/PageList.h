@@ -49,6 +49,8 @@ public:
     enum class Step { Page, FolderFailure, End };
     // The next page (in job), or a folder that could not be read (in failure), or the end.
     Step Next(PageJob& job, platform::Status& failure);
+    // Whether a folder is being walked: the next page comes from it, not from a new path.
+    bool Walking() const { return mWalk != nullptr; }
     // Whether one of the paths drawn so far is a folder.
     bool SawFolder() const { return mSawFolder; }
 

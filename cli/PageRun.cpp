@@ -17,7 +17,7 @@ PageRun::PageRun(const PageRunSetup& setup)
     if (setup.folder)
         report = MakeFileReport(setup.writer, *setup.folder);
     else if (!setup.bSummary && !setup.check)
-        report = MakeOrderedReport(setup.writer);
+        report = MakeOrderedReport(setup.writer, setup.shownWriter, setup.bFramed);
     if (report)
         mMeasures.push_back(&report->Measure());
     if (setup.bSummary) {

@@ -34,6 +34,8 @@ struct PageRunSetup
     platform::PageFiles& pages; // shared by the workers: its calls keep no state
     platform::SpillFiles& spill; // for the summary's sorted runs past its budget
     const PageWriter& writer;
+    const PageWriter& shownWriter; // the report to the output, as it is shown there
+    bool bFramed = false; // the output holds several reports, each to be told apart
     const platform::OutputFolder* folder = nullptr; // --output-dir; nullptr without
     SiteCheck* check = nullptr; // --check; nullptr without
     bool bSummary = false; // --summary

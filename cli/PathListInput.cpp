@@ -75,7 +75,7 @@ PathListReader::PathListReader(std::unique_ptr<platform::SequentialFile> file, b
     : mFile(std::move(file)), mSeparator(bNulSeparated ? '\0' : '\n'), mNulSeparated(bNulSeparated)
 {
     if (!mFile)
-        mFile = std::make_unique<StandardInput>();
+        mFile = platform::StandardInput();
 }
 
 PathListReader::~PathListReader() = default;

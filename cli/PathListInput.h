@@ -57,6 +57,12 @@ public:
     };
     // sWhy is a message line's text without its end.
     Step Next(std::string& sPath, std::string& sWhy);
+    // Whether Next would come back without reading: an entry's end is in what was read, or the
+    // list has ended.
+    bool Ready() const
+    {
+        return mEnded || mBuffer.find(mSeparator, mStart + mChecked) != std::string::npos;
+    }
 
 private:
     bool Fill(std::string& sWhy); // more bytes into mBuffer; false at the end or on a failure

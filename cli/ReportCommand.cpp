@@ -144,6 +144,12 @@ public:
     }
 
     bool SawFolder() const { return mPages.SawFolder(); }
+    // Whether the next item comes without waiting for the list to be written further.
+    bool Ready() const
+    {
+        return mPages.Walking() || mNext < mPaths.size() || !mList || mList->Ready()
+            || !mListWhy.empty();
+    }
     // The pages drawn so far.
     size_t Drawn() const { return mDrawn; }
 
@@ -196,8 +202,10 @@ struct RunPages
 
 // Collect pages: the source of the pages, and what it gives before the run starts: every page
 // when bWhole (the names of --output-dir are held against each other, and --orphans needs all
-// pages), else two, enough to know whether the run has one page or more. The exit status when
-// the list cannot be read or no page is found.
+// pages); else two, enough to know whether the run has one page or more, but for a list without
+// --summary: its first page, so that the run starts while the list is still being written (a
+// list always has the form of several pages). The exit status when the list cannot be read or
+// no page is found.
 std::optional<int> CollectAll(ReportOptions& options, platform::SequentialFiles& lists,
                               platform::PathKinds& kinds, platform::FolderListing& folders,
                               platform::ByteSink& err, bool bWhole, RunPages& pages)
@@ -213,7 +221,8 @@ std::optional<int> CollectAll(ReportOptions& options, platform::SequentialFiles&
     }
     pages.source = std::make_unique<RunSource>(options, kinds, folders, std::move(list));
     RunSource::Item item;
-    while (bWhole || pages.nAheadPages < 2) {
+    const size_t nAhead = options.sFilesFrom.empty() || options.bSummary ? 2 : 1;
+    while (bWhole || pages.nAheadPages < nAhead) {
         if (!pages.source->Next(item)) {
             pages.bEnded = true;
             break;
@@ -359,8 +368,8 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format);
     const std::unique_ptr<PageWriter> shownWriter
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
-    PageRun run(
-        { disk, disk, *writer, folder.get(), check.get(), options.bSummary, bOnePage, nWorkers });
+    PageRun run({ disk, disk, *writer, *shownWriter, pages.bSeveral, folder.get(), check.get(),
+                  options.bSummary, bOnePage, nWorkers });
     OutputSink sink(file.get(), out, err);
     PagesInOrder taken(err, sink, *shownWriter, check.get(), pages.bSeveral, pages.nWorst);
     // The pages are drawn as the workers take them: those drawn before the run, then the rest
@@ -377,6 +386,9 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
             } else if (!pages.ahead.empty()) {
                 items.push_back(std::move(pages.ahead.front()));
                 pages.ahead.pop_front();
+            } else if (!items.empty() && !pages.bEnded && !pages.source->Ready()) {
+                // The pages drawn are run now, not held back while the list is written further.
+                return;
             } else if (pages.bEnded || !pages.source->Next(items.emplace_back())) {
                 if (!pages.bEnded)
                     items.pop_back();
@@ -402,7 +414,7 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
             run.NextTaken(i + 1);
             taken.Take(std::move(page));
         },
-        BytesOf, [](PageOutput& page) { page.place.Release(); });
+        BytesOf, [](PageOutput& page) { page.place.Release(); }, [&] { sink.HandOnGathered(); });
     return Finish(options, nPages, check.get(), run, taken, sink, err);
 }
 

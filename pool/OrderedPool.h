@@ -16,7 +16,9 @@
 // waiting or kept fill the budget; a result larger than the whole budget still passes, alone,
 // and the result the calling thread waits for always does. placed(result) is called when a
 // result goes to wait for its turn (under the pool's lock: it must not wait for anything), so
-// that what the result held while it was kept can be let go once its bytes are counted.
+// that what the result held while it was kept can be let go once its bytes are counted. idle()
+// is called on the calling thread once it has waited kIdleAfter for the next result (with many
+// workers: the source may be slow to give items), so that what it gathered can go on.
 //
 // Workers draw and hand on their items in batches that grow while items are cheap (up to
 // kMaxBatch), so that the hand-off costs little beside the work even when an item takes a few
@@ -62,12 +64,20 @@ struct NoPlacement
     template<class Result> void operator()(Result&) const { }
 };
 
+struct NoIdle
+{
+    void operator()() const { }
+};
+
+// The calling thread that has waited this long for the next result calls idle().
+inline constexpr auto kIdleAfter = std::chrono::milliseconds(20);
+
 } // namespace ordered_pool
 
 template<class Item, class Result, class Draw, class Work, class Emit, class BytesOf,
-         class Placed = ordered_pool::NoPlacement>
+         class Placed = ordered_pool::NoPlacement, class Idle = ordered_pool::NoIdle>
 void RunInOrderFrom(unsigned nWorkers, size_t nByteBudget, Draw&& draw, Work&& work, Emit&& emit,
-                    BytesOf&& bytesOf, Placed&& placed = {})
+                    BytesOf&& bytesOf, Placed&& placed = {}, Idle&& idle = {})
 {
     using namespace ordered_pool;
     auto runHere = [&] {
@@ -82,6 +92,9 @@ void RunInOrderFrom(unsigned nWorkers, size_t nByteBudget, Draw&& draw, Work&& w
                 placed(result);
                 emit(i++, std::move(result));
             }
+            // A short batch: the source may be slow to give the next items.
+            if (items.size() < kMaxBatch)
+                idle();
         }
     };
     if (nWorkers <= 1) {
@@ -225,9 +238,14 @@ void RunInOrderFrom(unsigned nWorkers, size_t nByteBudget, Draw&& draw, Work&& w
         size_t nFirst;
         {
             std::unique_lock lock(mutex);
-            while (!(nDone < nDrawn && slots.front()) && !(bEnded && nDone == nDrawn)) {
-                bWaiting = true;
-                ready.wait(lock);
+            auto there
+                = [&] { return (nDone < nDrawn && slots.front()) || (bEnded && nDone == nDrawn); };
+            bWaiting = true;
+            if (!ready.wait_for(lock, kIdleAfter, there)) {
+                lock.unlock();
+                idle();
+                lock.lock();
+                ready.wait(lock, there);
             }
             bWaiting = false;
             if (nDone == nDrawn)
