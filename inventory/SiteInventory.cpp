@@ -343,10 +343,7 @@ void SiteInventory::AddToShard(size_t k, const PageTargets& page)
         {
             std::lock_guard lock(mFailureMutex);
             if (!mOverBudget.load())
-                mFailure = platform::Status::Error(
-                    "inventory", "",
-                    "over its memory, and a sorted run could not be written: "
-                        + shard.spillFailure.ToString());
+                mFailure = shard.spillFailure;
             mOverBudget.store(true);
         }
         Empty(shard);

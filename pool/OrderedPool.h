@@ -264,17 +264,25 @@ void RunInOrderFrom(unsigned nWorkers, size_t nByteBudget, Draw&& draw, Work&& w
         }
         for (size_t k = 0; k < nWake; ++k)
             room.notify_one();
+        // The bytes of the results handed on come free in pieces of about nFlushBytes (a large
+        // one at once), not each under the lock: with many small results that would cost the
+        // workers as much as their work.
+        size_t nFreed = 0;
         for (size_t k = 0; k < batch.size(); ++k) {
             emit(nFirst + k, std::move(batch[k]));
             batch[k] = Result {};
+            nFreed += batchBytes[k];
+            if (nFreed < nFlushBytes && k + 1 < batch.size())
+                continue;
             bool bWakeAll;
             {
                 std::lock_guard lock(mutex);
                 // A full budget, or a kept result that may now be next: any of the waiting
                 // workers may go on.
                 bWakeAll = nRoomWaiters > 0 && (nKept > 0 || nHeld + nKept >= nByteBudget);
-                nHeld -= batchBytes[k];
+                nHeld -= nFreed;
             }
+            nFreed = 0;
             if (bWakeAll)
                 room.notify_all();
         }
