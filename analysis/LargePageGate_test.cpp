@@ -40,3 +40,36 @@ TEST(LargePageGate, LetsAFewLargePagesThroughAtATime)
 }
 
 } // namespace
+
+namespace {
+
+// The page whose findings are handed on next never waits for a place held by pages after it:
+// it takes the place kept for it; any other page waits until a place comes free.
+TEST(LargePageGate, ThePageHandedOnNextNeverWaitsForThePagesAfterIt)
+{
+    LargePageGate gate(1000, 1);
+    gate.SetNext(3);
+    LargePageGate::Ticket later(gate, 5);
+    later.Grow(5000); // takes the one place
+    LargePageGate::Ticket next(gate, 3);
+    next.Grow(5000); // does not wait: the place kept for the next page
+    EXPECT_TRUE(next.Held());
+    std::atomic<bool> bOtherIn { false };
+    std::thread other([&] {
+        LargePageGate::Ticket ticket(gate, 4);
+        ticket.Grow(5000);
+        bOtherIn = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(bOtherIn); // neither place is free for page 4
+    // Handed on, the ticket goes with the findings (moved), and holds the place until released.
+    LargePageGate::Ticket moved(std::move(next));
+    EXPECT_FALSE(next.Held());
+    EXPECT_TRUE(moved.Held());
+    moved.Release();
+    gate.SetNext(4); // page 4 is next now: it takes the kept place
+    other.join();
+    EXPECT_TRUE(bOtherIn);
+}
+
+} // namespace

@@ -7,10 +7,13 @@
 // Every other path is one page, whatever its name, also when it names nothing. The pages of a
 // folder are sorted by exact byte comparison of their paths; the paths keep the order given.
 
+#include "platform/DirectoryWalk.h"
 #include "platform/FolderListing.h"
 #include "platform/PathKinds.h"
 #include "platform/Status.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,40 @@ struct PageSearch
     std::vector<std::string> extraPatterns;
     bool bHidden = false;
     bool bFollowLinks = false;
+};
+
+// The pages of paths drawn one by one (nextPath gives the next path, false at the end), each
+// found as CollectPages finds it, handed on as they are found: a folder is walked as its pages
+// are taken (platform::FolderWalk), a path is drawn only once the one before it is done. So no
+// list of paths or pages is held whole, and the first page comes before the last path is drawn.
+class PageSource
+{
+public:
+    using NextPath = std::function<bool(std::string& sPath)>;
+    PageSource(platform::PathKinds& kinds, platform::FolderListing& folders,
+               const PageSearch& search, NextPath nextPath);
+    ~PageSource();
+    PageSource(const PageSource&) = delete;
+    PageSource& operator=(const PageSource&) = delete;
+
+    enum class Step { Page, FolderFailure, End };
+    // The next page (in job), or a folder that could not be read (in failure), or the end.
+    Step Next(PageJob& job, platform::Status& failure);
+    // Whether a folder is being walked: the next page comes from it, not from a new path.
+    bool Walking() const { return mWalk != nullptr; }
+    // Whether one of the paths drawn so far is a folder.
+    bool SawFolder() const { return mSawFolder; }
+
+private:
+    platform::PathKinds& mKinds;
+    platform::FolderListing& mFolders;
+    platform::WalkOptions mOptions;
+    std::vector<std::string> mPatterns;
+    NextPath mNextPath;
+    std::string mFolder; // the folder being walked
+    size_t mPrefix = 0; // the length of its path and "/"
+    std::unique_ptr<platform::FolderWalk> mWalk;
+    bool mSawFolder = false;
 };
 
 // Appends the pages of every path; each folder that could not be read adds its failure. True

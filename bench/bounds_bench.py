@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Time and peak memory of two builds of linzor-report on hostile inputs, in one run.
 
-    bench/bounds_bench.py OLD_BINARY NEW_BINARY [--quick]
+    bench/bounds_bench.py OLD_BINARY NEW_BINARY [--quick] [--runs-only]
+
+--runs-only measures only what bounds a whole run (the classes of run_bounds below: many
+workers behind a slow reader, long and endless lists, a summary that cannot spill, a list entry
+past the output limit) and the scaling of a tree's report over -j.
 
 Single pages (every input of build/bench/analysis_bench --write-inputs, or $ANALYSIS_BENCH, plus
 the classes below),
@@ -23,7 +27,7 @@ MIB = 1 << 20
 LIMIT = 64 * MIB
 
 
-def run(argv, stdout_path=os.devnull, shell_tail=None):
+def run(argv, stdout_path=os.devnull, shell_tail=None, env=None, stdin=None):
     """One run: (seconds, peak KB, exit status). The peak is /usr/bin/time's %M: the process
     started from this one would count this one's memory before its exec."""
     fd, timing = tempfile.mkstemp(prefix="bounds-time-")
@@ -35,10 +39,12 @@ def run(argv, stdout_path=os.devnull, shell_tail=None):
             # The program's output goes through a pipe to a slow reader.
             reader = subprocess.Popen(["sh", "-c", shell_tail], stdin=subprocess.PIPE,
                                       stdout=out)
-            proc = subprocess.Popen(argv, stdout=reader.stdin, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen(argv, stdout=reader.stdin, stderr=subprocess.DEVNULL, env=env,
+                                    stdin=stdin)
             reader.stdin.close()
         else:
-            proc = subprocess.Popen(argv, stdout=out, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen(argv, stdout=out, stderr=subprocess.DEVNULL, env=env,
+                                    stdin=stdin)
         rc = proc.wait()
         seconds = time.perf_counter() - start
         if shell_tail:
@@ -250,16 +256,155 @@ def ordinary_page(old, new, work, pages, rounds=5):
     print("new-json / new-text = %.2f (goal: at most 1.3)" % (median["new-json"] / median["new-text"]))
 
 
+def last_message(binary, args, env=None):
+    """The exit status and the last line a run writes to standard error."""
+    p = subprocess.run([binary] + args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       env=env)
+    lines = p.stderr.decode("utf-8", "replace").strip().splitlines()
+    return p.returncode, (lines[-1][:100] if lines else "")
+
+
+def first_record_seconds(binary, work):
+    """Seconds until the first byte of the output, when the list's second line comes 2 s after
+    its first."""
+    page = os.path.join(work, "first.html")
+    with open(page, "w") as f:
+        f.write("<a href=x>x</a>")
+    start = time.perf_counter()
+    proc = subprocess.Popen(["sh", "-c", "echo %s; sleep 2; echo %s" % (page, page)],
+                            stdout=subprocess.PIPE)
+    run_ = subprocess.Popen([binary, "--files-from", "-"], stdin=proc.stdout,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    proc.stdout.close()
+    run_.stdout.read(1)
+    seconds = time.perf_counter() - start
+    run_.stdout.read()
+    run_.wait()
+    proc.wait()
+    return seconds
+
+
+def run_bounds(old, new, work, quick):
+    """What bounds a whole run, whatever its pages, its list and its workers."""
+    near = os.path.join(work, "near-limit.html")
+    with open(near, "wb") as f:
+        f.write(b"<STYLE>" + b"@import url(" * 3344 + b")</STYLE>")  # a report near 64 MiB
+    tree20 = os.path.join(work, "near20")
+    tree_of_copies(tree20, near, 20)
+    # Class 7: twenty reports near the limit behind a slow reader, at any -j: within 640 MiB.
+    for jobs in ("4", "15", "60"):
+        cmd = ["-j", jobs, tree20]
+        tail = "sleep 3; cat >/dev/null"
+        o, n = measure([old] + cmd, 1, shell_tail=tail), measure([new] + cmd, 1, shell_tail=tail)
+        line("class 7: -j %s, 20 reports near 64 MiB, slow reader" % jobs, o, n,
+             ["linzor-report"] + cmd + ["|", tail])
+        print("    goal (new): peak within 640 MiB: %s" % ("met" if n[1] <= 640 * 1024 else "MISSED"))
+
+    # Class 8: a list of 3 million short lines (pages that do not exist), an endless list of
+    # NUL bytes, and when the first record comes while the list is still being written.
+    lines = os.path.join(work, "list3m")
+    n_lines = 300000 if quick else 3000000
+    with open(lines, "w") as f:
+        f.write("".join("missing%07d.html\n" % i for i in range(n_lines)))
+    cmd = ["--files-from", lines]
+    line("class 8: --files-from, %d short lines" % n_lines, measure([old] + cmd, 1),
+         measure([new] + cmd, 1), ["linzor-report"] + cmd)
+    # The old build grows until it fails: it runs with at most 1 GiB of address space.
+    capped = ["prlimit", "--as=%d" % (1 << 30), "--"]
+    cmd = ["-0", "--files-from", "/dev/zero"]
+    line("class 8: -0 --files-from /dev/zero (the old build capped at 1 GiB)",
+         measure(capped + [old] + cmd, 1), measure([new] + cmd, 1), ["linzor-report"] + cmd)
+    for label, binary in (("old", old), ("new", new)):
+        rc, msg = last_message(binary, cmd) if label == "new" else last_message(
+            "prlimit", ["--as=%d" % (1 << 30), "--", old] + cmd)
+        print("    %s: exit %d, %s" % (label, rc, msg))
+    print("class 8: first record after old %.2f s, new %.2f s (the list's second line comes at 2 s)"
+          % (first_record_seconds(old, work), first_record_seconds(new, work)))
+
+    # Class 9: a summary past its memory with TMPDIR missing: it fails and says so, within its
+    # budget, where it used to stay in memory in silence.
+    big = os.path.join(work, "distinct9")
+    n_pages = 1200 if quick else 12000
+    distinct_tree(big, n_pages, 1000)
+    env = dict(os.environ, TMPDIR="/nonexistent/linzor-bench")
+    cmd = ["--summary", big]
+    line("class 9: --summary of %d pages x 1,000 distinct targets, TMPDIR missing" % n_pages,
+         measure([old] + cmd, 1, env=env), measure([new] + cmd, 1, env=env),
+         ["TMPDIR=/nonexistent/linzor-bench", "linzor-report"] + cmd)
+    for label, binary in (("old", old), ("new", new)):
+        rc, msg = last_message(binary, cmd, env=env)
+        print("    %s: exit %d, %s" % (label, rc, msg))
+    line("class 9: the same with TMPDIR usable", measure([old] + cmd, 1), measure([new] + cmd, 1),
+         ["linzor-report"] + cmd)
+    shutil.rmtree(big)
+
+    # Class 10: one list entry of 70 MB.
+    long_list = os.path.join(work, "long-entry")
+    with open(long_list, "w") as f:
+        f.write("x" * 70000000 + "\n")
+    for flags in ([], ["--format", "json"]):
+        cmd = flags + ["--files-from", long_list]
+        line("class 10: one list entry of 70 MB %s(output %d / %d bytes)" % (
+            " ".join(flags) + " " if flags else "", output_bytes([old] + cmd, work),
+            output_bytes([new] + cmd, work)), measure([old] + cmd, 1), measure([new] + cmd, 1),
+             ["linzor-report"] + cmd)
+
+
+JOBS = (1, 2, 4, 8, 15)
+
+
+def scaling(old, new, work, quick):
+    """The report of a large tree over -j 1 ... 15, old and new alternating (hyperfine): the Rust
+    documentation where rustup installed it, else a tree of 10,000 small pages."""
+    import glob
+    import json
+    trees = sorted(glob.glob(os.path.expanduser("~/.rustup/toolchains/*/share/doc/rust/html")))
+    small = os.path.join(work, "small10k")
+    for p in range(1000 if quick else 10000):
+        sub = os.path.join(small, "d%03d" % (p // 100))
+        os.makedirs(sub, exist_ok=True)
+        with open(os.path.join(sub, "p%05d.html" % p), "w") as f:
+            f.write("<html><body>" + "".join('<a href="p%05d.html">x</a><img src="i%d.png">'
+                                              % ((p + i) % 10000, i) for i in range(5))
+                    + "</body></html>")
+    for tree in ([trees[0]] if trees else []) + [small]:
+        medians = {}
+        for jobs in JOBS:
+            export = os.path.join(work, "scaling.json")
+            subprocess.run(["hyperfine", "-N", "-i", "--warmup", "1",
+                            "--runs", "5" if quick or tree != small else "15",
+                            "--export-json", export,
+                            "-n", "old", "%s -j %d %s" % (old, jobs, tree),
+                            "-n", "new", "%s -j %d %s" % (new, jobs, tree)],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for r in json.load(open(export))["results"]:
+                medians[(r["command"], jobs)] = r["median"]
+        print("scaling of the report of %s:" % tree)
+        for jobs in JOBS:
+            print("    -j %2d  old %8.1f ms (%4.1fx)   new %8.1f ms (%4.1fx)" % (
+                jobs, medians[("old", jobs)] * 1e3, medians[("old", 1)] / medians[("old", jobs)],
+                medians[("new", jobs)] * 1e3, medians[("new", 1)] / medians[("new", jobs)]))
+        print("    goal (new): -j 15 at least 6x -j 1: %s" % (
+            "met" if medians[("new", 1)] / medians[("new", 15)] >= 6 else "MISSED"))
+
+
 def main():
     old, new = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
     quick = "--quick" in sys.argv
     work = tempfile.mkdtemp(prefix="bounds-bench-")
     try:
         print("load before: %s" % open("/proc/loadavg").read().strip())
+        if "--runs-only" in sys.argv:
+            run_bounds(old, new, work, quick)
+            scaling(old, new, work, quick)
+            print("load after: %s" % open("/proc/loadavg").read().strip())
+            return
         pages = single_pages(old, new, work, quick)
         ordinary_page(old, new, work, pages)
         output_dir_pages(old, new, work, pages)
         many_pages(old, new, work, pages, quick)
+        run_bounds(old, new, work, quick)
+        scaling(old, new, work, quick)
         print("load after: %s" % open("/proc/loadavg").read().strip())
     finally:
         shutil.rmtree(work)

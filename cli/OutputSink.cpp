@@ -31,6 +31,16 @@ void OutputSink::Append(std::string_view s)
     }
 }
 
+void OutputSink::HandOnGathered()
+{
+    if (mFile || mBuffer.empty())
+        return;
+    Put(mBuffer);
+    mBuffer.clear();
+    if (!mFailed && !mOut.Flush())
+        mFailed = true;
+}
+
 bool OutputSink::Finish(bool bWriteFile)
 {
     if (mFile) {

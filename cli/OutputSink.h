@@ -26,6 +26,9 @@ public:
     bool Flush() override { return true; }
 
     void Append(std::string_view s);
+    // Hands on what was gathered so far, to standard output: when the next page is slow to
+    // come (a list still being written), what is done is not held back for it.
+    void HandOnGathered();
 
     // Writes what is left and ends the output; false (with the message given) on failure.
     // bWriteFile false: an output file is left as it was.

@@ -3,6 +3,7 @@
 // in the pages' order.
 
 #include "analysis/Findings.h"
+#include "analysis/LargePageGate.h"
 #include "check/CheckProblem.h"
 #include "cli/ExitStatus.h"
 #include "pool/PageBounds.h"
@@ -25,6 +26,8 @@ struct PageOutput
     int nExit = kExitScanned;
     bool bFailed = false; // unreadable or vanished: counted in the closing message
     std::vector<RemoteReference> remote; // --remote: the page's http and https references
+    // A large page's place, held with its findings until they wait, counted, for their turn.
+    LargePageGate::Ticket place;
 };
 
 // About the memory a page's output takes while it waits for its turn.

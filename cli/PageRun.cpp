@@ -18,7 +18,7 @@ PageRun::PageRun(const PageRunSetup& setup)
     if (setup.folder)
         report = MakeFileReport(setup.writer, *setup.folder);
     else if (!setup.bSummary && !setup.check)
-        report = MakeOrderedReport(setup.writer);
+        report = MakeOrderedReport(setup.writer, setup.shownWriter, setup.bFramed);
     if (report)
         mMeasures.push_back(&report->Measure());
     if (setup.bSummary) {
@@ -35,7 +35,7 @@ PageRun::PageRun(const PageRunSetup& setup)
         mSteps.push_back(std::move(report));
 }
 
-PageOutput PageRun::Run(const PageJob& job)
+PageOutput PageRun::Run(const PageJob& job, size_t nPage)
 {
     PageOutput page;
     // One block per worker holds the page's bytes, used again for the next page: no new memory
@@ -51,7 +51,8 @@ PageOutput PageRun::Run(const PageJob& job)
     }
     // Held until this page's findings are added to the summary or written to its file, or
     // handed on to wait for their turn, where the waiting bytes are bounded.
-    LargePageGate::Ticket ticket(mGate);
+    page.place = LargePageGate::Ticket(mGate, nPage);
+    LargePageGate::Ticket& ticket = page.place;
     std::optional<CheckOutput> check;
     const platform::Status status = ReadCheckAndScan(job, content, page.findings, check, ticket);
     if (mProgress)
@@ -61,12 +62,14 @@ PageOutput PageRun::Run(const PageJob& job)
         Scanned(job, check, page);
     else
         Refused(job, status, check, page);
-    // Findings that no step hands on go now.
-    if (page.write == PageOutput::Write::Lines)
+    // Findings that no step hands on go now, and with them the page's place.
+    if (page.write == PageOutput::Write::Lines) {
         page.findings = Findings {};
-    // A large page's texts freed here go back at once (those handed on, once written).
-    if (status.ok() && ticket.Held() && page.write == PageOutput::Write::Lines)
-        platform::GiveBackFreedMemory();
+        // A large page's texts freed here go back at once (those handed on, once written).
+        if (status.ok() && ticket.Held())
+            platform::GiveBackFreedMemory();
+        ticket.Release();
+    }
     return page;
 }
 

@@ -35,6 +35,8 @@ struct PageRunSetup
     platform::PageFiles& pages; // shared by the workers: its calls keep no state
     platform::SpillFiles& spill; // for the summary's sorted runs past its budget
     const PageWriter& writer;
+    const PageWriter& shownWriter; // the report to the output, as it is shown there
+    bool bFramed = false; // the output holds several reports, each to be told apart
     const platform::OutputFolder* folder = nullptr; // --output-dir; nullptr without
     SiteCheck* check = nullptr; // --check; nullptr without
     bool bSummary = false; // --summary
@@ -48,8 +50,12 @@ class PageRun
 public:
     explicit PageRun(const PageRunSetup& setup);
 
-    // Runs one page; workers run several at once.
-    PageOutput Run(const PageJob& job);
+    // Runs one page; workers run several at once. nPage numbers the pages in the order their
+    // outputs are taken; the output of a page over kLargePageBytes holds one of a few places
+    // (page.place) until it is released, once the output waits, counted, for its turn.
+    PageOutput Run(const PageJob& job, size_t nPage = LargePageGate::kNoNumber);
+    // The number of the page whose output is taken next: it never waits for a place.
+    void NextTaken(size_t nPage) { mGate.SetNext(nPage); }
     // --summary: the summary of all pages run, once all have run.
     platform::Status WriteSummary(platform::ByteSink& sink);
 

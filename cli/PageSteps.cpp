@@ -16,12 +16,25 @@ namespace {
 class OrderedReport final : public FindingsStep
 {
 public:
-    explicit OrderedReport(const PageWriter& writer) : mWriter(writer) { }
+    OrderedReport(const PageWriter& writer, const PageWriter& shown, bool bFramed)
+        : mWriter(writer), mShown(shown), mFramed(bFramed)
+    { }
 
     const OutputMeasure& Measure() const override { return mWriter.Measure(); }
+    // A small report is written here, on the worker, and handed on as lines: with many small
+    // pages, writing them all on the one thread that takes the outputs in turn would leave the
+    // workers waiting for it. A larger one is handed on as findings, written in its turn
+    // straight to the output, so that it is never held twice.
     void Scanned(const PageJob&, PageOutput& page) override
     {
-        page.write = PageOutput::Write::Page;
+        if (mWriter.Measure().PageBytes(page.findings) > kWrittenOnTheWorker) {
+            page.write = PageOutput::Write::Page;
+            return;
+        }
+        platform::StringSink out;
+        mShown.WritePage(page.findings, mFramed, out);
+        page.sOut = out.Text();
+        page.write = PageOutput::Write::Lines;
     }
     // What stands for the page is written in its place.
     void TooRich(const PageJob&, PageOutput& page) override
@@ -35,7 +48,10 @@ public:
     }
 
 private:
+    static constexpr int64_t kWrittenOnTheWorker = int64_t(256) << 10;
     const PageWriter& mWriter;
+    const PageWriter& mShown;
+    const bool mFramed;
 };
 
 class FileReport final : public FindingsStep
@@ -159,9 +175,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<FindingsStep> MakeOrderedReport(const PageWriter& writer)
+std::unique_ptr<FindingsStep> MakeOrderedReport(const PageWriter& writer, const PageWriter& shown,
+                                                bool bFramed)
 {
-    return std::make_unique<OrderedReport>(writer);
+    return std::make_unique<OrderedReport>(writer, shown, bFramed);
 }
 
 std::unique_ptr<FindingsStep> MakeFileReport(const PageWriter& writer,

@@ -42,8 +42,11 @@ public:
     virtual platform::Status WriteSummary(platform::ByteSink& sink) = 0;
 };
 
-// The report to the output: the findings handed on with the page, written in its turn.
-std::unique_ptr<FindingsStep> MakeOrderedReport(const PageWriter& writer);
+// The report to the output, in its turn: measured as writer writes it, written as shown writes
+// it (bFramed: one of several on the output), on the worker when it is small, else from the
+// findings handed on with the page.
+std::unique_ptr<FindingsStep> MakeOrderedReport(const PageWriter& writer, const PageWriter& shown,
+                                                bool bFramed);
 // The report to the page's own file below --output-dir, written at once.
 std::unique_ptr<FindingsStep> MakeFileReport(const PageWriter& writer,
                                              const platform::OutputFolder& folder);

@@ -1,5 +1,6 @@
 // Lists of paths for --files-from: how they are split, and the command run on them.
 
+#include "cli/ExitStatus.h"
 #include "cli/PathListInput.h"
 #include "cli/ReportCommand.h"
 #include "platform/ByteSink.h"
@@ -59,6 +60,74 @@ TEST(PathListInput, AListThatCannotBeOpenedOrReadIsAnError)
         EXPECT_NE(status.ToString().find(sList), std::string::npos) << status.ToString();
         EXPECT_TRUE(paths.empty());
     }
+}
+
+// What the reader gives for a list, step by step: paths, entries passed over, the end or the
+// failure that ends it.
+std::vector<std::string> ReadSteps(MemoryDir& dir, const std::string& sList, bool bNul)
+{
+    const std::string list = dir.Write("steps", sList);
+    std::unique_ptr<PathListReader> reader;
+    EXPECT_TRUE(PathListReader::Open(dir.Disk(), list, bNul, reader).ok());
+    std::vector<std::string> steps;
+    std::string sPath, sWhy;
+    for (;;) {
+        switch (reader->Next(sPath, sWhy)) {
+        case PathListReader::Step::Path:
+            steps.push_back(sPath.size() > 100 ? "long path" : sPath);
+            continue;
+        case PathListReader::Step::Passed:
+            steps.push_back("passed: " + sWhy);
+            continue;
+        case PathListReader::Step::Failed:
+            steps.push_back("failed: " + sWhy);
+            return steps;
+        case PathListReader::Step::End:
+            return steps;
+        }
+    }
+}
+
+// Read as it comes, a list gives the paths SplitPathList gives, one by one; what it refuses
+// comes where it is: the paths before a line holding a NUL stand, and the list ends there; an
+// entry too long to name a page is passed over, without being held, and the list goes on; a
+// list of nothing but separators ends once it passes its bound.
+TEST(PathListInput, AListReadAsItComesGivesItsPathsOneByOne)
+{
+    using namespace std::string_literals;
+    const std::string sLong(kMaxListEntryBytes, 'a');
+    const std::string sTooLong(kMaxListEntryBytes + 1, 'a');
+    struct Case
+    {
+        std::string sList;
+        bool bNul;
+        Paths expected;
+    };
+    const Case cases[] = {
+        { "a.html\nb c.html\n", false, { "a.html", "b c.html" } },
+        { "a.html\nlast", false, { "a.html", "last" } },
+        { "\n\na\n\n", false, { "a" } },
+        { " a \r\n", false, { " a \r" } },
+        { "", false, {} },
+        { "a\nb\0c\0"s, true, { "a\nb", "c" } },
+        { "\0\0x"s, true, { "x" } },
+        { "a\n\nb\nc\0d\ne\0"s,
+          false,
+          { "a", "b", "failed: Pfadliste: Eintrag 4 enthält ein NUL-Byte (mit -0 lesen?)" } },
+        { "\0"s, false, { "failed: Pfadliste: Eintrag 1 enthält ein NUL-Byte (mit -0 lesen?)" } },
+        { sLong + "\nb", false, { "long path", "b" } },
+        { "a\n" + sTooLong + "\nb\n" + sTooLong,
+          false,
+          { "a", "passed: Pfadliste: Eintrag 2 länger als 4 MiB, übergangen", "b",
+            "passed: Pfadliste: Eintrag 4 länger als 4 MiB, übergangen" } },
+        { "a"s + std::string(kMaxListGapBytes, '\0'), true, { "a" } },
+        { "a"s + std::string(kMaxListGapBytes + 2, '\0') + "b",
+          true,
+          { "a", "failed: Pfadliste: 64 MiB ohne einen Pfad, nicht weiter gelesen" } },
+    };
+    MemoryDir dir;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadSteps(dir, c.sList, c.bNul), c.expected) << c.sList.substr(0, 40);
 }
 
 struct CommandRun
@@ -194,6 +263,36 @@ TEST(PathListInput, WrongUseAndAnUnreadableListAreTold)
         EXPECT_NE(r.err.find(c.sMessage), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+// Past the first pages, what the list refuses comes where it is: the pages before it are
+// reported, the run ends failed. An entry passed over is told and the run goes on.
+TEST(PathListInput, WhatTheListRefusesLaterComesWhereItIs)
+{
+    using namespace std::string_literals;
+    MemoryDir dir;
+    const std::string a = dir.Write("a.html", "<a href=\"x\">");
+    const std::string b = dir.Write("b.html", "<img src=\"y\">");
+    const std::string c = dir.Write("c.html", "<img src=\"z\">");
+    const std::string nul = dir.Write("nul", a + "\n" + b + "\n" + c + "\0\n"s);
+    const CommandRun r = RunCommand({ "--files-from", nul }, dir.Disk());
+    EXPECT_EQ(r.rc, kExitFailed);
+    EXPECT_NE(r.out.find(a), std::string::npos);
+    EXPECT_NE(r.out.find(b), std::string::npos);
+    EXPECT_EQ(r.out.find(c), std::string::npos);
+    EXPECT_EQ(r.err, "linzor-report: Pfadliste: Eintrag 3 enthält ein NUL-Byte (mit -0 lesen?)\n");
+
+    const std::string longList
+        = dir.Write("long", a + "\n" + std::string(kMaxListEntryBytes + 1, 'x') + "\n" + b + "\n");
+    const CommandRun passed
+        = RunCommand({ "--format", "json", "--files-from", longList }, dir.Disk());
+    EXPECT_EQ(passed.rc, kExitFailed);
+    EXPECT_NE(passed.out.find(a), std::string::npos);
+    EXPECT_NE(passed.out.find(b), std::string::npos);
+    EXPECT_LT(passed.out.size() + passed.err.size(), size_t(4096));
+    EXPECT_NE(passed.err.find("Pfadliste: Eintrag 2 länger als 4 MiB, übergangen"),
+              std::string::npos)
+        << passed.err;
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "text/ControlEscape.h"
 #include "text/PathText.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -117,49 +118,171 @@ std::vector<std::string> CheckRoots(const ReportOptions& options, platform::Path
     return roots;
 }
 
-// The pages of a run.
+// What the run is drawn from: the pages of the command line's paths, then of the list's (read
+// from lists as the pages are taken), in their order, with the folders that could not be read
+// and the list's entries passed over where they come.
+class RunSource
+{
+public:
+    // One item of the run: a page, or a message that stands where it came (a folder that could
+    // not be read, an entry of the list passed over or where the list ended).
+    struct Item
+    {
+        PageJob job;
+        size_t nItem = 0; // its number in the run
+        std::string sErr; // a message line; the item is no page when it has one
+        bool bListFailed = false; // the list ends here: it could not be read, or is no list
+    };
+
+    RunSource(const ReportOptions& options, platform::PathKinds& kinds,
+              platform::FolderListing& folders, std::unique_ptr<PathListReader> list)
+        : mPaths(options.paths), mList(std::move(list)),
+          mPages(kinds, folders,
+                 PageSearch { options.includes, options.bHidden, options.bFollowLinks },
+                 [this](std::string& sPath) { return NextPath(sPath); })
+    { }
+
+    // The next item; false at the end.
+    bool Next(Item& item)
+    {
+        for (;;) {
+            platform::Status failure;
+            item = Item {};
+            switch (mPages.Next(item.job, failure)) {
+            case PageSource::Step::Page:
+                ++mDrawn;
+                return true;
+            case PageSource::Step::FolderFailure:
+                item.sErr = MessageLine({ "Ordner nicht lesbar: ", failure.ToString() });
+                return true;
+            case PageSource::Step::End:
+                break;
+            }
+            // The list gave no path: it ended, or has a message for where it is.
+            if (mListWhy.empty())
+                return false;
+            item.sErr = MessageLine({ mListWhy });
+            item.bListFailed = mListFailed;
+            mListWhy.clear();
+            return true;
+        }
+    }
+
+    bool SawFolder() const { return mPages.SawFolder(); }
+    // Whether the next item comes without waiting for the list to be written further.
+    bool Ready() const
+    {
+        return mPages.Walking() || mNext < mPaths.size() || !mList || mList->Ready()
+            || !mListWhy.empty();
+    }
+    // The pages drawn so far.
+    size_t Drawn() const { return mDrawn; }
+
+private:
+    bool NextPath(std::string& sPath)
+    {
+        if (mNext < mPaths.size()) {
+            sPath = mPaths[mNext++];
+            return true;
+        }
+        if (!mList)
+            return false;
+        switch (mList->Next(sPath, mListWhy)) {
+        case PathListReader::Step::Path:
+            return true;
+        case PathListReader::Step::Passed:
+            return false;
+        case PathListReader::Step::Failed:
+            mListFailed = true;
+            mList.reset();
+            return false;
+        case PathListReader::Step::End:
+            mList.reset();
+            return false;
+        }
+        return false;
+    }
+
+    const std::vector<std::string>& mPaths;
+    size_t mNext = 0;
+    std::unique_ptr<PathListReader> mList;
+    std::string mListWhy; // why the list gave no path, when it has a reason
+    bool mListFailed = false;
+    PageSource mPages;
+    size_t mDrawn = 0;
+};
+
+// The pages of a run: those drawn before it starts, and the source of the rest.
 struct RunPages
 {
-    std::vector<PageJob> jobs;
+    std::unique_ptr<RunSource> source;
+    std::deque<RunSource::Item> ahead; // drawn, not yet run
+    size_t nAheadPages = 0;
+    bool bEnded = false; // all drawn: ahead holds the rest of the run
     // A list stands for several pages even when it names one: a pipe stage sees one form.
     bool bSeveral = false;
     int nWorst = kExitScanned; // folders that could not be read
+    std::vector<PageJob> jobs; // the whole run's pages, when a step needs them all at once
 };
 
-// Collect pages: those the paths name, the list's (read from lists) after the command line's;
-// the exit status when the list cannot be read or no page is found.
+// Collect pages: the source of the pages, and what it gives before the run starts: every page
+// when bWhole (the names of --output-dir are held against each other, and --orphans needs all
+// pages); else two, enough to know whether the run has one page or more, but for a list without
+// --summary: its first page, so that the run starts while the list is still being written (a
+// list always has the form of several pages). The exit status when the list cannot be read or
+// no page is found.
 std::optional<int> CollectAll(ReportOptions& options, platform::SequentialFiles& lists,
                               platform::PathKinds& kinds, platform::FolderListing& folders,
-                              platform::ByteSink& err, RunPages& pages)
+                              platform::ByteSink& err, bool bWhole, RunPages& pages)
 {
+    std::unique_ptr<PathListReader> list;
     if (!options.sFilesFrom.empty()) {
-        size_t nNulEntry = 0;
-        if (platform::Status status = ReadPathList(lists, options.sFilesFrom, options.bNulSeparated,
-                                                   options.paths, nNulEntry);
+        if (platform::Status status
+            = PathListReader::Open(lists, options.sFilesFrom, options.bNulSeparated, list);
             !status.ok()) {
             Say(err, { "Pfadliste nicht lesbar: ", status.ToString() });
             return kExitFailed;
         }
-        if (nNulEntry != 0) {
-            Say(err,
-                { "Pfadliste: Eintrag ", std::to_string(nNulEntry),
-                  " enthält ein NUL-Byte (mit -0 lesen?)" });
+    }
+    pages.source = std::make_unique<RunSource>(options, kinds, folders, std::move(list));
+    RunSource::Item item;
+    const size_t nAhead = options.sFilesFrom.empty() || options.bSummary ? 2 : 1;
+    while (bWhole || pages.nAheadPages < nAhead) {
+        if (!pages.source->Next(item)) {
+            pages.bEnded = true;
+            break;
+        }
+        if (item.bListFailed) {
+            // A list that cannot be read or holds a NUL in a line, found before any page ran,
+            // is refused whole.
+            err.Write(item.sErr);
             return kExitFailed;
         }
+        pages.nAheadPages += item.sErr.empty();
+        pages.ahead.push_back(std::move(item));
     }
-    std::vector<platform::Status> walkFailures;
-    PageSearch search { options.includes, options.bHidden, options.bFollowLinks };
-    const bool bFolder
-        = CollectPages(kinds, folders, options.paths, search, pages.jobs, walkFailures);
-    for (const platform::Status& status : walkFailures) {
-        Say(err, { "Ordner nicht lesbar: ", status.ToString() });
-        pages.nWorst = kExitFailed;
+    if (bWhole) {
+        // The messages first, then the pages.
+        for (RunSource::Item& one : pages.ahead) {
+            if (one.sErr.empty()) {
+                pages.jobs.push_back(std::move(one.job));
+            } else {
+                err.Write(one.sErr);
+                pages.nWorst = kExitFailed;
+            }
+        }
+        pages.ahead.clear();
     }
-    if (pages.jobs.empty()) {
+    if (pages.nAheadPages == 0) {
+        for (const RunSource::Item& one : pages.ahead)
+            err.Write(one.sErr);
+        if (!pages.ahead.empty())
+            pages.nWorst = kExitFailed;
         Say(err, { "keine Seite gefunden" });
         return Worse(pages.nWorst, kExitNotScanned);
     }
-    pages.bSeveral = options.paths.size() > 1 || bFolder || !options.sFilesFrom.empty();
+    pages.bSeveral
+        = options.paths.size() > 1 || pages.source->SawFolder() || !options.sFilesFrom.empty();
     return std::nullopt;
 }
 
@@ -257,10 +380,11 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     if (std::optional<int> nExit = CheckOptions(options, disk, err, checkOptions))
         return *nExit;
     RunPages pages;
-    if (std::optional<int> nExit = CollectAll(options, disk, disk, disk, err, pages))
+    const bool bWhole = !options.sOutputDir.empty() || (options.bCheck && options.bOrphans);
+    if (std::optional<int> nExit = CollectAll(options, disk, disk, disk, err, bWhole, pages))
         return *nExit;
-    progress.PagesFound(pages.jobs.size());
-    totals.nPages = pages.jobs.size();
+    if (bWhole)
+        progress.PagesFound(pages.jobs.size());
     std::unique_ptr<platform::OutputFolder> folder; // --output-dir
     std::unique_ptr<platform::OutputStream> file; // -o
     if (std::optional<int> nExit = OpenOutputs(options, pages.jobs, disk, err, folder, file))
@@ -268,7 +392,9 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
 
     // Run: the check and the writers the options ask for, every page through its steps on the
     // workers, the pages' outputs taken in their order.
-    const unsigned nWorkers = WorkersFor(options, pages.jobs.size());
+    const size_t nKnownPages = bWhole ? pages.jobs.size() : pages.nAheadPages;
+    const bool bOnePage = nKnownPages == 1 && (bWhole || pages.bEnded);
+    const unsigned nWorkers = WorkersFor(options, bOnePage ? 1 : 2);
     if (nWorkers > 1)
         platform::ReturnFreedMemory();
     std::optional<CommandRemoteCheck> remote;
@@ -289,15 +415,59 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format, false, context);
     const std::unique_ptr<PageWriter> shownWriter
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal(), context);
-    PageRun run({ disk, disk, *writer, folder.get(), check.get(), options.bSummary,
-                  pages.jobs.size() == 1, nWorkers, &progress });
+    PageRun run({ disk, disk, *writer, *shownWriter, pages.bSeveral, folder.get(), check.get(),
+                  options.bSummary, bOnePage, nWorkers, &progress });
     OutputSink sink(file.get(), out, err);
     PagesInOrder taken(err, sink, *shownWriter, check.get(), pages.bSeveral, pages.nWorst);
-    RunInOrder<PageOutput>(
-        pages.jobs.size(), nWorkers, kWaitingBytes,
-        [&](size_t i, unsigned) { return run.Run(pages.jobs[i]); },
-        [&](size_t, PageOutput&& page) { taken.Take(std::move(page)); }, BytesOf);
-    return Finish(options, pages.jobs.size(), check.get(), run, taken, sink, err, totals);
+    // The pages are drawn as the workers take them: those drawn before the run, then the rest
+    // of the source.
+    size_t nWholeNext = 0;
+    size_t nPages = 0;
+    size_t nItems = 0;
+    auto draw = [&](std::vector<RunSource::Item>& items, size_t nMax) {
+        while (items.size() < nMax) {
+            if (bWhole) {
+                if (nWholeNext == pages.jobs.size())
+                    return;
+                items.push_back({ pages.jobs[nWholeNext++], 0, {}, false });
+            } else if (!pages.ahead.empty()) {
+                items.push_back(std::move(pages.ahead.front()));
+                pages.ahead.pop_front();
+            } else if (!items.empty() && !pages.bEnded && !pages.source->Ready()) {
+                // The pages drawn are run now, not held back while the list is written further.
+                return;
+            } else if (pages.bEnded || !pages.source->Next(items.emplace_back())) {
+                if (!pages.bEnded)
+                    items.pop_back();
+                pages.bEnded = true;
+                return;
+            }
+            if (items.back().sErr.empty()) {
+                ++nPages;
+                if (!bWhole)
+                    progress.PagesFound(1);
+            }
+            items.back().nItem = nItems++;
+        }
+    };
+    run.NextTaken(0);
+    RunInOrderFrom<RunSource::Item, PageOutput>(
+        nWorkers, kWaitingBytes, draw,
+        [&](RunSource::Item& item, unsigned) {
+            if (item.sErr.empty())
+                return run.Run(item.job, item.nItem);
+            PageOutput message;
+            message.sErr = std::move(item.sErr);
+            message.nExit = kExitFailed;
+            return message;
+        },
+        [&](size_t i, PageOutput&& page) {
+            run.NextTaken(i + 1);
+            taken.Take(std::move(page));
+        },
+        BytesOf, [](PageOutput& page) { page.place.Release(); }, [&] { sink.HandOnGathered(); });
+    totals.nPages = nPages;
+    return Finish(options, nPages, check.get(), run, taken, sink, err, totals);
 }
 
 // The progress line is drawn on a terminal, unless --quiet; with --progress on any standard

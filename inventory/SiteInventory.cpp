@@ -91,14 +91,17 @@ void AddAllTo(SiteInventory::Table& table, size_t n, const TargetAt& target)
 }
 
 // Writes the shard's tables out as one more sorted run, to a file of spill, and empties them;
-// nothing changes when the run cannot be written.
+// nothing changes when the run cannot be written (the failure, named once in the shard).
 void Spill(platform::SpillFiles& spill, SiteInventory::Shard& shard)
 {
-    std::unique_ptr<platform::SpillFile> run;
-    if (!spill.OpenSpillFile(run).ok()) {
+    auto failed = [&](platform::Status status) {
+        if (!shard.bSpillFailed)
+            shard.spillFailure = std::move(status);
         shard.bSpillFailed = true;
-        return;
-    }
+    };
+    std::unique_ptr<platform::SpillFile> run;
+    if (platform::Status status = spill.OpenSpillFile(run); !status.ok())
+        return failed(std::move(status));
     std::string sBlock;
     for (size_t k = 0; k < kKinds; ++k) {
         SiteInventory::Table& table = shard.tables[k];
@@ -106,18 +109,14 @@ void Spill(platform::SpillFiles& spill, SiteInventory::Shard& shard)
             AppendRecord(sBlock, static_cast<TargetKind>(k), table.counts.TextAt(i),
                          table.counts.CountAt(i), table.pages[i]);
             if (sBlock.size() >= (size_t(1) << 16)) {
-                if (!run->Append(sBlock).ok()) {
-                    shard.bSpillFailed = true;
-                    return;
-                }
+                if (platform::Status status = run->Append(sBlock); !status.ok())
+                    return failed(std::move(status));
                 sBlock.clear();
             }
         }
     }
-    if (!run->Append(sBlock).ok()) {
-        shard.bSpillFailed = true;
-        return;
-    }
+    if (platform::Status status = run->Append(sBlock); !status.ok())
+        return failed(std::move(status));
     // The tables keep their memory for the targets to come: filled again to about the same
     // size, they would otherwise map and touch it afresh each time.
     for (SiteInventory::Table& table : shard.tables) {
@@ -125,6 +124,15 @@ void Spill(platform::SpillFiles& spill, SiteInventory::Shard& shard)
         table.pages.clear();
     }
     shard.runs.push_back(std::move(run));
+}
+
+// Gives back the memory of the shard's tables.
+void Empty(SiteInventory::Shard& shard)
+{
+    for (SiteInventory::Table& table : shard.tables) {
+        table.counts.Clear();
+        std::vector<int64_t>().swap(table.pages);
+    }
 }
 
 // Hands the merged entries to visitor, each kind's section before its entries. The sources are
@@ -311,6 +319,11 @@ void SiteInventory::AddToShards(const PageTargets& page)
 void SiteInventory::AddToShard(size_t k, const PageTargets& page)
 {
     Shard& shard = mShards[k];
+    if (mOverBudget.load(std::memory_order_relaxed)) {
+        // No summary can be made: nothing more is kept.
+        Empty(shard);
+        return;
+    }
     for (size_t nKind = 0; nKind < kLists; ++nKind) {
         const size_t g = k * kLists + nKind;
         const TargetList& list = *page.lists[nKind];
@@ -326,10 +339,23 @@ void SiteInventory::AddToShard(size_t k, const PageTargets& page)
              });
     if (!shard.bSpillFailed && MemoryBytes(shard) > mSpillBytes)
         Spill(mSpill, shard);
+    // A shard whose runs cannot be written stays in memory up to its part of the whole budget;
+    // past it, the inventory fails with the reason, and keeps nothing more.
+    if (shard.bSpillFailed && MemoryBytes(shard) > mMemoryBudget / kShards) {
+        {
+            std::lock_guard lock(mFailureMutex);
+            if (!mOverBudget.load())
+                mFailure = shard.spillFailure;
+            mOverBudget.store(true);
+        }
+        Empty(shard);
+    }
 }
 
 platform::Status SiteInventory::Visit(InventoryVisitor& visitor)
 {
+    if (mOverBudget.load())
+        return mFailure;
     std::array<std::unique_lock<std::mutex>, kShards> locks;
     for (size_t k = 0; k < kShards; ++k)
         locks[k] = std::unique_lock(mShards[k].mutex);
@@ -441,10 +467,7 @@ platform::Status SiteInventory::MergeRuns()
                 const size_t nRuns = shard.runs.size();
                 Spill(mSpill, shard);
                 // Nothing more comes: the memory kept for it goes.
-                for (Table& table : shard.tables) {
-                    table.counts.Clear();
-                    std::vector<int64_t>().swap(table.pages);
-                }
+                Empty(shard);
                 statuses[k] = shard.runs.size() == nRuns
                     ? platform::Status::Error("inventory", "", "a sorted run could not be written")
                     : MergeShardRuns(mSpill, shard,
@@ -477,6 +500,8 @@ platform::Status SiteInventory::MergeRuns()
 
 platform::Status SiteInventory::Write(const InventoryForm& form, platform::ByteSink& sink)
 {
+    if (mOverBudget.load())
+        return mFailure;
     if (mThreads <= 1 || Runs() == 0)
         return InventorySource::Write(form, sink);
     std::array<std::unique_lock<std::mutex>, kShards> locks;

@@ -29,6 +29,7 @@
 #include "platform/Status.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -78,9 +79,11 @@ public:
         std::array<Table, 4> tables;
         std::vector<std::unique_ptr<platform::SpillFile>> runs;
         RunIndex index; // of the one run left once they are merged
-        // A run could not be made or written: the shard stays in memory (it is tried once more
-        // when the runs are merged, and a failure then fails the summary).
+        // A run could not be made or written: the shard stays in memory, up to its part of the
+        // whole budget (past it the inventory fails); it is tried once more when the runs are
+        // merged, and a failure then fails the summary.
         bool bSpillFailed = false;
+        platform::Status spillFailure; // the first
     };
 
     // What a section needs before its entries.
@@ -114,4 +117,8 @@ private:
     std::array<Stats, 4> mStats {}; // per kind, for the sections before their entries
     bool mKeepLargest = false;
     LargestPageList mLargest;
+    // A shard passed its part of the budget and could not spill: no summary is made.
+    std::atomic<bool> mOverBudget { false };
+    std::mutex mFailureMutex;
+    platform::Status mFailure; // why, once mOverBudget
 };

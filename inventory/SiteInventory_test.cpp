@@ -141,8 +141,9 @@ TEST(SiteInventory, RunsOnTheRealDiskLeaveNothingBehind)
 }
 
 // A run that cannot be written, made or read back fails the summary: no summary that lacks its
-// entries is given as whole. Only when no run could be written at all does the inventory stay
-// whole in memory, and its summary is the full one.
+// entries is given as whole. When no run can be written at all, the inventory stays in memory
+// only up to its budget: past it, the summary fails with the reason, and nothing more is kept.
+// Within the budget the summary is the full one.
 TEST(SiteInventory, ARunThatFailsFailsTheSummary)
 {
     using Op = platform::FaultyFileSystem::Op;
@@ -152,11 +153,17 @@ TEST(SiteInventory, ARunThatFailsFailsTheSummary)
         int nSkip; // calls that go through first
         unsigned nThreads;
         bool bFails;
+        size_t nBudget = 64 << 10;
     } cases[] = {
-        { Op::WriteSpill, 5, 1, true },    { Op::WriteSpill, 5, 8, true },
-        { Op::OpenSpillFile, 5, 1, true }, { Op::OpenSpillFile, 5, 8, true },
-        { Op::ReadSpill, 0, 1, true },     { Op::ReadSpill, 3, 8, true },
-        { Op::WriteSpill, 0, 8, false },   { Op::OpenSpillFile, 0, 1, false },
+        { Op::WriteSpill, 5, 1, true },
+        { Op::WriteSpill, 5, 8, true },
+        { Op::OpenSpillFile, 5, 1, true },
+        { Op::OpenSpillFile, 5, 8, true },
+        { Op::ReadSpill, 0, 1, true },
+        { Op::ReadSpill, 3, 8, true },
+        { Op::WriteSpill, 0, 8, true },
+        { Op::OpenSpillFile, 0, 1, true },
+        { Op::OpenSpillFile, 0, 1, false, 4 << 20 },
     };
     const std::vector<Findings> pages = ManyTargets();
     platform::MemoryDisk disk;
@@ -169,7 +176,7 @@ TEST(SiteInventory, ARunThatFailsFailsTheSummary)
                      + ", " + std::to_string(c.nThreads) + " threads");
         platform::FaultyFileSystem faulty(disk);
         faulty.FailOn(c.op, {}, c.nSkip);
-        SiteInventory runs(faulty, 64 << 10, c.nThreads);
+        SiteInventory runs(faulty, c.nBudget, c.nThreads);
         for (const Findings& f : pages)
             runs.Add(f);
         platform::StringSink sink;

@@ -15,6 +15,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +34,37 @@ struct WalkOptions
     std::function<bool(std::string_view sName)> wanted;
 };
 
-// Appends to files the path of every wanted file below sFolder, spelled as sFolder, "/" (unless
-// sFolder ends in one) and the path below it, in no particular order. Every folder that could
-// not be read, sFolder itself included, adds its failure to failures.
+// The wanted files below a folder one by one, as the walk finds them: in the byte order of their
+// paths, each folder listed (and sorted) when the walk comes to it, so that what is held is the
+// folders on the way down, never the whole tree. Each path is spelled as the folder given, "/"
+// (unless it ends in one) and the path below it. A folder that could not be read, the one given
+// included, comes as its failure where its files would have come.
+class FolderWalk
+{
+public:
+    FolderWalk(FolderListing& folders, const std::string& sFolder, const WalkOptions& options);
+    ~FolderWalk();
+    FolderWalk(const FolderWalk&) = delete;
+    FolderWalk& operator=(const FolderWalk&) = delete;
+
+    enum class Step { File, Failure, End };
+    // The next file (its path in sFile) or failure (in failure), or the end.
+    Step Next(std::string& sFile, Status& failure);
+
+private:
+    struct Level;
+    void Enter(std::unique_ptr<FolderReader> folder, const std::string& sPath, Status& failure);
+
+    FolderListing& mFolders;
+    const std::string mFolder;
+    const WalkOptions mOptions;
+    bool mStarted = false;
+    std::vector<Level> mLevels;
+    std::set<FolderReader::Identity> mSeen;
+};
+
+// Appends to files the path of every wanted file below sFolder, in FolderWalk's order. Every
+// folder that could not be read, sFolder itself included, adds its failure to failures.
 void WalkDirectory(FolderListing& folders, const std::string& sFolder, const WalkOptions& options,
                    std::vector<std::string>& files, std::vector<Status>& failures);
 

@@ -245,3 +245,58 @@ TEST(WalkDirectory, APageBelowAPathLongerThanTheSystemLimitIsRead)
     EXPECT_TRUE(st.ok()) << st.ToString();
     EXPECT_EQ(sContent, "<a href=\"x\">");
 }
+
+namespace {
+
+// The walk gives the files in the byte order of their whole paths, as if they were all found
+// first and sorted, also where a folder's name is the start of a file's ("a" and "a.html",
+// "a-b.html", "a0.html": "-" and "." sort before "/", "0" after it), on the disk in memory and
+// the real one; and it lists a folder only when it comes to it.
+TEST(FolderWalk, GivesTheFilesInTheByteOrderOfTheirPathsAsItComesToThem)
+{
+    const std::vector<std::string> folders = { "a", "a.b", "a/z", "b", "B" };
+    const std::vector<std::string> files
+        = { "a.html",   "a-b.html", "a0.html", "a/x.html", "a/z/y.html", "a/y.html",  "a.b/c.html",
+            "b/a.html", "B/a.html", "Z.html",  "_.html",   "a/z.html",   "a/z0.html", "a/z-.html" };
+    std::vector<std::string> want;
+    for (const std::string& s : files)
+        want.push_back("/site/" + s);
+    std::sort(want.begin(), want.end());
+
+    MemoryDisk disk;
+    disk.AddFolder("/site");
+    for (const std::string& s : folders)
+        disk.AddFolder("/site/" + s);
+    for (const std::string& s : files)
+        disk.AddFile("/site/" + s, "");
+    std::vector<std::string> memory;
+    std::vector<Status> failures;
+    WalkDirectory(disk, "/site", { false, false, IsHtml }, memory, failures);
+    EXPECT_EQ(memory, want);
+    EXPECT_TRUE(failures.empty());
+
+    TempDir dir;
+    for (const std::string& s : folders)
+        std::filesystem::create_directories(dir.Path() + "/" + s);
+    for (const std::string& s : files)
+        close(open((dir.Path() + "/" + s).c_str(), O_CREAT | O_WRONLY, 0600));
+    std::vector<std::string> real;
+    WalkDirectory(RealFileSystem(), dir.Path(), { false, false, IsHtml }, real, failures);
+    for (std::string& s : real)
+        s = "/site" + s.substr(dir.Path().size());
+    EXPECT_EQ(real, want);
+
+    // The first file comes before the folders after it are listed: one made meanwhile is found.
+    FolderWalk walk(disk, "/site", { false, false, IsHtml });
+    std::string sFile;
+    Status failure;
+    ASSERT_EQ(walk.Next(sFile, failure), FolderWalk::Step::File);
+    EXPECT_EQ(sFile, want.front());
+    disk.AddFile("/site/b/late.html", "");
+    std::vector<std::string> rest;
+    while (walk.Next(sFile, failure) == FolderWalk::Step::File)
+        rest.push_back(sFile);
+    EXPECT_NE(std::find(rest.begin(), rest.end(), "/site/b/late.html"), rest.end());
+}
+
+} // namespace

@@ -42,6 +42,12 @@ private:
 
 } // namespace
 
+std::unique_ptr<SequentialFile> StandardInput()
+{
+    // A descriptor of its own, so that the file closes it and leaves standard input open.
+    return std::make_unique<DescriptorFile>(OwnedFd(::fcntl(0, F_DUPFD_CLOEXEC, 0)), "-");
+}
+
 Status PosixFileSystem::OpenSequential(const std::string& sPath,
                                        std::unique_ptr<SequentialFile>& file)
 {

@@ -1,11 +1,11 @@
 #pragma once
 // The real disk's SpillFile (SpillFiles.h): a file of the process's own for data that does not
-// fit into memory (sorted runs of a large inventory). It is made in a fresh folder of the user's
-// alone (below $TMPDIR, else /tmp, made with mode 0700 and checked to be a real folder of the
-// user's), and no name of it is left anywhere once Open returns: the file has none (or loses it
-// at once) and the folder is removed. So nothing of it remains however the process ends, by an
-// error, a signal or a kill.
-
+// fit into memory (sorted runs of a large inventory). It is made below $TMPDIR, else /tmp, as a
+// file without a name where the file system has them (O_TMPFILE), so that no name of it is ever
+// seen; elsewhere in a fresh folder of the user's alone (made with mode 0700 and checked to be a
+// real folder of the user's), where it loses its name at once and the folder is removed. So
+// nothing of it remains however the process ends, by an error, a signal or a kill, but for an
+// empty folder on a file system without unnamed files when the kill comes within those few calls.
 #include "platform/SpillFiles.h"
 #include "platform/Status.h"
 

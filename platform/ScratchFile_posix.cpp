@@ -58,7 +58,21 @@ ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept
 
 Status ScratchFile::Open()
 {
-    std::string sFolder = ScratchParent() + "/linzor-XXXXXX";
+    // A file without a name, made in the parent folder itself: no name of it is ever seen there,
+    // so nothing can be left behind, and nothing planted there is followed.
+    const std::string sParent = ScratchParent();
+    if (const int fd = open(sParent.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); fd >= 0) {
+        if (mFd >= 0)
+            close(mFd);
+        mFd = fd;
+        mSize = 0;
+        return Status::Ok();
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return Status::FromErrno(errno, kOperation, sParent);
+    // Where the file system has no such files: one that loses its name at once, in a fresh
+    // folder of the user's alone.
+    std::string sFolder = sParent + "/linzor-XXXXXX";
     if (!mkdtemp(sFolder.data()))
         return Status::FromErrno(errno, kOperation, sFolder);
     const int dirFd = open(sFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

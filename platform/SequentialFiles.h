@@ -31,4 +31,9 @@ public:
         = 0;
 };
 
+// The process's standard input, read as it comes: a read gives what is there once something is,
+// without waiting for a whole block (a list written by a slow pipe stage is taken line by
+// line). Its errors name it "-".
+std::unique_ptr<SequentialFile> StandardInput();
+
 } // namespace platform

@@ -103,3 +103,60 @@ TEST(RunInOrder, KeepsTheBytesWaitingWithinItsBudget)
         EXPECT_LE(nMostWaiting, kBudget / 1000 + kWorkers + 1) << nBig;
     }
 }
+
+// Items are drawn as the work goes on: the first result is handed on long before the source
+// ends, and the source is never drawn far ahead of the work, with one worker or many.
+TEST(RunInOrderFrom, DrawsItsItemsAsTheWorkGoesOn)
+{
+    constexpr size_t kItems = 20000;
+    for (unsigned nWorkers : { 1u, 4u }) {
+        size_t nDrawn = 0, nDrawnAtFirst = 0, nMostAhead = 0, nEmitted = 0;
+        RunInOrderFrom<size_t, std::string>(
+            nWorkers, 64 * 1024,
+            [&](std::vector<size_t>& items, size_t nMax) {
+                for (; nDrawn < kItems && items.size() < nMax; ++nDrawn)
+                    items.push_back(nDrawn);
+                nMostAhead = std::max(nMostAhead, nDrawn - nEmitted);
+            },
+            [](size_t i, unsigned) { return std::string(100, char('a' + i % 26)); },
+            [&](size_t i, std::string&& s) {
+                EXPECT_EQ(i, nEmitted);
+                EXPECT_EQ(s[0], char('a' + i % 26));
+                if (nEmitted++ == 0)
+                    nDrawnAtFirst = nDrawn;
+            },
+            [](const std::string& s) { return s.size(); });
+        EXPECT_EQ(nEmitted, kItems);
+        EXPECT_LT(nDrawnAtFirst, kItems / 10) << nWorkers;
+        // The budget holds about 500 results; each worker draws a batch of 16 at most.
+        EXPECT_LT(nMostAhead, 1000u) << nWorkers;
+    }
+}
+
+// What waits is bounded by bytes alone: while one slow item holds up the line, the other
+// workers go on with as many small items as the budget holds, far more than a window of a few
+// per worker would let them (item 0 waits for 2,000 others to be done: it would wait for ever).
+TEST(RunInOrder, OneSlowItemLeavesTheOthersWorkingWhileTheBudgetHoldsTheirResults)
+{
+    std::atomic<size_t> nDone { 0 };
+    bool bWaitedLong = false;
+    std::vector<size_t> emitted;
+    RunInOrder<std::string>(
+        5000, 4, size_t(16) << 20,
+        [&](size_t i, unsigned) {
+            if (i == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (nDone < 2000 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                bWaitedLong = nDone < 2000;
+            }
+            ++nDone;
+            return std::to_string(i);
+        },
+        [&](size_t i, std::string&&) { emitted.push_back(i); },
+        [](const std::string& s) { return s.size(); });
+    EXPECT_FALSE(bWaitedLong);
+    ASSERT_EQ(emitted.size(), 5000u);
+    for (size_t i = 0; i < emitted.size(); ++i)
+        ASSERT_EQ(emitted[i], i);
+}
