@@ -45,17 +45,24 @@ void JoinExit(int& nAll, int nPart)
 // starts empty.
 struct SiteCheck::ReferenceRun
 {
-    // A problem at the place of ref: made only when there is one, its position asked then, in
-    // the page's order.
-    CheckProblem& Problem(const PageReference& ref, ProblemKind kind, const std::string& sPath)
+    // A problem at the place of ref, written at once to the page's output (its position asked
+    // then, in the page's order) and counted; once the output would pass kMaxCheckBytes, the
+    // rest of the page's problems are neither written nor counted, and the page's output is
+    // refused (see EndProblems).
+    void Problem(const PageReference& ref, ProblemKind kind, const std::string& sPath,
+                 const std::string& sFragment = {})
     {
-        CheckProblem& p = problems.emplace_back();
-        p.sPage = sPage;
-        position.At(ref.nOffset, p.nLine, p.nColumn);
-        p.sTarget = ref.sTarget;
-        p.sPath = sPath;
-        p.kind = kind;
-        return p;
+        bAnyProblem = true;
+        if (sink.Over())
+            return;
+        problem.sPage = sPage;
+        position.At(ref.nOffset, problem.nLine, problem.nColumn);
+        problem.sTarget = ref.sTarget;
+        problem.sPath = sPath;
+        problem.kind = kind;
+        problem.sFragment = sFragment;
+        ++problems[static_cast<int>(kind)];
+        writer.Problem(problem, sink);
     }
 
     // A remote reference, with its place, for the remote check.
@@ -73,7 +80,11 @@ struct SiteCheck::ReferenceRun
     const PageFacts& facts;
     TextPosition position;
     std::vector<RemoteReference>& remote;
-    std::vector<CheckProblem> problems {};
+    const ProblemWriter& writer;
+    BoundedSink sink; // into the page's output
+    CheckProblem problem {}; // the one being written, its texts' room used again
+    bool bAnyProblem = false;
+    int64_t problems[kProblemKinds] {}; // written, by kind
     std::vector<std::string> linked {}; // the targets, for the orphans
     std::vector<std::pair<std::string, std::string>> sheets {}; // path, URL path
 
@@ -158,11 +169,13 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                        .facts = facts,
                        .position = TextPosition(sContent),
                        .remote = out.remote,
+                       .writer = mWriter,
+                       .sink = BoundedSink(out.sOut, static_cast<size_t>(kMaxCheckBytes)),
                        .nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size()) };
     for (const PageReference& ref : facts.references)
         CheckReference(ref, base, run);
     EndReferences(run, out);
-    Write(run.problems, out);
+    EndProblems(run, out);
 }
 
 bool SiteCheck::Excluded(const std::string& sTarget) const
@@ -265,7 +278,7 @@ void SiteCheck::CheckFragment(const PageReference& ref, const ResolvedReference&
                                r.sFragment, 0, run);
     }
     if (!bFound)
-        run.Problem(ref, ProblemKind::MissingFragment, sHtml).sFragment = r.sFragment;
+        run.Problem(ref, ProblemKind::MissingFragment, sHtml, r.sFragment);
 }
 
 // Whether the page at sPath (at sUrlPath below the root, "" outside it) has an element that
@@ -314,6 +327,25 @@ void SiteCheck::EndReferences(ReferenceRun& run, CheckOutput& out)
     }
 }
 
+void SiteCheck::EndProblems(ReferenceRun& run, CheckOutput& out)
+{
+    if (!run.bAnyProblem)
+        return;
+    out.nExit = kExitMissing;
+    for (int i = 0; i < kProblemKinds; ++i)
+        mCounts.problems[i] += run.problems[i];
+    if (run.sink.Over())
+        RefuseOutput(run.sPage, out);
+}
+
+void SiteCheck::RefuseOutput(const std::string& sPage, CheckOutput& out)
+{
+    std::string().swap(out.sOut);
+    out.sErr += std::string(kName) + ": Prüfergebnis zu groß (über " + MaxReportSizeText()
+        + "), nicht ausgegeben: " + text::EscapeControls(sPage) + "\n";
+    out.nExit = kExitFailed;
+}
+
 void SiteCheck::Write(std::vector<CheckProblem>& problems, CheckOutput& out)
 {
     if (problems.empty())
@@ -325,12 +357,8 @@ void SiteCheck::Write(std::vector<CheckProblem>& problems, CheckOutput& out)
         if (!mWriter.Problem(p, sink))
             break;
     }
-    if (sink.Over()) {
-        out.sOut.clear();
-        out.sErr += std::string(kName) + ": Prüfergebnis zu groß (über " + MaxReportSizeText()
-            + "), nicht ausgegeben: " + text::EscapeControls(problems.front().sPage) + "\n";
-        out.nExit = kExitFailed;
-    }
+    if (sink.Over())
+        RefuseOutput(problems.front().sPage, out);
 }
 
 std::string SiteCheck::InOrder(std::string sPageOut, std::vector<RemoteReference> remote)

@@ -145,6 +145,12 @@ enum class HtmlTokenizer::State {
     CdataEnd,
 };
 
+bool HtmlTokenizer::InAttributeValue(State state)
+{
+    return state == State::AttributeValueDouble || state == State::AttributeValueSingle
+        || state == State::AttributeValueUnquoted;
+}
+
 const HtmlAttribute* HtmlTag::Find(std::string_view sWanted) const
 {
     for (const HtmlAttribute& a : attributes)
@@ -328,9 +334,33 @@ void HtmlTokenizer::StartAttribute()
     FinishAttribute();
     mInAttribute = true;
     mAttribute.sName.clear();
-    mAttribute.sValue.clear();
+    mAttribute.sDecoded.clear();
     mAttribute.bVerbatim = true;
-    mAttribute.nValueBegin = mPos;
+    BeginValue(mPos);
+}
+
+void HtmlTokenizer::BeginValue(size_t nAt)
+{
+    mAttribute.nValueBegin = nAt;
+    mValueEnd = nAt;
+}
+
+void HtmlTokenizer::ValueVerbatim(size_t nFrom, size_t nTo)
+{
+    if (mAttribute.bVerbatim)
+        mValueEnd = nTo; // the runs of a verbatim value follow each other in the input
+    else
+        mAttribute.sDecoded.append(mIn.substr(nFrom, nTo - nFrom));
+}
+
+void HtmlTokenizer::ValueDecoded(std::string_view s)
+{
+    if (mAttribute.bVerbatim) {
+        mAttribute.bVerbatim = false;
+        mAttribute.sDecoded.assign(
+            mIn.substr(mAttribute.nValueBegin, mValueEnd - mAttribute.nValueBegin));
+    }
+    mAttribute.sDecoded += s;
 }
 
 // An attribute whose name a tag already has is left out; the first one stays.
@@ -339,6 +369,13 @@ void HtmlTokenizer::FinishAttribute()
     if (!mInAttribute)
         return;
     mInAttribute = false;
+    if (mWanted && !mWanted(mAttribute.sName))
+        return;
+    if (mAttribute.bVerbatim)
+        mAttribute.sValue
+            = mIn.substr(mAttribute.nValueBegin, mValueEnd - mAttribute.nValueBegin);
+    else
+        mAttribute.sValue = mAttribute.sDecoded;
     // Past a few attributes a set keeps a tag of many from costing their square.
     constexpr size_t kLinearUpTo = 16;
     std::vector<HtmlAttribute>& all = mTag.attributes;
@@ -360,6 +397,7 @@ void HtmlTokenizer::EmitTag()
 {
     FinishAttribute();
     mTag.nEnd = mPos;
+    mTag.name = HtmlNameOf(mTag.sName);
     FlushText();
     if (mEndTag) {
         mSink.OnEndTag(*this, mTag);
@@ -392,51 +430,49 @@ void HtmlTokenizer::FlushBuffered()
     EmitText(mBuffer);
 }
 
-void HtmlTokenizer::AppendToReturn(std::string_view s)
+void HtmlTokenizer::AppendToReturn(size_t nFrom, size_t nTo)
 {
-    switch (mReturnState) {
-    case State::AttributeValueDouble:
-    case State::AttributeValueSingle:
-    case State::AttributeValueUnquoted:
-        mAttribute.sValue += s;
-        break;
-    default:
+    if (InAttributeValue(mReturnState))
+        ValueVerbatim(nFrom, nTo);
+    else
+        EmitText(mIn.substr(nFrom, nTo - nFrom));
+}
+
+void HtmlTokenizer::AppendDecodedToReturn(std::string_view s)
+{
+    if (InAttributeValue(mReturnState))
+        ValueDecoded(s);
+    else
         EmitText(s);
-        break;
-    }
 }
 
 // After an "&": appends what the reference stands for to the return state's text, and moves
 // past it; a "&" that starts no reference stands for itself.
 void HtmlTokenizer::CharacterReference()
 {
-    const bool bInAttribute = mReturnState == State::AttributeValueDouble
-        || mReturnState == State::AttributeValueSingle
-        || mReturnState == State::AttributeValueUnquoted;
+    const bool bInAttribute = InAttributeValue(mReturnState);
     const int c = mPos < mIn.size() ? static_cast<unsigned char>(mIn[mPos]) : kEof;
     if (IsAlnum(c)) {
         size_t nLength = 0;
         const std::string_view sValue = MatchNamedReference(mIn.substr(mPos), nLength);
         if (sValue.empty()) {
-            AppendToReturn("&");
+            AppendToReturn(mPos - 1, mPos);
             return;
         }
         const size_t nAfter = mPos + nLength;
         const int after = nAfter < mIn.size() ? static_cast<unsigned char>(mIn[nAfter]) : kEof;
         // In an attribute, "&copy=1" of an old query string stays as written.
         if (bInAttribute && mIn[nAfter - 1] != ';' && (after == '=' || IsAlnum(after))) {
-            AppendToReturn(mIn.substr(mPos - 1, nLength + 1));
+            AppendToReturn(mPos - 1, nAfter);
             mPos = nAfter;
             return;
         }
-        AppendToReturn(sValue);
-        if (bInAttribute)
-            mAttribute.bVerbatim = false;
+        AppendDecodedToReturn(sValue);
         mPos = nAfter;
         return;
     }
     if (c != '#') {
-        AppendToReturn("&");
+        AppendToReturn(mPos - 1, mPos);
         return;
     }
     size_t q = mPos + 1;
@@ -453,7 +489,7 @@ void HtmlTokenizer::CharacterReference()
         n = std::min<uint32_t>(n * (bHex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
     }
     if (q == nDigits) {
-        AppendToReturn("&"); // "&#" or "&#x" with no digit: all of it is text
+        AppendToReturn(mPos - 1, mPos); // "&#" or "&#x" with no digit: all of it is text
         return;
     }
     if (q < mIn.size() && mIn[q] == ';')
@@ -461,9 +497,7 @@ void HtmlTokenizer::CharacterReference()
     mPos = q;
     std::string sChar;
     AppendUtf8(NumericReferenceValue(n), sChar);
-    AppendToReturn(sChar);
-    if (bInAttribute)
-        mAttribute.bVerbatim = false;
+    AppendDecodedToReturn(sChar);
 }
 
 void HtmlTokenizer::Run()
@@ -492,12 +526,10 @@ void HtmlTokenizer::Run()
         mPos = q;
     };
     auto appendValue = [this](int c) {
-        if (c == 0) {
-            mAttribute.sValue += kReplacement;
-            mAttribute.bVerbatim = false;
-        } else {
-            mAttribute.sValue += static_cast<char>(c);
-        }
+        if (c == 0)
+            ValueDecoded(kReplacement);
+        else
+            ValueVerbatim(mPos - 1, mPos);
     };
     auto appendTo = [](std::string& s, int c) {
         if (c == 0)
@@ -903,17 +935,17 @@ void HtmlTokenizer::Run()
             if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '"') {
-                mAttribute.nValueBegin = mPos;
+                BeginValue(mPos);
                 mState = State::AttributeValueDouble;
             } else if (c == '\'') {
-                mAttribute.nValueBegin = mPos;
+                BeginValue(mPos);
                 mState = State::AttributeValueSingle;
             } else if (c == '>') {
                 mState = State::Data;
                 EmitTag();
             } else {
                 Reconsume();
-                mAttribute.nValueBegin = mPos;
+                BeginValue(mPos);
                 mState = State::AttributeValueUnquoted;
             }
             break;
@@ -922,7 +954,7 @@ void HtmlTokenizer::Run()
         case State::AttributeValueSingle: {
             const char quote = mState == State::AttributeValueDouble ? '"' : '\'';
             const size_t q = FindAny(in, mPos, quote, '&', '\0');
-            mAttribute.sValue.append(in.substr(mPos, q - mPos));
+            ValueVerbatim(mPos, q);
             mPos = q;
             const int c = Next();
             if (c == quote) {
@@ -947,7 +979,7 @@ void HtmlTokenizer::Run()
                     break;
                 ++q;
             }
-            mAttribute.sValue.append(in.substr(mPos, q - mPos));
+            ValueVerbatim(mPos, q);
             mPos = q;
             const int c = Next();
             if (IsAsciiWhiteSpace(c)) {

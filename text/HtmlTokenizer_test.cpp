@@ -19,10 +19,12 @@ public:
     }
 };
 
-std::vector<text::HtmlTag> StartTags(std::string_view sPage)
+std::vector<text::HtmlTag> StartTags(std::string_view sPage,
+                                     text::HtmlTokenizer::AttributeFilter wanted = nullptr)
 {
     Tags sink;
     text::HtmlTokenizer tokenizer(sPage, sink, false);
+    tokenizer.KeepAttributes(wanted);
     tokenizer.Run();
     return sink.tags;
 }
@@ -56,6 +58,13 @@ TEST(HtmlTokenizer, AttributeValuesAndPositions)
     EXPECT_EQ(tag.Find("src")->nValueBegin, sPage.find("x\""));
     EXPECT_EQ(tag.Find("alt")->sValue, "c&copy=1"); // a query string's "&copy=" stays
     EXPECT_EQ(tag.Find("t")->sValue, "<");
+    EXPECT_EQ(tag.name, text::HtmlName::A);
+    // A verbatim value is the page's own bytes; a decoded one survives the tag's copies.
+    EXPECT_EQ(tag.Find("src")->sValue.data(), sPage.data() + sPage.find("x\""));
+    EXPECT_EQ(tag.Find("alt")->sValue.data(), sPage.data() + sPage.find("c&copy"));
+    std::vector<text::HtmlTag> copies(3, tag);
+    copies.erase(copies.begin());
+    EXPECT_EQ(copies[1].attributes[0].sValue, "a&b.html");
 }
 
 // "<![CDATA[" opens a CDATA section only when the sink allows it (in foreign content); else it
@@ -97,7 +106,9 @@ TEST(HtmlTokenizer, NumericAndNamedReferences)
         { "&#;&#x;&;&zz;", "&#;&#x;&;&zz;" },
     };
     for (const Case& c : cases) {
-        const auto tags = StartTags(std::string("<a v=\"") + c.sValue + "\">");
+        // Verbatim values are views of the page: it stays while they are read.
+        const std::string sPage = std::string("<a v=\"") + c.sValue + "\">";
+        const auto tags = StartTags(sPage);
         ASSERT_EQ(tags.size(), 1u) << c.sValue;
         EXPECT_EQ(tags[0].attributes.at(0).sValue, c.sDecoded) << c.sValue;
     }
@@ -140,6 +151,22 @@ TEST(HtmlTokenizer, ManyDuplicateAttributesKeepTheFirst)
     ASSERT_EQ(tags.size(), 1u);
     ASSERT_EQ(tags[0].attributes.size(), 20u);
     EXPECT_EQ(tags[0].Find("n19")->sValue, "19");
+}
+
+// A tag keeps only the attributes asked for, the first of each name, whatever else it holds:
+// a tag of a million other attributes costs nothing for them.
+TEST(HtmlTokenizer, KeepsOnlyTheAttributesAskedFor)
+{
+    std::string sPage = "<img";
+    for (int i = 0; i < 1000; ++i)
+        sPage += " a" + std::to_string(i) + "=&amp;" + std::to_string(i);
+    sPage += " SRC=first src=second alt=x Src=third>";
+    const auto tags = StartTags(sPage, [](std::string_view s) { return s == "src"; });
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].name, text::HtmlName::Img);
+    ASSERT_EQ(tags[0].attributes.size(), 1u);
+    EXPECT_EQ(tags[0].attributes[0].sValue, "first");
+    EXPECT_EQ(tags[0].attributes[0].nValueBegin, sPage.find("first"));
 }
 
 } // namespace
