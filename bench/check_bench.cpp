@@ -62,7 +62,8 @@ std::string RustPagePath()
         return s;
     const char* sHome = std::getenv("HOME");
     std::error_code error;
-    const std::filesystem::path toolchains = std::string(sHome ? sHome : "") + "/.rustup/toolchains";
+    const std::filesystem::path toolchains
+        = std::string(sHome ? sHome : "") + "/.rustup/toolchains";
     for (const auto& entry : std::filesystem::directory_iterator(toolchains, error)) {
         const auto page = entry.path() / "share/doc/rust/html/std/vec/struct.Vec.html";
         if (std::filesystem::exists(page, error))

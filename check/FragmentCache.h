@@ -2,16 +2,17 @@
 // The ids of the pages that references point into, read once each while they fit in a budget
 // of about 64 MiB over all shards; past it the pages asked for least recently are forgotten,
 // one by one (first of the shard that grew, then of the others), and a page asked for again is
-// read again. A page whose ids alone pass the budget is kept until the next one comes. A page that several workers ask for at once is read by the first of them; the others
-// wait for its ids instead of reading it too (many pages name the same few large ones, and each
-// would hold a copy). In shards, so that the workers seldom wait for each other.
+// read again. A page whose ids alone pass the budget is kept until the next one comes. A page that
+// several workers ask for at once is read by the first of them; the others wait for its ids instead
+// of reading it too (many pages name the same few large ones, and each would hold a copy). In
+// shards, so that the workers seldom wait for each other.
 
 #include "check/PageReferences.h"
 #include "check/TargetIds.h"
 #include "platform/PageFiles.h"
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <list>

@@ -123,8 +123,8 @@ TEST(PageReferences, OtherAttributesChangeNothing)
     for (int i = 0; i < 3000; ++i)
         sOthers += " x" + std::to_string(i) + "=v";
     const std::string sPage = "<a" + sOthers + " HREF=one.html href=two.html id=i" + sOthers
-        + " id=j><img src=a.png" + sOthers + " srcset='b.png 2x'>"
-        + "<svg><font" + sOthers + " color=red><a name=n></a></font></svg>";
+        + " id=j><img src=a.png" + sOthers + " srcset='b.png 2x'>" + "<svg><font" + sOthers
+        + " color=red><a name=n></a></font></svg>";
     PageFacts facts;
     ReadPageFacts(sPage, true, facts);
     Strings targets;
@@ -226,8 +226,7 @@ TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
 TEST(TextPosition, AQuestionFurtherUpGivesWhatAFreshPositionGives)
 {
     const std::string texts[] = {
-        "ab\r\ncd\ref\n\ngh",
-        "\xC3\xA4b\n\xE2\x82\xAC\r\n\xF0\x9F\x98\x80x\ry",
+        "ab\r\ncd\ref\n\ngh", "\xC3\xA4b\n\xE2\x82\xAC\r\n\xF0\x9F\x98\x80x\ry",
         "\xE4\xE4\n\xE4\r\xE4", // not UTF-8: bytes
     };
     for (const std::string& s : texts)

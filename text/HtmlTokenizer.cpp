@@ -372,8 +372,7 @@ void HtmlTokenizer::FinishAttribute()
     if (mWanted && !mWanted(mAttribute.sName))
         return;
     if (mAttribute.bVerbatim)
-        mAttribute.sValue
-            = mIn.substr(mAttribute.nValueBegin, mValueEnd - mAttribute.nValueBegin);
+        mAttribute.sValue = mIn.substr(mAttribute.nValueBegin, mValueEnd - mAttribute.nValueBegin);
     else
         mAttribute.sValue = mAttribute.sDecoded;
     // Past a few attributes a set keeps a tag of many from costing their square.
