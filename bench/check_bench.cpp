@@ -92,7 +92,7 @@ std::vector<BenchPage> Pages()
     return pages;
 }
 
-// The tokenizer as a document builder drives it, keeping the attributes the check reads.
+// The tokenizer as a document builder drives it, every attribute kept.
 class BuilderSink final : public text::HtmlTokenSink
 {
 public:

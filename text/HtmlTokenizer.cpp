@@ -4,6 +4,7 @@
 #include "text/Utf8Encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -48,6 +49,21 @@ bool IsAlnum(int c)
 {
     return IsAlpha(c) || IsDigit(c);
 }
+
+// What the bytes of a tag or attribute name are: those that end its run (white space, "/",
+// ">", "=" and NUL), and the upper-case letters that are lowered; and those that end the run of
+// an unquoted attribute value (white space, "&", ">" and NUL).
+constexpr unsigned char kEndsName = 1, kUpperByte = 2, kEndsUnquoted = 4;
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> classes {};
+    for (const char c : std::string_view("\t\n\f\r /=>\0", 9))
+        classes[static_cast<unsigned char>(c)] |= kEndsName;
+    for (const char c : std::string_view("\t\n\f\r &>\0", 8))
+        classes[static_cast<unsigned char>(c)] |= kEndsUnquoted;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= kUpperByte;
+    return classes;
+}();
 
 char Lower(int c)
 {
@@ -322,7 +338,8 @@ void HtmlTokenizer::StartTag(bool bEnd)
     mEndTag = bEnd;
     mTag.sName.clear();
     mTag.attributes.clear();
-    mNames.clear();
+    if (!mNames.empty())
+        mNames.clear(); // (clearing an empty set still wipes its buckets)
     mTag.bSelfClosing = false;
     // The "<" (and "/") are behind: the tag began where the "<" stands.
     mTag.nBegin = mPos - (bEnd ? 3 : 2);
@@ -511,17 +528,19 @@ void HtmlTokenizer::Run()
     // The rest of a tag or attribute name: bytes up to white space, "/", ">", "=" or NUL.
     auto appendNameRun = [&](std::string& sName) {
         size_t q = mPos;
+        bool bUpper = false;
         while (q < in.size()) {
-            const char b = in[q];
-            if (IsAsciiWhiteSpace(static_cast<unsigned char>(b)) || b == '/' || b == '>' || b == '='
-                || b == '\0')
+            const unsigned char nClass = kNameBytes[static_cast<unsigned char>(in[q])];
+            if (nClass & kEndsName)
                 break;
+            bUpper |= (nClass & kUpperByte) != 0;
             ++q;
         }
         const size_t n = sName.size();
         sName.append(in.substr(mPos, q - mPos));
-        for (size_t i = n; i < sName.size(); ++i)
-            sName[i] = Lower(static_cast<unsigned char>(sName[i]));
+        if (bUpper)
+            for (size_t i = n; i < sName.size(); ++i)
+                sName[i] = Lower(static_cast<unsigned char>(sName[i]));
         mPos = q;
     };
     auto appendValue = [this](int c) {
@@ -971,13 +990,9 @@ void HtmlTokenizer::Run()
         }
         case State::AttributeValueUnquoted: {
             size_t q = mPos;
-            while (q < in.size()) {
-                const char b = in[q];
-                if (IsAsciiWhiteSpace(static_cast<unsigned char>(b)) || b == '&' || b == '>'
-                    || b == '\0')
-                    break;
+            while (q < in.size()
+                   && !(kNameBytes[static_cast<unsigned char>(in[q])] & kEndsUnquoted))
                 ++q;
-            }
             ValueVerbatim(mPos, q);
             mPos = q;
             const int c = Next();
