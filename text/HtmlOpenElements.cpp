@@ -1025,7 +1025,7 @@ void HtmlOpenElements::EndTag(const HtmlTag& tag)
 {
     if (mDormant)
         Wake();
-    EndName(HtmlNameOf(tag.sName), tag.sName);
+    EndName(tag.name, tag.sName);
 }
 
 void HtmlOpenElements::EndName(N name, std::string_view sName)
