@@ -924,6 +924,15 @@ void HtmlTokenizer::Run()
             } else {
                 appendName(mAttribute.sName, c);
                 appendNameRun(mAttribute.sName);
+                // The usual way on, name="value": straight into the quoted value, as the
+                // states before it would go.
+                if (mPos + 1 < in.size() && in[mPos] == '='
+                    && (in[mPos + 1] == '"' || in[mPos + 1] == '\'')) {
+                    mState = in[mPos + 1] == '"' ? State::AttributeValueDouble
+                                                 : State::AttributeValueSingle;
+                    mPos += 2;
+                    BeginValue(mPos);
+                }
             }
             break;
         }
@@ -976,7 +985,19 @@ void HtmlTokenizer::Run()
             mPos = q;
             const int c = Next();
             if (c == quote) {
-                mState = State::AfterAttributeValueQuoted;
+                // The usual ways on, to the next attribute or the tag's end, as the state after
+                // the value would go.
+                const int after = mPos < in.size() ? static_cast<unsigned char>(in[mPos]) : kEof;
+                if (after == '>') {
+                    ++mPos;
+                    mState = State::Data;
+                    EmitTag();
+                } else if (IsAsciiWhiteSpace(after)) {
+                    ++mPos;
+                    mState = State::BeforeAttributeName;
+                } else {
+                    mState = State::AfterAttributeValueQuoted;
+                }
             } else if (c == '&') {
                 mReturnState = mState;
                 CharacterReference();
