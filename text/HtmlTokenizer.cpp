@@ -543,6 +543,20 @@ void HtmlTokenizer::Run()
                 sName[i] = Lower(static_cast<unsigned char>(sName[i]));
         mPos = q;
     };
+    // An attribute name from its byte c on, the cursor past c; then the usual way on,
+    // name="value", straight into the quoted value, as the states between would go.
+    auto attributeName = [&](int c) {
+        appendName(mAttribute.sName, c);
+        appendNameRun(mAttribute.sName);
+        mState = State::AttributeName;
+        if (mPos + 1 < in.size() && in[mPos] == '='
+            && (in[mPos + 1] == '"' || in[mPos + 1] == '\'')) {
+            mState
+                = in[mPos + 1] == '"' ? State::AttributeValueDouble : State::AttributeValueSingle;
+            mPos += 2;
+            BeginValue(mPos);
+        }
+    };
     auto appendValue = [this](int c) {
         if (c == 0)
             ValueDecoded(kReplacement);
@@ -709,6 +723,16 @@ void HtmlTokenizer::Run()
             } else {
                 appendName(mTag.sName, c);
                 appendNameRun(mTag.sName);
+                // The usual ways on, to the tag's end or its first attribute.
+                const int after = mPos < in.size() ? static_cast<unsigned char>(in[mPos]) : kEof;
+                if (after == '>') {
+                    ++mPos;
+                    mState = State::Data;
+                    EmitTag();
+                } else if (IsAsciiWhiteSpace(after)) {
+                    ++mPos;
+                    mState = State::BeforeAttributeName;
+                }
             }
             break;
         }
@@ -906,11 +930,12 @@ void HtmlTokenizer::Run()
                 mState = State::AfterAttributeName;
             } else {
                 StartAttribute();
-                if (c == '=')
+                if (c == '=') {
                     mAttribute.sName += '=';
-                else
-                    Reconsume();
-                mState = State::AttributeName;
+                    mState = State::AttributeName;
+                } else {
+                    attributeName(c);
+                }
             }
             break;
         }
@@ -922,17 +947,7 @@ void HtmlTokenizer::Run()
             } else if (c == '=') {
                 mState = State::BeforeAttributeValue;
             } else {
-                appendName(mAttribute.sName, c);
-                appendNameRun(mAttribute.sName);
-                // The usual way on, name="value": straight into the quoted value, as the
-                // states before it would go.
-                if (mPos + 1 < in.size() && in[mPos] == '='
-                    && (in[mPos + 1] == '"' || in[mPos + 1] == '\'')) {
-                    mState = in[mPos + 1] == '"' ? State::AttributeValueDouble
-                                                 : State::AttributeValueSingle;
-                    mPos += 2;
-                    BeginValue(mPos);
-                }
+                attributeName(c);
             }
             break;
         }
