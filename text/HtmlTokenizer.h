@@ -4,7 +4,9 @@
 // quoted and unquoted, comments and bogus comments, doctypes, the raw text of script and style,
 // the RCDATA of title and textarea, character references decoded with the full table of named
 // references. Tag and attribute names are lowered (ASCII); of two attributes with one name the
-// first wins. Parse errors are not reported: the tokens are what a browser would build.
+// first wins. Parse errors are not reported: the tokens are what a browser would build. An
+// attribute value that stands in the input as written is a view of the input (valid while the
+// input is); a tag's name also comes as its number (text/HtmlNames.h).
 //
 // The input is bytes. Bytes from 0x80 up are passed through as they are, so a UTF-8 page gives
 // UTF-8 tokens; a decoded character reference is written in UTF-8. Input preprocessing (CR LF
