@@ -269,13 +269,16 @@ def check_sites(old, new, work, quick):
         write(os.path.join(site1, "p%05d.html" % i),
               b"<html><body><p id=own%d></p><a href=zz-target.html#identifier%07d>x</a>"
               b"<a href=zz-target.html#identifier%07d>y</a></body></html>" % (i, i, i * 7))
-    # The ordinary twin: the same pages and target, the target's ids a few.
+    # The ordinary twin: the same pages, and a target of the same size holding only the ids
+    # they name.
     site1o = os.path.join(work, "check-target-ordinary")
     shutil.copytree(site1, site1o)
-    write(os.path.join(site1o, "zz-target.html"), b"<html><body><p id=identifier0000000>"
-          + b"<p>text</p>" * (5500000 // 11) + b"</body></html>")
+    named = b"".join(b"<p id=identifier%07d></p>" % n
+                     for n in sorted(set(range(n_small)) | set(range(0, n_small * 7, 7))))
+    write(os.path.join(site1o, "zz-target.html"), b"<html><body>" + named
+          + b"<p>text</p>" * ((5500000 - len(named)) // 11) + b"</body></html>")
     for label, site in (("class 1: %d pages into a target of 5.5 MiB of ids" % n_small, site1),
-                        ("   ordinary: the same, the target of few ids", site1o)):
+                        ("   ordinary: the same, the target of the ids named", site1o)):
         for jobs in ("1", "15"):
             cmd = ["--check", "-j", jobs, site]
             line("%s, -j %s" % (label, jobs), measure([old] + cmd, 1), measure([new] + cmd, 1),
@@ -289,6 +292,9 @@ def check_sites(old, new, work, quick):
     # 10^6 missing fragments of the page itself, 6.9 MB: text, JSON and SARIF under the limit?
     site4b = os.path.join(work, "check-million")
     write(os.path.join(site4b, "page.html"), b"<a href=#n>\n" * 575000 + b"<a href=#m>" * 425000)
+    site4bo = os.path.join(work, "check-million-found")
+    write(os.path.join(site4bo, "page.html"), b"<p id=n><p id=m>" + b"<a href=#n>\n" * 575000
+          + b"<a href=#m>" * 425000)
     # The ordinary twin of both: the same references, every fragment found.
     site4o = os.path.join(work, "check-found")
     write(os.path.join(site4o, "t.html"), b"<p id=gone>")
@@ -297,6 +303,7 @@ def check_sites(old, new, work, quick):
             ("class 4: 24 MiB page of missing fragments", [], site4),
             ("   ordinary: the same, every fragment found", [], site4o),
             ("class 4: 10^6 missing fragments, text", [], site4b),
+            ("   ordinary: the same, every fragment found", [], site4bo),
             ("class 4: 10^6 missing fragments, JSON", ["--format", "json"], site4b),
             ("class 4: 10^6 missing fragments, SARIF", ["--format", "sarif"], site4b)):
         cmd = ["--check"] + flags + [site]
