@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,45 @@ TEST(HtmlTokenizer, ManyDuplicateAttributesKeepTheFirst)
     ASSERT_EQ(tags.size(), 1u);
     ASSERT_EQ(tags[0].attributes.size(), 20u);
     EXPECT_EQ(tags[0].Find("n19")->sValue, "19");
+}
+
+// Pages of attribute pieces in random order (quotes, character references kept and decoded,
+// NUL, "=", white space): a verbatim value is the page's own bytes from nValueBegin; a tag that
+// keeps some attributes keeps them with the same values as one that keeps all.
+TEST(HtmlTokenizer, VerbatimValuesAreThePagesBytes)
+{
+    const char* pieces[] = { "<a ", "<img ",  " v=\"", "\"",  " w='", "'",      " x=", "&amp;",
+                             "&",   "&copy=", "&#65;", "\0",  "=",    " ",      ">",   "y",
+                             "&lt", "\t",     "/>",    " v=", "&#x;", "&notin;" };
+    uint32_t nSeed = 12345;
+    auto next = [&nSeed] {
+        nSeed = nSeed * 1103515245u + 12345u;
+        return nSeed >> 16;
+    };
+    for (int nPage = 0; nPage < 2000; ++nPage) {
+        std::string sPage;
+        for (int i = 0; i < 40; ++i) {
+            const char* p = pieces[next() % std::size(pieces)];
+            sPage.append(p, p[0] == '\0' ? 1 : std::char_traits<char>::length(p));
+        }
+        const auto all = StartTags(sPage);
+        for (const text::HtmlTag& tag : all)
+            for (const text::HtmlAttribute& a : tag.attributes)
+                if (a.bVerbatim) {
+                    ASSERT_LE(a.nValueBegin + a.sValue.size(), sPage.size()) << sPage;
+                    EXPECT_EQ(a.sValue.data(), sPage.data() + a.nValueBegin) << sPage;
+                }
+        const auto some = StartTags(sPage, [](std::string_view s) { return s == "v"; });
+        ASSERT_EQ(some.size(), all.size()) << sPage;
+        for (size_t t = 0; t < all.size(); ++t) {
+            const text::HtmlAttribute* a = all[t].Find("v");
+            ASSERT_EQ(some[t].attributes.size(), a ? 1u : 0u) << sPage;
+            if (a) {
+                EXPECT_EQ(some[t].attributes[0].sValue, a->sValue) << sPage;
+                EXPECT_EQ(some[t].attributes[0].nValueBegin, a->nValueBegin) << sPage;
+            }
+        }
+    }
 }
 
 // A tag keeps only the attributes asked for, the first of each name, whatever else it holds:
