@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Time and peak memory of two builds of linzor-report on hostile inputs, in one run.
 
-    bench/bounds_bench.py OLD_BINARY NEW_BINARY [--quick] [--runs-only]
+    bench/bounds_bench.py OLD_BINARY NEW_BINARY [--quick] [--runs-only] [--check-only]
 
 --runs-only measures only what bounds a whole run (the classes of run_bounds below: many
 workers behind a slow reader, long and endless lists, a summary that cannot spill, a list entry
-past the output limit) and the scaling of a tree's report over -j.
+past the output limit) and the scaling of a tree's report over -j; --check-only only the site
+check on hostile sites (check_sites below).
 
 Single pages (every input of build/bench/analysis_bench --write-inputs, or $ANALYSIS_BENCH, plus
 the classes below),
-each in text, JSON and --summary; then trees of many pages. Every figure is the whole process:
+each in text, JSON and --summary; then trees of many pages; then the site check's hostile
+sites (check_sites; --check-only runs these alone). Every figure is the whole process:
 wall time (median of the runs) and peak resident memory (/usr/bin/time -f %M),
 beside the ordinary 1 MiB page "realistic" of the same build, and the goals:
   one page:  time <= 10 x ordinary + output / 500 MB/s;
@@ -388,6 +390,80 @@ def scaling(old, new, work, quick):
             "met" if medians[("new", 1)] / medians[("new", 15)] >= 6 else "MISSED"))
 
 
+def check_sites(old, new, work, quick):
+    """The site check on hostile sites: time and peak memory of the whole process, old and new,
+    beside the same check of an ordinary site of the same size where there is one."""
+    def write(path, data):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    # A target page whose ids alone take 5.5 MiB, named with fragments by many small pages that
+    # come before it: a cache that forgets a whole shard at once reads it again and again.
+    site1 = os.path.join(work, "check-target")
+    n_small = 500 if quick else 3000
+    ids = b"".join(b"<p id=identifier%07d></p>" % i for i in range(5500000 // 24))
+    write(os.path.join(site1, "zz-target.html"), b"<html><body>" + ids + b"</body></html>")
+    for i in range(n_small):
+        write(os.path.join(site1, "p%05d.html" % i),
+              b"<html><body><p id=own%d></p><a href=zz-target.html#identifier%07d>x</a>"
+              b"<a href=zz-target.html#identifier%07d>y</a></body></html>" % (i, i, i * 7))
+    # The ordinary twin: the same pages, and a target of the same size holding only the ids
+    # they name.
+    site1o = os.path.join(work, "check-target-ordinary")
+    shutil.copytree(site1, site1o)
+    named = b"".join(b"<p id=identifier%07d></p>" % n
+                     for n in sorted(set(range(n_small)) | set(range(0, n_small * 7, 7))))
+    write(os.path.join(site1o, "zz-target.html"), b"<html><body>" + named
+          + b"<p>text</p>" * ((5500000 - len(named)) // 11) + b"</body></html>")
+    for label, site in (("class 1: %d pages into a target of 5.5 MiB of ids" % n_small, site1),
+                        ("   ordinary: the same, the target of the ids named", site1o)):
+        for jobs in ("1", "15"):
+            cmd = ["--check", "-j", jobs, site]
+            line("%s, -j %s" % (label, jobs), measure([old] + cmd, 1), measure([new] + cmd, 1),
+                 ["linzor-report"] + cmd)
+
+    # A 24 MiB page of missing fragments of a page that exists: its output would pass 64 MiB.
+    site4 = os.path.join(work, "check-fragments")
+    ref = b"<a href=t.html#gone>x</a>\n"
+    write(os.path.join(site4, "t.html"), b"<p id=here>")
+    write(os.path.join(site4, "page.html"), ref * (24 * MIB // len(ref)))
+    # 10^6 missing fragments of the page itself, 6.9 MB: text, JSON and SARIF under the limit?
+    site4b = os.path.join(work, "check-million")
+    write(os.path.join(site4b, "page.html"), b"<a href=#n>\n" * 575000 + b"<a href=#m>" * 425000)
+    site4bo = os.path.join(work, "check-million-found")
+    write(os.path.join(site4bo, "page.html"), b"<p id=n><p id=m>" + b"<a href=#n>\n" * 575000
+          + b"<a href=#m>" * 425000)
+    # The ordinary twin of both: the same references, every fragment found.
+    site4o = os.path.join(work, "check-found")
+    write(os.path.join(site4o, "t.html"), b"<p id=gone>")
+    write(os.path.join(site4o, "page.html"), ref * (24 * MIB // len(ref)))
+    for label, flags, site in (
+            ("class 4: 24 MiB page of missing fragments", [], site4),
+            ("   ordinary: the same, every fragment found", [], site4o),
+            ("class 4: 10^6 missing fragments, text", [], site4b),
+            ("   ordinary: the same, every fragment found", [], site4bo),
+            ("class 4: 10^6 missing fragments, JSON", ["--format", "json"], site4b),
+            ("class 4: 10^6 missing fragments, SARIF", ["--format", "sarif"], site4b)):
+        cmd = ["--check"] + flags + [site]
+        out = output_bytes([new] + cmd, work)
+        line("%s (%d bytes out)" % (label, out), measure([old] + cmd, 1),
+             measure([new] + cmd, 1), ["linzor-report"] + cmd)
+
+    # One tag of 2.2 million distinct attributes, and its twin: the same bytes as text.
+    site5 = os.path.join(work, "check-attributes")
+    attrs = b"".join(b" a%d" % i for i in range(2200000))
+    write(os.path.join(site5, "page.html"), b"<a" + attrs + b" href=t.html>x</a>")
+    write(os.path.join(site5, "t.html"), b"<p>")
+    site5o = os.path.join(work, "check-attributes-ordinary")
+    write(os.path.join(site5o, "page.html"), b"<p>" + attrs + b"<a href=t.html>x</a>")
+    write(os.path.join(site5o, "t.html"), b"<p>")
+    for label, site in (("class 5: one tag of 2.2 million attributes", site5),
+                        ("   ordinary: the same bytes as text", site5o)):
+        cmd = ["--check", site]
+        line(label, measure([old] + cmd, 1), measure([new] + cmd, 1), ["linzor-report"] + cmd)
+
+
 def main():
     old, new = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
     quick = "--quick" in sys.argv
@@ -399,12 +475,16 @@ def main():
             scaling(old, new, work, quick)
             print("load after: %s" % open("/proc/loadavg").read().strip())
             return
+        if "--check-only" in sys.argv:
+            check_sites(old, new, work, quick)
+            return
         pages = single_pages(old, new, work, quick)
         ordinary_page(old, new, work, pages)
         output_dir_pages(old, new, work, pages)
         many_pages(old, new, work, pages, quick)
         run_bounds(old, new, work, quick)
         scaling(old, new, work, quick)
+        check_sites(old, new, work, quick)
         print("load after: %s" % open("/proc/loadavg").read().strip())
     finally:
         shutil.rmtree(work)

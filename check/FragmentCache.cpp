@@ -26,11 +26,13 @@ std::shared_ptr<const TargetIds> FragmentCache::Of(const std::string& sPath, int
     {
         std::unique_lock lock(shard.mutex);
         if (auto it = shard.pages.find(sPath); it != shard.pages.end()) {
-            Pending pending = it->second;
+            shard.uses.splice(shard.uses.begin(), shard.uses, it->second.use);
+            Pending pending = it->second.page;
             lock.unlock();
             return pending.get();
         }
-        shard.pages.emplace(sPath, promise.get_future().share());
+        shard.uses.push_front(sPath);
+        shard.pages.emplace(sPath, Entry { promise.get_future().share(), shard.uses.begin() });
     }
     auto page = std::make_shared<TargetIds>();
     thread_local platform::ContentBlock content;
@@ -67,19 +69,57 @@ FragmentCache::Shard& FragmentCache::ShardOf(const std::string& sPath)
 void FragmentCache::Keep(Shard& shard, const std::string& sPath,
                          std::shared_ptr<const TargetIds> page, bool bPending)
 {
-    const size_t nBytes = sPath.size() * 2 + page->sIds.size() + page->starts.size() * 4 + 256;
-    std::lock_guard lock(shard.mutex);
-    // Past the budget the shard forgets all; a page larger than it alone is still kept until
-    // the next one comes.
-    if (shard.nBytes + nBytes > kFragmentCacheBytes / kShards) {
-        shard.pages.clear();
-        shard.nBytes = 0;
-    } else if (bPending) {
-        if (auto it = shard.pages.find(sPath); it != shard.pages.end()) {
-            shard.nBytes += nBytes;
-            return;
+    const size_t nBytes = sPath.size() * 3 + page->sIds.size() + page->starts.size() * 4 + 256;
+    {
+        std::lock_guard lock(shard.mutex);
+        auto it = shard.pages.find(sPath);
+        if (it != shard.pages.end()) {
+            if (!bPending || it->second.nBytes != 0)
+                return; // kept already, by another worker's Put
+        } else {
+            shard.uses.push_front(sPath);
+            it = shard.pages.emplace(sPath, Entry { Ready(std::move(page)), shard.uses.begin() })
+                     .first;
         }
+        it->second.nBytes = nBytes;
+        mBytes += nBytes;
     }
-    if (shard.pages.emplace(sPath, Ready(std::move(page))).second)
-        shard.nBytes += nBytes;
+    Trim(shard, sPath);
+}
+
+void FragmentCache::Trim(Shard& grown, const std::string& sKept)
+{
+    if (mBytes.load() <= kFragmentCacheBytes)
+        return;
+    {
+        std::lock_guard lock(grown.mutex);
+        while (mBytes.load() > kFragmentCacheBytes && ForgetOne(grown, &sKept)) { }
+    }
+    // One shard's lock at a time: two workers trimming never wait for each other in a circle.
+    for (Shard& other : mShards) {
+        if (mBytes.load() <= kFragmentCacheBytes)
+            return;
+        if (&other == &grown)
+            continue;
+        std::lock_guard lock(other.mutex);
+        while (mBytes.load() > kFragmentCacheBytes && ForgetOne(other, nullptr)) { }
+    }
+}
+
+bool FragmentCache::ForgetOne(Shard& shard, const std::string* sKept)
+{
+    for (auto use = shard.uses.end(); use != shard.uses.begin();) {
+        --use;
+        if (sKept && *use == *sKept)
+            continue;
+        auto it = shard.pages.find(*use);
+        // A page being read is not counted yet: forgetting it would save nothing.
+        if (it->second.nBytes == 0)
+            continue;
+        mBytes -= it->second.nBytes;
+        shard.pages.erase(it);
+        shard.uses.erase(use);
+        return true;
+    }
+    return false;
 }

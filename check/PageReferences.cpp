@@ -27,6 +27,39 @@ bool HasToken(std::string_view sList, std::string_view sWord)
     return false;
 }
 
+// The attributes that the facts are read from, and those the open elements read: the only ones
+// a tag keeps, whatever else it holds.
+bool IsAttributeRead(std::string_view sName)
+{
+    bool bNames = false;
+    switch (sName.size()) {
+    case 2:
+        bNames = sName == "id";
+        break;
+    case 3:
+        bNames = sName == "rel" || sName == "src";
+        break;
+    case 4:
+        bNames = sName == "name" || sName == "href" || sName == "type" || sName == "data";
+        break;
+    case 5:
+        bNames = sName == "style";
+        break;
+    case 6:
+        bNames = sName == "srcset" || sName == "poster" || sName == "action";
+        break;
+    case 7:
+        bNames = sName == "content";
+        break;
+    case 10:
+        bNames = sName == "formaction" || sName == "http-equiv" || sName == "xlink:href";
+        break;
+    default:
+        break;
+    }
+    return bNames || text::HtmlOpenElements::ReadsAttribute(sName);
+}
+
 class FactsSink final : public text::HtmlTokenSink
 {
 public:
@@ -42,7 +75,7 @@ public:
         tokenizer.AllowCdata(mOpen.InForeignContent());
         for (const text::HtmlAttribute& a : tag.attributes)
             if (a.sName == "id" && !a.sValue.empty())
-                mFacts.ids.push_back(a.sValue);
+                mFacts.ids.emplace_back(a.sValue);
         if (element.ns == text::HtmlNamespace::Html)
             HtmlElement(tag);
         else if (element.ns == text::HtmlNamespace::Svg)
@@ -61,18 +94,23 @@ public:
     {
         mOpen.OnEndTag(tag);
         tokenizer.AllowCdata(mOpen.InForeignContent());
-        if (tag.sName == "style" && mStyleBegin && mReferences) {
+        if (tag.name == text::HtmlName::Style && mStyleBegin && mReferences) {
             const size_t nBegin = *mStyleBegin;
             std::vector<CssReference> css;
             FindCssReferences(mPage.substr(nBegin, tag.nBegin - nBegin), css);
             for (CssReference& r : css)
                 mFacts.references.push_back({ std::move(r.sUrl), nBegin + r.nOffset, r.bImport });
         }
-        if (tag.sName == "style")
+        if (tag.name == text::HtmlName::Style)
             mStyleBegin.reset();
     }
 
 private:
+    void Add(std::string_view sTarget, const text::HtmlAttribute& a, size_t nInValue, bool bSheet)
+    {
+        Add(std::string(sTarget), a, nInValue, bSheet);
+    }
+
     void Add(std::string sTarget, const text::HtmlAttribute& a, size_t nInValue, bool bSheet)
     {
         // Past a character reference, offsets in the value no longer match the page's.
@@ -98,14 +136,15 @@ private:
 
     void HtmlElement(const text::HtmlTag& tag)
     {
-        const std::string_view name = tag.sName;
-        if (name == "a")
+        using N = text::HtmlName;
+        const N name = tag.name;
+        if (name == N::A)
             if (const text::HtmlAttribute* a = tag.Find("name"); a && !a->sValue.empty())
-                mFacts.ids.push_back(a->sValue);
-        if (name == "base" && !mFacts.sBase)
+                mFacts.ids.emplace_back(a->sValue);
+        if (name == N::Base && !mFacts.sBase)
             if (const text::HtmlAttribute* a = tag.Find("href"))
                 mFacts.sBase = a->sValue;
-        if (name == "meta" && !mFacts.sRefresh)
+        if (name == N::Meta && !mFacts.sRefresh)
             if (const text::HtmlAttribute* a = tag.Find("http-equiv");
                 a && text::EqualsIgnoringCase(a->sValue, "refresh"))
                 if (const text::HtmlAttribute* c = tag.Find("content")) {
@@ -116,44 +155,65 @@ private:
                             Add(std::string(*sUrl), *c, nOffset, false);
                     }
                 }
-        if (name == "style" && !tag.bSelfClosing)
+        if (name == N::Style && !tag.bSelfClosing)
             mStyleBegin = tag.nEnd;
         if (!mReferences)
             return;
-        if (name == "a" || name == "area") {
+        switch (name) {
+        case N::A:
+        case N::Area:
             Attribute(tag, "href");
-        } else if (name == "link") {
+            break;
+        case N::Link: {
             const text::HtmlAttribute* rel = tag.Find("rel");
             Attribute(tag, "href", rel && HasToken(rel->sValue, "stylesheet"));
-        } else if (name == "img" || name == "image" || name == "source") { // image is read as img
+            break;
+        }
+        case N::Img:
+        case N::Image: // read as img
+        case N::Source:
             Attribute(tag, "src");
             Srcset(tag);
-        } else if (name == "video") {
+            break;
+        case N::Video:
             Attribute(tag, "src");
             Attribute(tag, "poster");
-        } else if (name == "audio" || name == "track" || name == "iframe" || name == "frame"
-                   || name == "embed" || name == "script") {
+            break;
+        case N::Audio:
+        case N::Track:
+        case N::Iframe:
+        case N::Frame:
+        case N::Embed:
+        case N::Script:
             Attribute(tag, "src");
-        } else if (name == "object") {
+            break;
+        case N::Object:
             Attribute(tag, "data");
-        } else if (name == "form") {
+            break;
+        case N::Form:
             Attribute(tag, "action");
-        } else if (name == "button") {
+            break;
+        case N::Button:
             Attribute(tag, "formaction");
-        } else if (name == "input") {
+            break;
+        case N::Input:
             Attribute(tag, "formaction");
             if (const text::HtmlAttribute* type = tag.Find("type");
                 type && text::EqualsIgnoringCase(type->sValue, "image"))
                 Attribute(tag, "src");
+            break;
+        default:
+            break;
         }
     }
 
     void SvgElement(const text::HtmlTag& tag)
     {
-        const std::string_view name = tag.sName;
-        if (name == "style" && !tag.bSelfClosing)
+        using N = text::HtmlName;
+        const N name = tag.name;
+        if (name == N::Style && !tag.bSelfClosing)
             mStyleBegin = tag.nEnd;
-        if (mReferences && (name == "a" || name == "image" || name == "use")) {
+        if (mReferences && (name == N::A || name == N::Image || name == N::Use)) {
             Attribute(tag, "href");
             Attribute(tag, "xlink:href");
         }
@@ -245,6 +305,7 @@ void ReadPageFacts(std::string_view sPage, bool bReferences, PageFacts& facts)
     facts = PageFacts();
     FactsSink sink(sPage, bReferences, facts);
     text::HtmlTokenizer tokenizer(sPage, sink, false);
+    tokenizer.KeepAttributes(IsAttributeRead);
     tokenizer.Run();
     std::sort(facts.ids.begin(), facts.ids.end());
     facts.ids.erase(std::unique(facts.ids.begin(), facts.ids.end()), facts.ids.end());

@@ -115,6 +115,27 @@ TEST(PageReferences, BaseIdsAndRefresh)
     EXPECT_TRUE(facts.references.empty());
 }
 
+// Only the attributes that name something are kept of a tag: the rest, however many, change
+// nothing, nor do their duplicates; the first of each name still wins.
+TEST(PageReferences, OtherAttributesChangeNothing)
+{
+    std::string sOthers;
+    for (int i = 0; i < 3000; ++i)
+        sOthers += " x" + std::to_string(i) + "=v";
+    const std::string sPage = "<a" + sOthers + " HREF=one.html href=two.html id=i" + sOthers
+        + " id=j><img src=a.png" + sOthers + " srcset='b.png 2x'>" + "<svg><font" + sOthers
+        + " color=red><a name=n></a></font></svg>";
+    PageFacts facts;
+    ReadPageFacts(sPage, true, facts);
+    Strings targets;
+    for (const PageReference& r : facts.references)
+        targets.push_back(r.sTarget);
+    EXPECT_EQ(targets, (Strings { "one.html", "a.png", "b.png" }));
+    EXPECT_EQ(facts.references[0].nOffset, sPage.find("one.html"));
+    // The font with a colour leaves the svg: its a is HTML's, and its name an id.
+    EXPECT_EQ(facts.ids, (Strings { "i", "n" }));
+}
+
 TEST(PageReferences, OffsetsPointAtTheValue)
 {
     const std::string sPage = "<img srcset=\"a.png 1x, b.png 2x\">\n<div style='x: url(c.png)'>";

@@ -107,25 +107,27 @@ void AddLinked(const ResolvedReference& r, platform::FileKind kind,
 // starts empty.
 struct SiteCheck::ReferenceRun
 {
-    // A problem at the place of ref: made only when there is one, its position asked then, in
-    // the page's order.
-    CheckProblem& Problem(const PageReference& ref, ProblemKind kind, const std::string& sPath)
+    // A problem at the place of ref, written at once to the page's output (its position asked
+    // then, in the page's order) and counted; once the output would pass kMaxCheckBytes, the
+    // rest of the page's problems are neither written nor counted, and the page's output is
+    // refused (see EndProblems).
+    void Problem(const PageReference& ref, ProblemKind kind, const std::string& sPath,
+                 const std::string& sFragment = {})
     {
-        // Every problem writes at least its page, target and path: once these pass the output
-        // limit, the page's output is dropped whole (see Write), and the problems after the one
-        // that passed it are not kept (a long <base href> makes every path long).
-        if (nProblemBytes > kMaxCheckBytes) {
-            dropped = {};
-            return dropped;
-        }
-        nProblemBytes += static_cast<int64_t>(sPage.size() + ref.sTarget.size() + sPath.size());
-        CheckProblem& p = problems.emplace_back();
-        p.sPage = sPage;
-        Place(ref, p.nLine, p.nColumn, p.nEndLine, p.nEndColumn);
-        p.sTarget = ref.sTarget;
-        p.sPath = Shown(sPath);
-        p.kind = kind;
-        return p;
+        const bool bFirst = !bAnyProblem;
+        bAnyProblem = true;
+        if (sink.Over())
+            return;
+        problem.sPage = sPage;
+        Place(ref, problem.nLine, problem.nColumn, problem.nEndLine, problem.nEndColumn);
+        problem.sTarget = ref.sTarget;
+        problem.sPath = Shown(sPath);
+        problem.kind = kind;
+        problem.sFragment = sFragment;
+        ++problems[static_cast<int>(kind)];
+        // The problems of one page share its name: a form that groups them by page is told
+        // of the one before.
+        writer.ProblemAfter(problem, bFirst ? nullptr : &problem, sink);
     }
 
     // A remote reference, with its place, for the remote check.
@@ -141,6 +143,7 @@ struct SiteCheck::ReferenceRun
                int64_t& nEndColumn)
     {
         position.At(ref.nOffset, nLine, nColumn);
+        nEndLine = nEndColumn = 0;
         if (const std::optional<size_t> nEnd = extents.EndOf(ref))
             position.At(*nEnd, nEndLine, nEndColumn);
     }
@@ -155,9 +158,11 @@ struct SiteCheck::ReferenceRun
     ReferenceExtents extents;
     std::vector<RemoteReference>& remote;
     const LonePage* lone = nullptr; // a page named alone, see LonePage.h
-    std::vector<CheckProblem> problems {};
-    int64_t nProblemBytes = 0; // of the problems' pages, targets and paths
-    CheckProblem dropped {}; // what a problem past the output limit is written into
+    const ProblemWriter& writer;
+    BoundedSink sink; // into the page's output
+    CheckProblem problem {}; // the one being written, its texts' room used again
+    bool bAnyProblem = false;
+    int64_t problems[kProblemKinds] {}; // written, by kind
     std::vector<std::string> linked {}; // the targets, for the orphans
     std::vector<std::pair<std::string, std::string>> sheets {}; // path, URL path
 
@@ -279,11 +284,13 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                        .extents = ReferenceExtents(sContent),
                        .remote = out.remote,
                        .lone = lone,
+                       .writer = mWriter,
+                       .sink = BoundedSink(out.sOut, static_cast<size_t>(kMaxCheckBytes)),
                        .nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size()) };
     for (const PageReference& ref : facts.references)
         CheckReference(ref, base, run);
     EndReferences(run, out);
-    Write(run.problems, out);
+    EndProblems(run, out);
 }
 
 bool SiteCheck::Excluded(const std::string& sTarget) const
@@ -401,7 +408,7 @@ void SiteCheck::CheckFragment(const PageReference& ref, const ResolvedReference&
                                r.sFragment, 0, run);
     }
     if (!bFound)
-        run.Problem(ref, ProblemKind::MissingFragment, sHtml).sFragment = r.sFragment;
+        run.Problem(ref, ProblemKind::MissingFragment, sHtml, r.sFragment);
 }
 
 // Whether the page at sPath (at sUrlPath below the root, "" outside it) has an element that
@@ -450,6 +457,25 @@ void SiteCheck::EndReferences(ReferenceRun& run, CheckOutput& out)
     }
 }
 
+void SiteCheck::EndProblems(ReferenceRun& run, CheckOutput& out)
+{
+    if (!run.bAnyProblem)
+        return;
+    out.nExit = kExitMissing;
+    for (int i = 0; i < kProblemKinds; ++i)
+        mCounts.problems[i] += run.problems[i];
+    if (run.sink.Over())
+        RefuseOutput(run.sPage, out);
+}
+
+void SiteCheck::RefuseOutput(const std::string& sPage, CheckOutput& out)
+{
+    std::string().swap(out.sOut);
+    out.sErr += std::string(kName) + ": Prüfergebnis zu groß (über " + MaxReportSizeText()
+        + "), nicht ausgegeben: " + text::EscapeControls(sPage) + "\n";
+    out.nExit = kExitFailed;
+}
+
 void SiteCheck::Write(std::vector<CheckProblem>& problems, CheckOutput& out)
 {
     if (problems.empty())
@@ -463,12 +489,8 @@ void SiteCheck::Write(std::vector<CheckProblem>& problems, CheckOutput& out)
             break;
         previous = &p;
     }
-    if (sink.Over()) {
-        out.sOut.clear();
-        out.sErr += std::string(kName) + ": Prüfergebnis zu groß (über " + MaxReportSizeText()
-            + "), nicht ausgegeben: " + text::EscapeControls(problems.front().sPage) + "\n";
-        out.nExit = kExitFailed;
-    }
+    if (sink.Over())
+        RefuseOutput(problems.front().sPage, out);
 }
 
 std::string SiteCheck::InOrder(std::string sPageOut, std::vector<RemoteReference> remote)

@@ -166,6 +166,11 @@ private:
     // The counts of a run added to the check's, its targets and sheets to what the check keeps
     // for the end.
     void EndReferences(ReferenceRun& run, CheckOutput& out);
+    // The problems of a run, written as they were found, counted; the output refused when it
+    // would have passed the limit.
+    void EndProblems(ReferenceRun& run, CheckOutput& out);
+    void RefuseOutput(const std::string& sPage, CheckOutput& out);
+    // Problems found all at once (the orphans), written and counted.
     void Write(std::vector<CheckProblem>& problems, CheckOutput& out);
 
     // The steps of Finish: the style sheets that pages link, each once, and those they import

@@ -292,6 +292,64 @@ TEST(SiteCheck, PagesAskingForOneTargetAtOnceAllGetItsIds)
         EXPECT_EQ(LineCount(outs[i].sOut), 1u) << pages[i].sPath << ": " << outs[i].sOut;
 }
 
+// A target whose ids alone pass a sixteenth of the cache, named by many pages checked before
+// it: read once, whatever shards the pages' own ids fall in.
+TEST(SiteCheck, ATargetOfManyIdsIsReadOnceForAllPagesNamingIt)
+{
+    MemoryDir dir;
+    std::string sTarget;
+    for (int i = 0; i < 400000; ++i)
+        sTarget += "<p id=i" + std::to_string(1000000 + i) + '>';
+    dir.Write("t.html", sTarget);
+    std::vector<PageJob> pages;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 300; ++i) {
+        const std::string sName = "p" + std::to_string(i) + ".html";
+        contents.push_back("<p id=own" + std::to_string(i) + "><a href=\"t.html#i"
+                           + std::to_string(1000000 + i * 1000) + "\"></a>");
+        dir.Write(sName, contents.back());
+        pages.push_back(Job(dir, sName));
+    }
+    platform::FaultyFileSystem disk(dir.Disk());
+    SiteCheck check(disk, dir.Disk(), kTextForm, SiteCheckOptions {}, pages);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const CheckOutput out = check.CheckPage(pages[i], contents[i]);
+        ASSERT_EQ(out.sOut, "") << pages[i].sPath;
+    }
+    EXPECT_EQ(disk.Calls(platform::FaultyFileSystem::Op::ReadFile), 1);
+}
+
+// A page whose problems would pass the limit gives none of them, at once, and says so; the
+// problems counted are those written up to the one that passed it.
+TEST(SiteCheck, APageWhoseProblemsPassTheLimitGivesNone)
+{
+    MemoryDir dir;
+    dir.Write("one.html", "<a href=x>");
+    const std::string sMany = std::string(300, 'p') + ".html";
+    std::string sPage;
+    for (int i = 0; i < 240000; ++i)
+        sPage += "<a href=x>";
+    dir.Write(sMany, sPage);
+    const std::vector<PageJob> pages = { Job(dir, "one.html"), Job(dir, sMany) };
+    SiteCheck check(dir.Disk(), dir.Disk(), kTextForm, SiteCheckOptions {}, pages);
+    // The small page's problem, "PATH:1:9: ...": the large page's differ in path and column.
+    const std::string sOne = check.CheckPage(pages[0]).sOut;
+    const size_t nRest = sOne.size() - pages[0].sPath.size() - std::string(":1:9").size();
+    size_t nBytes = 0, nCounted = 1; // the small page's
+    for (size_t nColumn = 9; nBytes <= (size_t(64) << 20); nColumn += 10, ++nCounted)
+        nBytes += pages[1].sPath.size() + 3 + std::to_string(nColumn).size() + nRest;
+    const CheckOutput out = check.CheckPage(pages[1]);
+    EXPECT_TRUE(out.sOut.empty());
+    EXPECT_EQ(out.nExit, kExitFailed);
+    EXPECT_EQ(out.sErr,
+              "linzor-report: Prüfergebnis zu groß (über 64 MiB), nicht ausgegeben: "
+                  + pages[1].sPath + "\n");
+    EXPECT_NE(
+        check.ClosingLine().find("Probleme: " + std::to_string(nCounted) + " fehlende Dateien"),
+        std::string::npos)
+        << check.ClosingLine();
+}
+
 // A caller that reads the pages itself, as ReadWhole reads them, and hands in their bytes (or
 // what kept it from reading them) gets what CheckPage gives when it reads them: the same output,
 // messages and exit status of each page, the same end, the same counts; a target page checked

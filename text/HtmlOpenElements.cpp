@@ -294,27 +294,22 @@ void HtmlOpenElements::Wake()
     mLog = {};
 }
 
-HtmlState HtmlOpenElements::StateInHtml(std::string_view sName)
+HtmlState HtmlOpenElements::StateInHtml(HtmlName name)
 {
-    switch (sName.size()) {
-    case 3:
-        return sName == "xmp" ? HtmlState::Rawtext : HtmlState::Data;
-    case 5:
-        return sName == "style" ? HtmlState::Rawtext
-            : sName == "title"  ? HtmlState::Rcdata
-                                : HtmlState::Data;
-    case 6:
-        return sName == "script" ? HtmlState::ScriptData
-            : sName == "iframe"  ? HtmlState::Rawtext
-                                 : HtmlState::Data;
-    case 7:
-        return sName == "noembed" ? HtmlState::Rawtext : HtmlState::Data;
-    case 8:
-        return sName == "noframes" ? HtmlState::Rawtext
-            : sName == "textarea"  ? HtmlState::Rcdata
-                                   : HtmlState::Data;
-    case 9:
-        return sName == "plaintext" ? HtmlState::Plaintext : HtmlState::Data;
+    switch (name) {
+    case HtmlName::Xmp:
+    case HtmlName::Style:
+    case HtmlName::Iframe:
+    case HtmlName::Noembed:
+    case HtmlName::Noframes:
+        return HtmlState::Rawtext;
+    case HtmlName::Title:
+    case HtmlName::Textarea:
+        return HtmlState::Rcdata;
+    case HtmlName::Script:
+        return HtmlState::ScriptData;
+    case HtmlName::Plaintext:
+        return HtmlState::Plaintext;
     default:
         return HtmlState::Data;
     }
@@ -598,7 +593,7 @@ HtmlElementStart HtmlOpenElements::StartTag(const HtmlTag& tag)
 {
     if (mDormant)
         Wake();
-    const N name = HtmlNameOf(tag.sName);
+    const N name = tag.name;
     if (TakenAsHtml(name))
         return HtmlStart(name, tag.sName, tag.bSelfClosing);
     if ((FlagsOf(name) & kBreakout)
@@ -1030,7 +1025,7 @@ void HtmlOpenElements::EndTag(const HtmlTag& tag)
 {
     if (mDormant)
         Wake();
-    EndName(HtmlNameOf(tag.sName), tag.sName);
+    EndName(tag.name, tag.sName);
 }
 
 void HtmlOpenElements::EndName(N name, std::string_view sName)

@@ -83,13 +83,19 @@ public:
     HtmlOpenElements(const HtmlOpenElements&) = delete; // holds iterators into itself
     HtmlOpenElements& operator=(const HtmlOpenElements&) = delete;
 
+    // Whether the open elements read an attribute of this (lower-case) name from start tags:
+    // a tokenizer that keeps only some attributes (HtmlTokenizer::KeepAttributes) keeps these.
+    static bool ReadsAttribute(std::string_view sName)
+    {
+        return sName == "color" || sName == "face" || sName == "size" || sName == "encoding";
+    }
+
     HtmlElementStart OnStartTag(const HtmlTag& tag)
     {
         if (mDormant && mLog.size() < kMaxLog) {
-            const std::string_view sName = tag.sName;
-            if (sName != "svg" && sName != "math") {
+            if (tag.name != HtmlName::Svg && tag.name != HtmlName::Math) {
                 mLog.push_back(static_cast<uint64_t>(tag.nBegin) << 1);
-                return { HtmlNamespace::Html, StateInHtml(sName) };
+                return { HtmlNamespace::Html, StateInHtml(tag.name) };
             }
         }
         return StartTag(tag);
@@ -154,7 +160,7 @@ private:
     void Start();
     void Wake();
     // What the tokenizer does after a start tag in HTML content, by the name alone.
-    static HtmlState StateInHtml(std::string_view sName);
+    static HtmlState StateInHtml(HtmlName name);
     bool TakenAsHtml(HtmlName name) const;
     HtmlElementStart HtmlStart(HtmlName name, std::string_view sName, bool bSelfClosing);
     // The rest of HtmlStart.

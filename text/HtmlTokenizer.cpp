@@ -4,6 +4,7 @@
 #include "text/Utf8Encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -48,6 +49,21 @@ bool IsAlnum(int c)
 {
     return IsAlpha(c) || IsDigit(c);
 }
+
+// What the bytes of a tag or attribute name are: those that end its run (white space, "/",
+// ">", "=" and NUL), and the upper-case letters that are lowered; and those that end the run of
+// an unquoted attribute value (white space, "&", ">" and NUL).
+constexpr unsigned char kEndsName = 1, kUpperByte = 2, kEndsUnquoted = 4;
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> classes {};
+    for (const char c : std::string_view("\t\n\f\r /=>\0", 9))
+        classes[static_cast<unsigned char>(c)] |= kEndsName;
+    for (const char c : std::string_view("\t\n\f\r &>\0", 8))
+        classes[static_cast<unsigned char>(c)] |= kEndsUnquoted;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= kUpperByte;
+    return classes;
+}();
 
 char Lower(int c)
 {
@@ -144,6 +160,12 @@ enum class HtmlTokenizer::State {
     CdataBracket,
     CdataEnd,
 };
+
+bool HtmlTokenizer::InAttributeValue(State state)
+{
+    return state == State::AttributeValueDouble || state == State::AttributeValueSingle
+        || state == State::AttributeValueUnquoted;
+}
 
 const HtmlAttribute* HtmlTag::Find(std::string_view sWanted) const
 {
@@ -316,7 +338,8 @@ void HtmlTokenizer::StartTag(bool bEnd)
     mEndTag = bEnd;
     mTag.sName.clear();
     mTag.attributes.clear();
-    mNames.clear();
+    if (!mNames.empty())
+        mNames.clear(); // (clearing an empty set still wipes its buckets)
     mTag.bSelfClosing = false;
     // The "<" (and "/") are behind: the tag began where the "<" stands.
     mTag.nBegin = mPos - (bEnd ? 3 : 2);
@@ -328,9 +351,33 @@ void HtmlTokenizer::StartAttribute()
     FinishAttribute();
     mInAttribute = true;
     mAttribute.sName.clear();
-    mAttribute.sValue.clear();
+    mAttribute.sDecoded.clear();
     mAttribute.bVerbatim = true;
-    mAttribute.nValueBegin = mPos;
+    BeginValue(mPos);
+}
+
+void HtmlTokenizer::BeginValue(size_t nAt)
+{
+    mAttribute.nValueBegin = nAt;
+    mValueEnd = nAt;
+}
+
+void HtmlTokenizer::ValueVerbatim(size_t nFrom, size_t nTo)
+{
+    if (mAttribute.bVerbatim)
+        mValueEnd = nTo; // the runs of a verbatim value follow each other in the input
+    else
+        mAttribute.sDecoded.append(mIn.substr(nFrom, nTo - nFrom));
+}
+
+void HtmlTokenizer::ValueDecoded(std::string_view s)
+{
+    if (mAttribute.bVerbatim) {
+        mAttribute.bVerbatim = false;
+        mAttribute.sDecoded.assign(
+            mIn.substr(mAttribute.nValueBegin, mValueEnd - mAttribute.nValueBegin));
+    }
+    mAttribute.sDecoded += s;
 }
 
 // An attribute whose name a tag already has is left out; the first one stays.
@@ -339,6 +386,12 @@ void HtmlTokenizer::FinishAttribute()
     if (!mInAttribute)
         return;
     mInAttribute = false;
+    if (mWanted && !mWanted(mAttribute.sName))
+        return;
+    if (mAttribute.bVerbatim)
+        mAttribute.sValue = mIn.substr(mAttribute.nValueBegin, mValueEnd - mAttribute.nValueBegin);
+    else
+        mAttribute.sValue = mAttribute.sDecoded;
     // Past a few attributes a set keeps a tag of many from costing their square.
     constexpr size_t kLinearUpTo = 16;
     std::vector<HtmlAttribute>& all = mTag.attributes;
@@ -360,6 +413,7 @@ void HtmlTokenizer::EmitTag()
 {
     FinishAttribute();
     mTag.nEnd = mPos;
+    mTag.name = HtmlNameOf(mTag.sName);
     FlushText();
     if (mEndTag) {
         mSink.OnEndTag(*this, mTag);
@@ -392,51 +446,49 @@ void HtmlTokenizer::FlushBuffered()
     EmitText(mBuffer);
 }
 
-void HtmlTokenizer::AppendToReturn(std::string_view s)
+void HtmlTokenizer::AppendToReturn(size_t nFrom, size_t nTo)
 {
-    switch (mReturnState) {
-    case State::AttributeValueDouble:
-    case State::AttributeValueSingle:
-    case State::AttributeValueUnquoted:
-        mAttribute.sValue += s;
-        break;
-    default:
+    if (InAttributeValue(mReturnState))
+        ValueVerbatim(nFrom, nTo);
+    else
+        EmitText(mIn.substr(nFrom, nTo - nFrom));
+}
+
+void HtmlTokenizer::AppendDecodedToReturn(std::string_view s)
+{
+    if (InAttributeValue(mReturnState))
+        ValueDecoded(s);
+    else
         EmitText(s);
-        break;
-    }
 }
 
 // After an "&": appends what the reference stands for to the return state's text, and moves
 // past it; a "&" that starts no reference stands for itself.
 void HtmlTokenizer::CharacterReference()
 {
-    const bool bInAttribute = mReturnState == State::AttributeValueDouble
-        || mReturnState == State::AttributeValueSingle
-        || mReturnState == State::AttributeValueUnquoted;
+    const bool bInAttribute = InAttributeValue(mReturnState);
     const int c = mPos < mIn.size() ? static_cast<unsigned char>(mIn[mPos]) : kEof;
     if (IsAlnum(c)) {
         size_t nLength = 0;
         const std::string_view sValue = MatchNamedReference(mIn.substr(mPos), nLength);
         if (sValue.empty()) {
-            AppendToReturn("&");
+            AppendToReturn(mPos - 1, mPos);
             return;
         }
         const size_t nAfter = mPos + nLength;
         const int after = nAfter < mIn.size() ? static_cast<unsigned char>(mIn[nAfter]) : kEof;
         // In an attribute, "&copy=1" of an old query string stays as written.
         if (bInAttribute && mIn[nAfter - 1] != ';' && (after == '=' || IsAlnum(after))) {
-            AppendToReturn(mIn.substr(mPos - 1, nLength + 1));
+            AppendToReturn(mPos - 1, nAfter);
             mPos = nAfter;
             return;
         }
-        AppendToReturn(sValue);
-        if (bInAttribute)
-            mAttribute.bVerbatim = false;
+        AppendDecodedToReturn(sValue);
         mPos = nAfter;
         return;
     }
     if (c != '#') {
-        AppendToReturn("&");
+        AppendToReturn(mPos - 1, mPos);
         return;
     }
     size_t q = mPos + 1;
@@ -453,7 +505,7 @@ void HtmlTokenizer::CharacterReference()
         n = std::min<uint32_t>(n * (bHex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
     }
     if (q == nDigits) {
-        AppendToReturn("&"); // "&#" or "&#x" with no digit: all of it is text
+        AppendToReturn(mPos - 1, mPos); // "&#" or "&#x" with no digit: all of it is text
         return;
     }
     if (q < mIn.size() && mIn[q] == ';')
@@ -461,9 +513,7 @@ void HtmlTokenizer::CharacterReference()
     mPos = q;
     std::string sChar;
     AppendUtf8(NumericReferenceValue(n), sChar);
-    AppendToReturn(sChar);
-    if (bInAttribute)
-        mAttribute.bVerbatim = false;
+    AppendDecodedToReturn(sChar);
 }
 
 void HtmlTokenizer::Run()
@@ -478,26 +528,40 @@ void HtmlTokenizer::Run()
     // The rest of a tag or attribute name: bytes up to white space, "/", ">", "=" or NUL.
     auto appendNameRun = [&](std::string& sName) {
         size_t q = mPos;
+        bool bUpper = false;
         while (q < in.size()) {
-            const char b = in[q];
-            if (IsAsciiWhiteSpace(static_cast<unsigned char>(b)) || b == '/' || b == '>' || b == '='
-                || b == '\0')
+            const unsigned char nClass = kNameBytes[static_cast<unsigned char>(in[q])];
+            if (nClass & kEndsName)
                 break;
+            bUpper |= (nClass & kUpperByte) != 0;
             ++q;
         }
         const size_t n = sName.size();
         sName.append(in.substr(mPos, q - mPos));
-        for (size_t i = n; i < sName.size(); ++i)
-            sName[i] = Lower(static_cast<unsigned char>(sName[i]));
+        if (bUpper)
+            for (size_t i = n; i < sName.size(); ++i)
+                sName[i] = Lower(static_cast<unsigned char>(sName[i]));
         mPos = q;
     };
-    auto appendValue = [this](int c) {
-        if (c == 0) {
-            mAttribute.sValue += kReplacement;
-            mAttribute.bVerbatim = false;
-        } else {
-            mAttribute.sValue += static_cast<char>(c);
+    // An attribute name from its byte c on, the cursor past c; then the usual way on,
+    // name="value", straight into the quoted value, as the states between would go.
+    auto attributeName = [&](int c) {
+        appendName(mAttribute.sName, c);
+        appendNameRun(mAttribute.sName);
+        mState = State::AttributeName;
+        if (mPos + 1 < in.size() && in[mPos] == '='
+            && (in[mPos + 1] == '"' || in[mPos + 1] == '\'')) {
+            mState
+                = in[mPos + 1] == '"' ? State::AttributeValueDouble : State::AttributeValueSingle;
+            mPos += 2;
+            BeginValue(mPos);
         }
+    };
+    auto appendValue = [this](int c) {
+        if (c == 0)
+            ValueDecoded(kReplacement);
+        else
+            ValueVerbatim(mPos - 1, mPos);
     };
     auto appendTo = [](std::string& s, int c) {
         if (c == 0)
@@ -659,6 +723,16 @@ void HtmlTokenizer::Run()
             } else {
                 appendName(mTag.sName, c);
                 appendNameRun(mTag.sName);
+                // The usual ways on, to the tag's end or its first attribute.
+                const int after = mPos < in.size() ? static_cast<unsigned char>(in[mPos]) : kEof;
+                if (after == '>') {
+                    ++mPos;
+                    mState = State::Data;
+                    EmitTag();
+                } else if (IsAsciiWhiteSpace(after)) {
+                    ++mPos;
+                    mState = State::BeforeAttributeName;
+                }
             }
             break;
         }
@@ -856,11 +930,12 @@ void HtmlTokenizer::Run()
                 mState = State::AfterAttributeName;
             } else {
                 StartAttribute();
-                if (c == '=')
+                if (c == '=') {
                     mAttribute.sName += '=';
-                else
-                    Reconsume();
-                mState = State::AttributeName;
+                    mState = State::AttributeName;
+                } else {
+                    attributeName(c);
+                }
             }
             break;
         }
@@ -872,8 +947,7 @@ void HtmlTokenizer::Run()
             } else if (c == '=') {
                 mState = State::BeforeAttributeValue;
             } else {
-                appendName(mAttribute.sName, c);
-                appendNameRun(mAttribute.sName);
+                attributeName(c);
             }
             break;
         }
@@ -903,17 +977,17 @@ void HtmlTokenizer::Run()
             if (IsAsciiWhiteSpace(c))
                 break;
             if (c == '"') {
-                mAttribute.nValueBegin = mPos;
+                BeginValue(mPos);
                 mState = State::AttributeValueDouble;
             } else if (c == '\'') {
-                mAttribute.nValueBegin = mPos;
+                BeginValue(mPos);
                 mState = State::AttributeValueSingle;
             } else if (c == '>') {
                 mState = State::Data;
                 EmitTag();
             } else {
                 Reconsume();
-                mAttribute.nValueBegin = mPos;
+                BeginValue(mPos);
                 mState = State::AttributeValueUnquoted;
             }
             break;
@@ -922,11 +996,23 @@ void HtmlTokenizer::Run()
         case State::AttributeValueSingle: {
             const char quote = mState == State::AttributeValueDouble ? '"' : '\'';
             const size_t q = FindAny(in, mPos, quote, '&', '\0');
-            mAttribute.sValue.append(in.substr(mPos, q - mPos));
+            ValueVerbatim(mPos, q);
             mPos = q;
             const int c = Next();
             if (c == quote) {
-                mState = State::AfterAttributeValueQuoted;
+                // The usual ways on, to the next attribute or the tag's end, as the state after
+                // the value would go.
+                const int after = mPos < in.size() ? static_cast<unsigned char>(in[mPos]) : kEof;
+                if (after == '>') {
+                    ++mPos;
+                    mState = State::Data;
+                    EmitTag();
+                } else if (IsAsciiWhiteSpace(after)) {
+                    ++mPos;
+                    mState = State::BeforeAttributeName;
+                } else {
+                    mState = State::AfterAttributeValueQuoted;
+                }
             } else if (c == '&') {
                 mReturnState = mState;
                 CharacterReference();
@@ -940,14 +1026,10 @@ void HtmlTokenizer::Run()
         }
         case State::AttributeValueUnquoted: {
             size_t q = mPos;
-            while (q < in.size()) {
-                const char b = in[q];
-                if (IsAsciiWhiteSpace(static_cast<unsigned char>(b)) || b == '&' || b == '>'
-                    || b == '\0')
-                    break;
+            while (q < in.size()
+                   && !(kNameBytes[static_cast<unsigned char>(in[q])] & kEndsUnquoted))
                 ++q;
-            }
-            mAttribute.sValue.append(in.substr(mPos, q - mPos));
+            ValueVerbatim(mPos, q);
             mPos = q;
             const int c = Next();
             if (IsAsciiWhiteSpace(c)) {

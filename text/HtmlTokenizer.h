@@ -4,7 +4,9 @@
 // quoted and unquoted, comments and bogus comments, doctypes, the raw text of script and style,
 // the RCDATA of title and textarea, character references decoded with the full table of named
 // references. Tag and attribute names are lowered (ASCII); of two attributes with one name the
-// first wins. Parse errors are not reported: the tokens are what a browser would build.
+// first wins. Parse errors are not reported: the tokens are what a browser would build. An
+// attribute value that stands in the input as written is a view of the input (valid while the
+// input is); a tag's name also comes as its number (text/HtmlNames.h).
 //
 // The input is bytes. Bytes from 0x80 up are passed through as they are, so a UTF-8 page gives
 // UTF-8 tokens; a decoded character reference is written in UTF-8. Input preprocessing (CR LF
@@ -17,6 +19,8 @@
 // in the input: text up to the next "<" (or "&" when text is wanted) is passed over by a
 // vector scan.
 
+#include "text/HtmlNames.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,17 +31,47 @@ namespace text {
 
 enum class HtmlState { Data, Rcdata, Rawtext, ScriptData, Plaintext, CdataSection };
 
+// An attribute's value is a view: of the input itself while it stands there as it is
+// (bVerbatim), else of the attribute's own decoded text; copies and moves keep it so.
 struct HtmlAttribute
 {
     std::string sName;
-    std::string sValue; // character references decoded
+    std::string_view sValue; // character references decoded
     size_t nValueBegin = 0; // offset of the value's first byte (after a quote), or of the name
     bool bVerbatim = true; // the value's bytes stand in the input as they are, from nValueBegin
+    std::string sDecoded; // the value when it is not verbatim
+
+    HtmlAttribute() = default;
+    HtmlAttribute(const HtmlAttribute& other) { *this = other; }
+    HtmlAttribute(HtmlAttribute&& other) noexcept { *this = std::move(other); }
+    HtmlAttribute& operator=(const HtmlAttribute& other)
+    {
+        sName = other.sName;
+        sDecoded = other.sDecoded;
+        Take(other);
+        return *this;
+    }
+    HtmlAttribute& operator=(HtmlAttribute&& other) noexcept
+    {
+        sName = std::move(other.sName);
+        sDecoded = std::move(other.sDecoded);
+        Take(other);
+        return *this;
+    }
+
+private:
+    void Take(const HtmlAttribute& other)
+    {
+        nValueBegin = other.nValueBegin;
+        bVerbatim = other.bVerbatim;
+        sValue = bVerbatim ? other.sValue : std::string_view(sDecoded);
+    }
 };
 
 struct HtmlTag
 {
     std::string sName;
+    HtmlName name = HtmlName::Other; // the number of sName
     std::vector<HtmlAttribute> attributes; // in the order written, duplicates left out
     bool bSelfClosing = false;
     size_t nBegin = 0; // offset of the "<"
@@ -90,6 +124,12 @@ public:
     // in HTML content (the default). A document's tree builder tells, after each tag.
     void AllowCdata(bool bAllow) { mCdataAllowed = bAllow; }
 
+    // Which attributes a tag keeps: only those whose (lower-case) name wanted accepts, so that
+    // a tag of any number of other attributes costs no memory for them; nullptr (the default)
+    // keeps all. Of two attributes with one name the first still wins.
+    using AttributeFilter = bool (*)(std::string_view sName);
+    void KeepAttributes(AttributeFilter wanted) { mWanted = wanted; }
+
     // What a document's tree builder does in HTML content after the start tag: script data
     // after script, RAWTEXT after style, xmp, iframe, noembed and noframes, RCDATA after title
     // and textarea, PLAINTEXT after plaintext.
@@ -122,9 +162,18 @@ private:
     void EmitDoctype();
     void StartTag(bool bEnd);
     void StartAttribute();
+    void BeginValue(size_t nAt);
+    // The value's bytes from nFrom to nTo of the input, as they stand.
+    void ValueVerbatim(size_t nFrom, size_t nTo);
+    // Text that stands for other bytes of the input (a character reference decoded, U+FFFD).
+    void ValueDecoded(std::string_view s);
     void FinishAttribute();
     bool IsAppropriateEndTag() const;
-    void AppendToReturn(std::string_view s);
+    // Text of a character reference for the return state: the input's bytes from nFrom to nTo
+    // as they stand, or text that stands for them.
+    void AppendToReturn(size_t nFrom, size_t nTo);
+    void AppendDecodedToReturn(std::string_view s);
+    static bool InAttributeValue(State state);
     void CharacterReference();
     void FlushBuffered(); // "</" and the temporary buffer, as text
 
@@ -142,7 +191,9 @@ private:
     bool mCdataAllowed = false;
     std::unordered_set<std::string> mNames; // of a tag's attributes, once it has many
     HtmlAttribute mAttribute;
+    size_t mValueEnd = 0; // while mAttribute is verbatim: the end of its value in the input
     bool mInAttribute = false;
+    AttributeFilter mWanted = nullptr;
     std::string mComment;
     HtmlDoctype mDoctype;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,12 @@ public:
     }
 };
 
-std::vector<text::HtmlTag> StartTags(std::string_view sPage)
+std::vector<text::HtmlTag> StartTags(std::string_view sPage,
+                                     text::HtmlTokenizer::AttributeFilter wanted = nullptr)
 {
     Tags sink;
     text::HtmlTokenizer tokenizer(sPage, sink, false);
+    tokenizer.KeepAttributes(wanted);
     tokenizer.Run();
     return sink.tags;
 }
@@ -56,6 +60,13 @@ TEST(HtmlTokenizer, AttributeValuesAndPositions)
     EXPECT_EQ(tag.Find("src")->nValueBegin, sPage.find("x\""));
     EXPECT_EQ(tag.Find("alt")->sValue, "c&copy=1"); // a query string's "&copy=" stays
     EXPECT_EQ(tag.Find("t")->sValue, "<");
+    EXPECT_EQ(tag.name, text::HtmlName::A);
+    // A verbatim value is the page's own bytes; a decoded one survives the tag's copies.
+    EXPECT_EQ(tag.Find("src")->sValue.data(), sPage.data() + sPage.find("x\""));
+    EXPECT_EQ(tag.Find("alt")->sValue.data(), sPage.data() + sPage.find("c&copy"));
+    std::vector<text::HtmlTag> copies(3, tag);
+    copies.erase(copies.begin());
+    EXPECT_EQ(copies[1].attributes[0].sValue, "a&b.html");
 }
 
 // "<![CDATA[" opens a CDATA section only when the sink allows it (in foreign content); else it
@@ -97,7 +108,9 @@ TEST(HtmlTokenizer, NumericAndNamedReferences)
         { "&#;&#x;&;&zz;", "&#;&#x;&;&zz;" },
     };
     for (const Case& c : cases) {
-        const auto tags = StartTags(std::string("<a v=\"") + c.sValue + "\">");
+        // Verbatim values are views of the page: it stays while they are read.
+        const std::string sPage = std::string("<a v=\"") + c.sValue + "\">";
+        const auto tags = StartTags(sPage);
         ASSERT_EQ(tags.size(), 1u) << c.sValue;
         EXPECT_EQ(tags[0].attributes.at(0).sValue, c.sDecoded) << c.sValue;
     }
@@ -140,6 +153,61 @@ TEST(HtmlTokenizer, ManyDuplicateAttributesKeepTheFirst)
     ASSERT_EQ(tags.size(), 1u);
     ASSERT_EQ(tags[0].attributes.size(), 20u);
     EXPECT_EQ(tags[0].Find("n19")->sValue, "19");
+}
+
+// Pages of attribute pieces in random order (quotes, character references kept and decoded,
+// NUL, "=", white space): a verbatim value is the page's own bytes from nValueBegin; a tag that
+// keeps some attributes keeps them with the same values as one that keeps all.
+TEST(HtmlTokenizer, VerbatimValuesAreThePagesBytes)
+{
+    const char* pieces[] = { "<a ", "<img ",  " v=\"", "\"",  " w='", "'",      " x=", "&amp;",
+                             "&",   "&copy=", "&#65;", "\0",  "=",    " ",      ">",   "y",
+                             "&lt", "\t",     "/>",    " v=", "&#x;", "&notin;" };
+    uint32_t nSeed = 12345;
+    auto next = [&nSeed] {
+        nSeed = nSeed * 1103515245u + 12345u;
+        return nSeed >> 16;
+    };
+    for (int nPage = 0; nPage < 2000; ++nPage) {
+        std::string sPage;
+        for (int i = 0; i < 40; ++i) {
+            const char* p = pieces[next() % std::size(pieces)];
+            sPage.append(p, p[0] == '\0' ? 1 : std::char_traits<char>::length(p));
+        }
+        const auto all = StartTags(sPage);
+        for (const text::HtmlTag& tag : all)
+            for (const text::HtmlAttribute& a : tag.attributes)
+                if (a.bVerbatim) {
+                    ASSERT_LE(a.nValueBegin + a.sValue.size(), sPage.size()) << sPage;
+                    EXPECT_EQ(a.sValue.data(), sPage.data() + a.nValueBegin) << sPage;
+                }
+        const auto some = StartTags(sPage, [](std::string_view s) { return s == "v"; });
+        ASSERT_EQ(some.size(), all.size()) << sPage;
+        for (size_t t = 0; t < all.size(); ++t) {
+            const text::HtmlAttribute* a = all[t].Find("v");
+            ASSERT_EQ(some[t].attributes.size(), a ? 1u : 0u) << sPage;
+            if (a) {
+                EXPECT_EQ(some[t].attributes[0].sValue, a->sValue) << sPage;
+                EXPECT_EQ(some[t].attributes[0].nValueBegin, a->nValueBegin) << sPage;
+            }
+        }
+    }
+}
+
+// A tag keeps only the attributes asked for, the first of each name, whatever else it holds:
+// a tag of a million other attributes costs nothing for them.
+TEST(HtmlTokenizer, KeepsOnlyTheAttributesAskedFor)
+{
+    std::string sPage = "<img";
+    for (int i = 0; i < 1000; ++i)
+        sPage += " a" + std::to_string(i) + "=&amp;" + std::to_string(i);
+    sPage += " SRC=first src=second alt=x Src=third>";
+    const auto tags = StartTags(sPage, [](std::string_view s) { return s == "src"; });
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].name, text::HtmlName::Img);
+    ASSERT_EQ(tags[0].attributes.size(), 1u);
+    EXPECT_EQ(tags[0].attributes[0].sValue, "first");
+    EXPECT_EQ(tags[0].attributes[0].nValueBegin, sPage.find("first"));
 }
 
 } // namespace
