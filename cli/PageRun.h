@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class PageWriter;
@@ -48,6 +49,9 @@ public:
 
     // Runs one page; workers run several at once.
     PageOutput Run(const PageJob& job);
+    // Runs a page read from a WARC archive: its bytes (which the scan changes) and where it came
+    // from; job.sPath is its record's URI. Never with --check.
+    PageOutput RunRecord(const PageJob& job, std::span<char> bytes, const RecordPlace& place);
     // --summary: the summary of all pages run, once all have run.
     platform::Status WriteSummary(platform::ByteSink& sink);
 

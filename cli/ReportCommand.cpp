@@ -2,6 +2,7 @@
 
 #include "analysis/PageList.h"
 #include "check/SiteCheck.h"
+#include "cli/ArchiveRun.h"
 #include "cli/CommandMessage.h"
 #include "cli/OutputSink.h"
 #include "cli/PageOutput.h"
@@ -216,6 +217,13 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     RunPages pages;
     if (std::optional<int> nExit = CollectAll(options, disk, disk, disk, err, pages))
         return *nExit;
+    // WARC archives among the pages: each stands for the pages of its records.
+    std::vector<bool> archives(pages.jobs.size());
+    bool bArchives = false;
+    for (size_t i = 0; i < pages.jobs.size(); ++i)
+        bArchives |= archives[i] = IsArchiveJob(pages.jobs[i], options.bWarc, disk);
+    if (bArchives && (options.bCheck || !options.sOutputDir.empty()))
+        return Usage(err, "WARC-Archive gehen nicht mit --check oder --output-dir");
     std::unique_ptr<platform::OutputFolder> folder; // --output-dir
     std::unique_ptr<platform::OutputStream> file; // -o
     if (std::optional<int> nExit = OpenOutputs(options, pages.jobs, disk, err, folder, file))
@@ -243,14 +251,38 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     const std::unique_ptr<PageWriter> shownWriter
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal());
     PageRun run({ disk, disk, *writer, folder.get(), check.get(), options.bSummary,
-                  pages.jobs.size() == 1, nWorkers });
+                  pages.jobs.size() == 1 && !bArchives, nWorkers });
     OutputSink sink(file.get(), out, err);
-    PagesInOrder taken(err, sink, *shownWriter, check.get(), pages.bSeveral, pages.nWorst);
-    RunInOrder<PageOutput>(
-        pages.jobs.size(), nWorkers, kWaitingBytes,
-        [&](size_t i, unsigned) { return run.Run(pages.jobs[i]); },
-        [&](size_t, PageOutput&& page) { taken.Take(std::move(page)); }, BytesOf);
-    return Finish(options, pages.jobs.size(), check.get(), run, taken, sink, err);
+    PagesInOrder taken(err, sink, *shownWriter, check.get(), pages.bSeveral || bArchives,
+                       pages.nWorst);
+    if (!bArchives) {
+        RunInOrder<PageOutput>(
+            pages.jobs.size(), nWorkers, kWaitingBytes,
+            [&](size_t i, unsigned) { return run.Run(pages.jobs[i]); },
+            [&](size_t, PageOutput&& page) { taken.Take(std::move(page)); }, BytesOf);
+        return Finish(options, pages.jobs.size(), check.get(), run, taken, sink, err);
+    }
+    // The pages between two archives run together, each archive's pages after them.
+    const unsigned nArchiveWorkers
+        = options.nJobs ? nWorkers : std::max(1u, std::thread::hardware_concurrency());
+    ArchiveCounts counts;
+    for (size_t i = 0; i < pages.jobs.size();) {
+        if (archives[i]) {
+            RunArchive(pages.jobs[i], disk, run, nArchiveWorkers, taken, err, counts);
+            ++i;
+            continue;
+        }
+        size_t nEnd = i;
+        while (nEnd < pages.jobs.size() && !archives[nEnd])
+            ++nEnd;
+        RunInOrder<PageOutput>(
+            nEnd - i, nWorkers, kWaitingBytes,
+            [&](size_t k, unsigned) { return run.Run(pages.jobs[i + k]); },
+            [&](size_t, PageOutput&& page) { taken.Take(std::move(page)); }, BytesOf);
+        counts.nPages += nEnd - i;
+        i = nEnd;
+    }
+    return Finish(options, counts.nPages, check.get(), run, taken, sink, err);
 }
 
 } // namespace

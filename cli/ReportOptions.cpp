@@ -102,6 +102,7 @@ void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
     app.add_flag("--hidden", options.bHidden);
     app.add_flag("--follow-links", options.bFollowLinks);
     app.add_flag("--exit-zero", options.bExitZero);
+    app.add_flag("--warc", options.bWarc);
     app.add_option("--exclude", options.excludes)->allow_extra_args(false);
     app.add_option("--entry", options.entries)->allow_extra_args(false);
     app.add_option("--index-files", raw.indexFiles)->allow_extra_args(false);
@@ -551,6 +552,9 @@ std::string HelpText()
            "  --exit-zero          Rückgabewert 0, wenn alle Ausgaben erstellt und geschrieben\n"
            "                       sind, auch bei Seiten, die nicht untersucht wurden, und bei\n"
            "                       Problemen von --check; 2 und 3 bleiben\n"
+           "  --warc               jede genannte Datei als WARC-Archiv lesen (sonst: Namen\n"
+           "                       auf .warc oder .warc.gz und Dateien, die mit einem\n"
+           "                       WARC-Satz beginnen)\n"
            "  --help               diese Hilfe zeigen\n"
            "  --version            die Version zeigen\n"
            "\n"

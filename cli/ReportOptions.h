@@ -26,6 +26,8 @@ struct ReportOptions
     bool bFollowLinks = false;
     // --exit-zero: the pages' outcomes (not scanned, a problem found) leave the exit status 0
     bool bExitZero = false;
+    // --warc: every file named is read as a WARC file, whatever its name or first bytes
+    bool bWarc = false;
     // --check: references left out, entry pages, index files, fragments, orphans
     std::vector<std::string> excludes; // POSIX extended regular expressions
     std::vector<std::string> entries;

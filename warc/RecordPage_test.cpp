@@ -83,10 +83,11 @@ TEST(RecordPage, UndoesTheEncodingsAndTellsPagesFromOtherRecords)
         std::string sPayload, sWhy;
         const RecordKind kind = PageOfRecord(record, sPayload, sWhy);
         EXPECT_EQ(kind, c.kind) << c.sWhat;
-        if (kind == RecordKind::Page)
+        if (kind == RecordKind::Page) {
             EXPECT_EQ(sPayload, c.sPayload) << c.sWhat;
-        if (kind == RecordKind::Damaged)
+        } else if (kind == RecordKind::Damaged) {
             EXPECT_EQ(sWhy, c.sPayload) << c.sWhat;
+        }
     }
 }
 
