@@ -11,15 +11,22 @@
 #include "warc/ArchiveReader.h"
 #include "warc/RecordPage.h"
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// A batch holds this many pages, or this many of their bytes, at most.
-constexpr size_t kBatchPages = 4096;
+// A batch holds this many records, or this many of their bytes, at most; two batches wait for
+// the workers while the reader fills the next.
+constexpr size_t kBatchRecords = 4096;
 constexpr size_t kBatchBytes = size_t(64) << 20;
+constexpr size_t kBatchesWaiting = 2;
 
 bool HasPageName(std::string_view sPath)
 {
@@ -36,67 +43,172 @@ bool HasPageName(std::string_view sPath)
     return false;
 }
 
+// A response record as the reader hands it on (its block copied), or damage the reader met.
 struct RecordItem
 {
-    PageJob job;
-    std::string sBytes;
-    RecordPlace place;
+    warc::ArchiveRecord record; // its block points into sBlock
+    std::string sBlock;
+    std::string sDamage; // damage: what it is; the record's nOffset says where
 };
 
-class Batch
+struct Batch
 {
-public:
-    Batch(PageRun& run, unsigned nWorkers, PagesInOrder& taken)
-        : mRun(run), mWorkers(nWorkers), mTaken(taken)
-    { }
-
-    // A free item to fill (its bytes' memory used again).
-    RecordItem& Next()
-    {
-        if (mUsed == mItems.size())
-            mItems.emplace_back();
-        return mItems[mUsed];
-    }
-    void Add()
-    {
-        mBytes += mItems[mUsed].sBytes.size();
-        ++mUsed;
-    }
-    bool Full() const { return mUsed >= kBatchPages || mBytes >= kBatchBytes; }
-
-    // The pages held, run on the workers and taken in their order.
-    void Run()
-    {
-        RunInOrder<PageOutput>(
-            mUsed, mWorkers, kWaitingBytes,
-            [&](size_t i, unsigned) {
-                RecordItem& item = mItems[i];
-                return mRun.RunRecord(item.job, std::span<char>(item.sBytes), item.place);
-            },
-            [&](size_t, PageOutput&& page) { mTaken.Take(std::move(page)); }, BytesOf);
-        mUsed = 0;
-        mBytes = 0;
-    }
-
-private:
-    PageRun& mRun;
-    unsigned mWorkers;
-    PagesInOrder& mTaken;
-    std::vector<RecordItem> mItems;
-    size_t mUsed = 0;
-    size_t mBytes = 0;
+    std::vector<RecordItem> items;
+    size_t nOther = 0; // records that are no responses, counted by the reader
+    bool bLast = false;
 };
 
-// What stands for damage in the run: its message, an exit status of a page not read.
-void TakeDamage(PagesInOrder& taken, const std::string& sPath, int64_t nOffset,
-                const std::string& sWhat)
+// What a worker makes of a record: a page's output, or nothing for a record that is no page.
+struct RecordOutput
+{
+    PageOutput page;
+    bool bPage = false;
+};
+
+size_t BytesOfRecord(const RecordOutput& output)
+{
+    return BytesOf(output.page);
+}
+
+PageOutput Damage(const std::string& sPath, int64_t nOffset, const std::string& sWhat)
 {
     PageOutput page;
     page.sErr = MessageLine(
         { "WARC-Satz nicht lesbar: ", sPath, " bei Byte ", std::to_string(nOffset), ": ", sWhat });
     page.nExit = kExitFailed;
     page.bFailed = true;
-    taken.Take(std::move(page));
+    return page;
+}
+
+PageOutput Unreadable(const platform::Status& status)
+{
+    PageOutput page;
+    page.sErr = MessageLine({ "Datei nicht lesbar: ", status.ToString() });
+    page.nExit = kExitFailed;
+    page.bFailed = true;
+    return page;
+}
+
+// The reader of one archive on a thread of its own, filling batches ahead of the workers.
+class BatchReader
+{
+public:
+    BatchReader(platform::SequentialFile& file, const std::string& sPath)
+        : mReader(file), mPath(sPath)
+    { }
+
+    // The next batch; the last one has bLast set.
+    Batch Take()
+    {
+        std::unique_lock lock(mMutex);
+        mReady.wait(lock, [&] { return !mBatches.empty(); });
+        Batch batch = std::move(mBatches.front());
+        mBatches.pop_front();
+        mRoom.notify_one();
+        return batch;
+    }
+
+    // Reads the archive to its end, batch by batch; stops early once told.
+    void Run()
+    {
+        for (bool bLast = false; !bLast;) {
+            Batch batch = ReadBatch();
+            bLast = batch.bLast;
+            std::unique_lock lock(mMutex);
+            mRoom.wait(lock, [&] { return mBatches.size() < kBatchesWaiting || mStop; });
+            if (mStop)
+                return;
+            mBatches.push_back(std::move(batch));
+            mReady.notify_one();
+        }
+    }
+
+    void Stop()
+    {
+        std::lock_guard lock(mMutex);
+        mStop = true;
+        mRoom.notify_all();
+    }
+
+    const platform::Status& Status() const { return mStatus; }
+
+    // The next batch read on the calling thread (when Run has no thread).
+    Batch ReadBatch()
+    {
+        Batch batch;
+        size_t nBytes = 0;
+        warc::ArchiveProblem problem;
+        while (batch.items.size() < kBatchRecords && nBytes < kBatchBytes) {
+            warc::ArchiveRecord record;
+            const warc::ArchiveReader::Result result = mReader.Read(record, problem, mStatus);
+            if (result == warc::ArchiveReader::Result::End
+                || result == warc::ArchiveReader::Result::Failed) {
+                batch.bLast = true;
+                break;
+            }
+            if (result == warc::ArchiveReader::Result::Problem) {
+                RecordItem& item = batch.items.emplace_back();
+                item.record.nOffset = problem.nOffset;
+                item.sDamage = std::move(problem.sWhat);
+                continue;
+            }
+            if (record.header.sType != "response") {
+                ++batch.nOther;
+                continue;
+            }
+            RecordItem& item = batch.items.emplace_back();
+            item.sBlock.assign(record.block);
+            item.record = std::move(record);
+            item.record.block = item.sBlock;
+            nBytes += item.sBlock.size();
+        }
+        return batch;
+    }
+
+private:
+    warc::ArchiveReader mReader;
+    std::string mPath;
+    platform::Status mStatus;
+    std::mutex mMutex;
+    std::condition_variable mReady, mRoom;
+    std::deque<Batch> mBatches;
+    bool mStop = false;
+};
+
+// A worker's part: the record's page decoded from its response and run.
+RecordOutput RunItem(RecordItem& item, const std::string& sPath, PageRun& run)
+{
+    RecordOutput output;
+    if (!item.sDamage.empty()) {
+        output.page = Damage(sPath, item.record.nOffset, item.sDamage);
+        output.bPage = true;
+        return output;
+    }
+    thread_local std::string sPayload;
+    std::string sWhy;
+    switch (warc::PageOfRecord(item.record, sPayload, sWhy)) {
+    case warc::RecordKind::Other:
+        break;
+    case warc::RecordKind::Damaged:
+        output.page = Damage(sPath, item.record.nOffset, item.record.header.sUri + ": " + sWhy);
+        output.bPage = true;
+        break;
+    case warc::RecordKind::Page: {
+        PageJob job;
+        job.sPath = item.record.header.sUri;
+        job.sRelative = job.sPath;
+        const RecordPlace place { item.record.header.sDate, item.record.nOffset,
+                                  item.record.nLength };
+        output.page = run.RunRecord(job, std::span<char>(sPayload), place);
+        output.bPage = true;
+        break;
+    }
+    }
+    item = RecordItem {};
+    // A large payload's memory goes back; an ordinary one's is used again.
+    if (sPayload.capacity() > static_cast<size_t>(kLargePageBytes))
+        sPayload = std::string();
+    return output;
 }
 
 } // namespace
@@ -117,62 +229,47 @@ void RunArchive(const PageJob& job, platform::SequentialFiles& files, PageRun& r
                 ArchiveCounts& counts)
 {
     std::unique_ptr<platform::SequentialFile> file;
-    platform::Status status = files.OpenSequential(job.sPath, file);
-    if (!status.ok()) {
-        PageOutput page;
-        page.sErr = MessageLine({ "Datei nicht lesbar: ", status.ToString() });
-        page.nExit = kExitFailed;
-        page.bFailed = true;
-        taken.Take(std::move(page));
+    if (platform::Status status = files.OpenSequential(job.sPath, file); !status.ok()) {
+        taken.Take(Unreadable(status));
         ++counts.nPages;
         return;
     }
-    warc::ArchiveReader reader(*file);
-    Batch batch(run, nWorkers, taken);
-    warc::ArchiveRecord record;
-    warc::ArchiveProblem problem;
+    BatchReader reader(*file, job.sPath);
+    std::thread thread;
+    try {
+        thread = std::thread([&] { reader.Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the reader runs first, batch by batch, on this one.
+    }
     size_t nPages = 0, nOther = 0;
-    std::string sWhy;
-    for (;;) {
-        const warc::ArchiveReader::Result result = reader.Read(record, problem, status);
-        if (result == warc::ArchiveReader::Result::Record) {
-            RecordItem& item = batch.Next();
-            switch (warc::PageOfRecord(record, item.sBytes, sWhy)) {
-            case warc::RecordKind::Page:
-                item.job.sPath = record.header.sUri;
-                item.job.sRelative = record.header.sUri;
-                item.place = { record.header.sDate, record.nOffset, record.nLength };
-                batch.Add();
+    for (bool bLast = false; !bLast;) {
+        Batch batch;
+        if (thread.joinable()) {
+            batch = reader.Take();
+        } else {
+            batch = reader.ReadBatch();
+        }
+        bLast = batch.bLast;
+        nOther += batch.nOther;
+        RunInOrder<RecordOutput>(
+            batch.items.size(), nWorkers, kWaitingBytes,
+            [&](size_t i, unsigned) { return RunItem(batch.items[i], job.sPath, run); },
+            [&](size_t, RecordOutput&& output) {
+                if (!output.bPage) {
+                    ++nOther;
+                    return;
+                }
                 ++nPages;
-                if (batch.Full())
-                    batch.Run();
-                break;
-            case warc::RecordKind::Other:
-                ++nOther;
-                break;
-            case warc::RecordKind::Damaged:
-                batch.Run();
-                TakeDamage(taken, job.sPath, record.nOffset, record.header.sUri + ": " + sWhy);
-                ++nPages;
-                break;
-            }
-            continue;
-        }
-        batch.Run();
-        if (result == warc::ArchiveReader::Result::Problem) {
-            TakeDamage(taken, job.sPath, problem.nOffset, problem.sWhat);
-            ++nPages;
-            continue;
-        }
-        if (result == warc::ArchiveReader::Result::Failed) {
-            PageOutput page;
-            page.sErr = MessageLine({ "Datei nicht lesbar: ", status.ToString() });
-            page.nExit = kExitFailed;
-            page.bFailed = true;
-            taken.Take(std::move(page));
-            ++nPages;
-        }
-        break;
+                taken.Take(std::move(output.page));
+            },
+            BytesOfRecord);
+    }
+    reader.Stop();
+    if (thread.joinable())
+        thread.join();
+    if (!reader.Status().ok()) {
+        taken.Take(Unreadable(reader.Status()));
+        ++nPages;
     }
     counts.nPages += nPages;
     Say(err,
