@@ -3,7 +3,7 @@
 // its end from the bytes the library took) and ISA-L's igzip (streamed, as warc/GzipStream). The
 // output of each is thrown away; prints MB/s of inflated bytes, best of RUNS, single core.
 //
-//   inflate_bench ARCHIVE.warc.gz [RUNS]
+//   inflate_bench ARCHIVE.warc.gz [RUNS [LIBRARY]]    (LIBRARY: that one alone, e.g. for hyperfine)
 
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -103,8 +103,12 @@ int main(int argc, char** argv)
         const char* sName;
         size_t (*inflate)(const std::string&, std::vector<char>&);
     };
-    for (const Library& lib : { Library { "zlib", WithZlib }, Library { "libdeflate", WithLibdeflate },
-                                Library { "igzip", WithIgzip } }) {
+    const std::string sOnly = argc > 3 ? argv[3] : "";
+    for (const Library& lib :
+         { Library { "zlib", WithZlib }, Library { "libdeflate", WithLibdeflate },
+           Library { "igzip", WithIgzip } }) {
+        if (!sOnly.empty() && sOnly != lib.sName)
+            continue;
         double best = 1e30;
         size_t nBytes = 0;
         for (int r = 0; r < nRuns; ++r) {
