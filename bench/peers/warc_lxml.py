@@ -20,10 +20,16 @@ def members(path):
     if data[:2] != b"\x1f\x8b":
         yield data
         return
-    while data:
+    # Read in pieces, as from a stream: each member's decompressor is fed until it ends.
+    view, pos = memoryview(data), 0
+    while pos < len(data):
         d = zlib.decompressobj(16 + zlib.MAX_WBITS)
-        yield d.decompress(data)
-        data = d.unused_data
+        out = []
+        while not d.eof and pos < len(data):
+            piece = view[pos:pos + 65536]
+            out.append(d.decompress(piece))
+            pos += len(piece) - len(d.unused_data)
+        yield b"".join(out)
 
 
 def records(path):
