@@ -224,6 +224,54 @@ bool IsArchiveJob(const PageJob& job, bool bForced, platform::SequentialFiles& f
     return !HasPageName(job.sPath) && warc::HoldsArchive(files, job.sPath);
 }
 
+ArchiveResult RunArchiveAlone(const PageJob& job, platform::SequentialFiles& files, PageRun& run)
+{
+    ArchiveResult result;
+    std::unique_ptr<platform::SequentialFile> file;
+    if (platform::Status status = files.OpenSequential(job.sPath, file); !status.ok()) {
+        result.pages.push_back(Unreadable(status));
+        return result;
+    }
+    BatchReader reader(*file, job.sPath);
+    size_t nOther = 0;
+    for (bool bLast = false; !bLast;) {
+        Batch batch = reader.ReadBatch();
+        bLast = batch.bLast;
+        nOther += batch.nOther;
+        for (RecordItem& item : batch.items) {
+            RecordOutput output = RunItem(item, job.sPath, run);
+            if (output.bPage)
+                result.pages.push_back(std::move(output.page));
+            else
+                ++nOther;
+        }
+    }
+    if (!reader.Status().ok())
+        result.pages.push_back(Unreadable(reader.Status()));
+    result.sClosing
+        = MessageLine({ "WARC-Archiv ", job.sPath, ": ", std::to_string(result.pages.size()),
+                        " Seiten, ", std::to_string(nOther), " andere Sätze" });
+    return result;
+}
+
+void TakeArchive(ArchiveResult&& result, PagesInOrder& taken, platform::ByteSink& err,
+                 ArchiveCounts& counts)
+{
+    counts.nPages += result.pages.size();
+    for (PageOutput& page : result.pages)
+        taken.Take(std::move(page));
+    if (!result.sClosing.empty())
+        err.Write(result.sClosing);
+}
+
+size_t BytesOfArchive(const ArchiveResult& result)
+{
+    size_t nBytes = result.sClosing.size();
+    for (const PageOutput& page : result.pages)
+        nBytes += sizeof(PageOutput) + BytesOf(page);
+    return nBytes;
+}
+
 void RunArchive(const PageJob& job, platform::SequentialFiles& files, PageRun& run,
                 unsigned nWorkers, PagesInOrder& taken, platform::ByteSink& err,
                 ArchiveCounts& counts)

@@ -6,10 +6,13 @@
 // and the run goes on; the records that are no pages are counted in a closing line per archive.
 
 #include "analysis/PageList.h"
+#include "cli/PageOutput.h"
 #include "platform/SequentialFiles.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class PageRun;
 class PagesInOrder;
@@ -27,6 +30,25 @@ struct ArchiveCounts
 {
     size_t nPages = 0; // pages run, and damage named (counted as pages not read)
 };
+
+// What one archive gave when it ran on one thread alone: its pages' outputs in order, its
+// closing line.
+struct ArchiveResult
+{
+    std::vector<PageOutput> pages;
+    std::string sClosing;
+};
+
+// Runs the pages of the archive on the calling thread alone, one record at a time: for
+// --summary over several archives, which run side by side (their pages' outputs are but
+// messages).
+ArchiveResult RunArchiveAlone(const PageJob& job, platform::SequentialFiles& files, PageRun& run);
+
+// Takes an archive's result in its turn.
+void TakeArchive(ArchiveResult&& result, PagesInOrder& taken, platform::ByteSink& err,
+                 ArchiveCounts& counts);
+
+size_t BytesOfArchive(const ArchiveResult& result);
 
 // Runs the pages of the archive job names; their outputs go to taken, the closing line to err.
 void RunArchive(const PageJob& job, platform::SequentialFiles& files, PageRun& run,

@@ -267,12 +267,26 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
         = options.nJobs ? nWorkers : std::max(1u, std::thread::hardware_concurrency());
     ArchiveCounts counts;
     for (size_t i = 0; i < pages.jobs.size();) {
+        size_t nEnd = i;
+        while (nEnd < pages.jobs.size() && archives[nEnd])
+            ++nEnd;
+        if (options.bSummary && nEnd - i > 1 && nArchiveWorkers > 1) {
+            // Several archives of a summary run side by side, each on a worker of its own.
+            RunInOrder<ArchiveResult>(
+                nEnd - i, nArchiveWorkers, kWaitingBytes,
+                [&](size_t k, unsigned) { return RunArchiveAlone(pages.jobs[i + k], disk, run); },
+                [&](size_t, ArchiveResult&& result) {
+                    TakeArchive(std::move(result), taken, err, counts);
+                },
+                BytesOfArchive);
+            i = nEnd;
+            continue;
+        }
         if (archives[i]) {
             RunArchive(pages.jobs[i], disk, run, nArchiveWorkers, taken, err, counts);
             ++i;
             continue;
         }
-        size_t nEnd = i;
         while (nEnd < pages.jobs.size() && !archives[nEnd])
             ++nEnd;
         RunInOrder<PageOutput>(
