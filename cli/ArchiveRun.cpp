@@ -5,6 +5,7 @@
 #include "cli/PageRun.h"
 #include "cli/PagesInOrder.h"
 #include "platform/ByteSink.h"
+#include "platform/PathKinds.h"
 #include "pool/OrderedPool.h"
 #include "pool/PageBounds.h"
 #include "warc/ArchiveKind.h"
@@ -213,7 +214,8 @@ RecordOutput RunItem(RecordItem& item, const std::string& sPath, PageRun& run)
 
 } // namespace
 
-bool IsArchiveJob(const PageJob& job, bool bForced, platform::SequentialFiles& files)
+bool IsArchiveJob(const PageJob& job, bool bForced, platform::PathKinds& kinds,
+                  platform::SequentialFiles& files)
 {
     if (bForced)
         return true;
@@ -221,7 +223,9 @@ bool IsArchiveJob(const PageJob& job, bool bForced, platform::SequentialFiles& f
         return false;
     if (warc::HasArchiveName(job.sPath))
         return true;
-    return !HasPageName(job.sPath) && warc::HoldsArchive(files, job.sPath);
+    // Only a regular file is opened to be looked at: a pipe or a device keeps its bytes.
+    return !HasPageName(job.sPath) && kinds.KindOf(job.sPath) == platform::FileKind::Regular
+        && warc::HoldsArchive(files, job.sPath);
 }
 
 ArchiveResult RunArchiveAlone(const PageJob& job, platform::SequentialFiles& files, PageRun& run)

@@ -22,9 +22,10 @@ class PathKinds;
 } // namespace platform
 
 // True when the page is to be read as an archive: --warc, or a file named on the command line
-// (not found in a folder) whose name says so or, when its name is not a page's, whose first
-// bytes do.
-bool IsArchiveJob(const PageJob& job, bool bForced, platform::SequentialFiles& files);
+// (not found in a folder) whose name says so or, when its name is not a page's and it is a
+// regular file, whose first bytes do.
+bool IsArchiveJob(const PageJob& job, bool bForced, platform::PathKinds& kinds,
+                  platform::SequentialFiles& files);
 
 struct ArchiveCounts
 {

@@ -221,7 +221,7 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     std::vector<bool> archives(pages.jobs.size());
     bool bArchives = false;
     for (size_t i = 0; i < pages.jobs.size(); ++i)
-        bArchives |= archives[i] = IsArchiveJob(pages.jobs[i], options.bWarc, disk);
+        bArchives |= archives[i] = IsArchiveJob(pages.jobs[i], options.bWarc, disk, disk);
     if (bArchives && (options.bCheck || !options.sOutputDir.empty()))
         return Usage(err, "WARC-Archive gehen nicht mit --check oder --output-dir");
     std::unique_ptr<platform::OutputFolder> folder; // --output-dir

@@ -151,6 +151,24 @@ void ArchiveReader::FinishMemberIfAt(int64_t nAbsEnd)
     }
 }
 
+// HeaderLength, without searching again the bytes where no header's end was found before: a
+// run of version lines with no end costs one search, not one per line.
+size_t ArchiveReader::HeaderEnd(std::string_view out)
+{
+    if (!MayBeginRecord(out))
+        return std::string_view::npos;
+    const int64_t nAbs = OutputAbsolute();
+    size_t nFrom = 0;
+    if (mNoEndBefore - 3 > nAbs)
+        nFrom = std::min(out.size(), static_cast<size_t>(mNoEndBefore - 3 - nAbs));
+    const size_t nEnd = out.find("\r\n\r\n", nFrom);
+    if (nEnd == std::string_view::npos) {
+        mNoEndBefore = std::max(mNoEndBefore, nAbs + static_cast<int64_t>(out.size()));
+        return 0;
+    }
+    return nEnd + 4;
+}
+
 int64_t ArchiveReader::MemberOf(int64_t nAbs) const
 {
     for (size_t i = mMembers.size(); i-- > 0;)
@@ -173,7 +191,11 @@ void ArchiveReader::SkipToNextMember()
             nFrom = static_cast<size_t>(m.nFile - mInBase);
             break;
         }
-    if (mCorrupt && !mMembers.empty() && mMembers.back().nFile >= mInBase && nFrom == mInPos)
+    // Only the first failure after a record looks again inside the failed member: while the
+    // reader searches, it goes on from where inflating stopped, so that no byte is inflated
+    // again and again.
+    if (mCorrupt && !mSearching && !mMembers.empty() && mMembers.back().nFile >= mInBase
+        && nFrom == mInPos)
         nFrom = static_cast<size_t>(mMembers.back().nFile - mInBase) + 1;
     mOutBase += static_cast<int64_t>(mOutEnd);
     mOutPos = mOutEnd = 0;
@@ -272,7 +294,7 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
         size_t nHeader = 0;
         for (size_t nWant = 512; fill == Fill::Ok;) {
             const std::string_view out(mOut.data() + mOutPos, mOutEnd - mOutPos);
-            nHeader = HeaderLength(out.substr(0, static_cast<size_t>(kMaxHeaderBytes)));
+            nHeader = HeaderEnd(out.substr(0, static_cast<size_t>(kMaxHeaderBytes)));
             if (nHeader != 0 || out.size() >= static_cast<size_t>(kMaxHeaderBytes))
                 break;
             nWant = std::min<size_t>(std::max(nWant, out.size()) * 2, kMaxHeaderBytes);
@@ -280,7 +302,7 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
             if (fill != Fill::Ok && mOutEnd > mOutPos) {
                 // The end came: what there is decides.
                 const std::string_view rest(mOut.data() + mOutPos, mOutEnd - mOutPos);
-                nHeader = HeaderLength(rest);
+                nHeader = HeaderEnd(rest);
                 if (nHeader == std::string_view::npos)
                     break;
                 if (nHeader != 0 && fill != Fill::Failed)
@@ -321,6 +343,9 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
         const std::optional<RecordHeader> header
             = ParseHeader(std::string_view(mOut.data() + mOutPos, nHeader));
         if (!header) {
+            // In a plain file, the search goes on after the header (from its last byte).
+            if (!mGzip)
+                mOutPos += nHeader - 1;
             if (Result r = Damaged(nRecord, "WARC-Kopf ohne gültige Content-Length", problem);
                 r == Result::Problem)
                 return r;

@@ -64,6 +64,7 @@ private:
     void SkipPlainToNextRecord();
     Result Damaged(int64_t nOffset, std::string sWhat, ArchiveProblem& problem);
     int64_t MemberOf(int64_t nAbs) const;
+    size_t HeaderEnd(std::string_view out);
     int64_t OutputAbsolute() const { return mOutBase + static_cast<int64_t>(mOutPos); }
 
     platform::SequentialFile& mFile;
@@ -97,6 +98,8 @@ private:
     // Looking for the next record after damage: what fails there is not named again.
     bool mSearching = false;
     bool mCorrupt = false; // the member being inflated is damaged
+    // No header's end begins in the inflated stream before this place, less three bytes.
+    int64_t mNoEndBefore = 0;
 };
 
 } // namespace warc

@@ -143,6 +143,17 @@ TEST(ArchiveReader, NamesDamageWithItsOffsetAndGoesOn)
         { "no Content-Length",
           "WARC/1.0\r\nWARC-Type: response\r\n\r\n" + kC,
           { "!0 WARC-Kopf ohne gültige Content-Length", At("http://c/", 33, kC.size(), "CC") } },
+        // Version lines over and over, with no header's end, and a header without a length
+        // that names versions: each named once, and the record after them found.
+        { "version lines without an end",
+          [] {
+              std::string s;
+              for (int i = 0; i < 20000; ++i)
+                  s += "WARC/1.0\r\n";
+              return s + "X: WARC/1.0 WARC/1.0\r\n\r\n" + kC;
+          }(),
+          { "!0 WARC-Kopf ohne gültige Content-Length",
+            At("http://c/", 20000 * 10 + 24, kC.size(), "CC") } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadAll(c.sFile), c.expected) << c.sWhat;
