@@ -31,15 +31,17 @@ bool ArchiveReader::ReadInput()
             nDrop = static_cast<size_t>(nStart);
     }
     if (nDrop > 0) {
-        mIn.erase(mIn.begin(), mIn.begin() + static_cast<ptrdiff_t>(nDrop));
+        std::memmove(mIn.data(), mIn.data() + nDrop, mInEnd - nDrop);
+        mInEnd -= nDrop;
         mInBase += static_cast<int64_t>(nDrop);
         mInPos -= nDrop;
     }
-    const size_t nHad = mIn.size();
-    mIn.resize(nHad + kReadBytes);
+    // The buffer grows only when what is kept fills it: its memory is used again.
+    if (mIn.size() < mInEnd + kReadBytes)
+        mIn.resize(mInEnd + kReadBytes);
     size_t nRead = 0;
-    mStatus = mFile.Read(mIn.data() + nHad, kReadBytes, nRead);
-    mIn.resize(nHad + nRead);
+    mStatus = mFile.Read(mIn.data() + mInEnd, mIn.size() - mInEnd, nRead);
+    mInEnd += nRead;
     if (!mStatus.ok() || nRead == 0) {
         mInputEnd = true;
         return false;
@@ -89,7 +91,7 @@ ArchiveReader::Fill ArchiveReader::FillGzip(size_t nWanted)
     while (mOutEnd - mOutPos < nWanted) {
         if (mCorrupt)
             return Fill::Corrupt;
-        if (mInPos == mIn.size() && !ReadInput()) {
+        if (mInPos == mInEnd && !ReadInput()) {
             if (!mStatus.ok())
                 return Fill::Failed;
             return mInMember ? Fill::Truncated : mOutEnd == mOutPos ? Fill::End : Fill::Truncated;
@@ -101,7 +103,7 @@ ArchiveReader::Fill ArchiveReader::FillGzip(size_t nWanted)
                                  mInBase + static_cast<int64_t>(mInPos) });
         }
         MakeRoom(std::max(kInflateRoom, nWanted - (mOutEnd - mOutPos)));
-        std::string_view in(mIn.data() + mInPos, mIn.size() - mInPos);
+        std::string_view in(mIn.data() + mInPos, mInEnd - mInPos);
         size_t nWritten = 0;
         const GzipStream::Step step
             = mStream.Inflate(in, mOut.data() + mOutEnd, mOut.size() - mOutEnd, nWritten);
@@ -128,10 +130,10 @@ void ArchiveReader::FinishMemberIfAt(int64_t nAbsEnd)
         || mOutBase + static_cast<int64_t>(mOutEnd) != nAbsEnd)
         return;
     for (int nTries = 0; mInMember && nTries < 4; ++nTries) {
-        if (mInPos == mIn.size() && !ReadInput())
+        if (mInPos == mInEnd && !ReadInput())
             return;
         MakeRoom(kInflateRoom);
-        std::string_view in(mIn.data() + mInPos, mIn.size() - mInPos);
+        std::string_view in(mIn.data() + mInPos, mInEnd - mInPos);
         size_t nWritten = 0;
         const GzipStream::Step step
             = mStream.Inflate(in, mOut.data() + mOutEnd, mOut.size() - mOutEnd, nWritten);
@@ -204,7 +206,7 @@ void ArchiveReader::SkipToNextMember()
     mCorrupt = false;
     mSearching = true;
     for (;;) {
-        std::string_view in(mIn.data() + nFrom, mIn.size() - nFrom);
+        std::string_view in(mIn.data() + nFrom, mInEnd - nFrom);
         size_t nAt = in.find('\x1f');
         while (nAt != std::string_view::npos && nAt + 3 <= in.size()
                && !LooksLikeGzip(in.substr(nAt)))
@@ -215,9 +217,9 @@ void ArchiveReader::SkipToNextMember()
         }
         // Keep the last two bytes: a magic may begin in them.
         const size_t nKeep = std::min<size_t>(2, in.size());
-        mInPos = mIn.size() - nKeep;
+        mInPos = mInEnd - nKeep;
         if (!ReadInput()) {
-            mInPos = mIn.size();
+            mInPos = mInEnd;
             return;
         }
         nFrom = 0;
@@ -265,17 +267,18 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
 {
     if (!mStarted) {
         mStarted = true;
-        while (mIn.size() < 3 && ReadInput()) { }
+        while (mInEnd < 3 && ReadInput()) { }
         if (!mStatus.ok()) {
             status = mStatus;
             return Result::Failed;
         }
-        mGzip = LooksLikeGzip(std::string_view(mIn.data(), mIn.size()));
+        mGzip = LooksLikeGzip(std::string_view(mIn.data(), mInEnd));
         if (!mGzip) {
             // The plain file's first bytes are its first output.
             mOut.swap(mIn);
-            mOutEnd = mOut.size();
+            mOutEnd = mInEnd;
             mIn.clear();
+            mInEnd = 0;
         }
     }
     for (;;) {

@@ -72,10 +72,11 @@ private:
     bool mStarted = false;
     bool mGzip = false;
     bool mInputEnd = false;
-    // The compressed bytes read but not yet inflated, mIn[mInPos, mIn.size()); mInBase: the
-    // offset in the file of mIn[0].
+    // The compressed bytes read but not yet inflated, mIn[mInPos, mInEnd); mInBase: the offset
+    // in the file of mIn[0].
     std::vector<char> mIn;
     size_t mInPos = 0;
+    size_t mInEnd = 0;
     int64_t mInBase = 0;
     // The inflated bytes (or the plain file's) not yet taken, mOut[mOutPos, mOutEnd); mOutBase:
     // the place of mOut[0] in the stream of all bytes inflated.
