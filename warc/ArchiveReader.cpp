@@ -30,6 +30,8 @@ bool ArchiveReader::ReadInput()
             && mInPos - static_cast<size_t>(nStart) < kKeepBytes)
             nDrop = static_cast<size_t>(nStart);
     }
+    // The inflater may give back a few bytes it read ahead: they stay.
+    nDrop = nDrop > GzipStream::kReadAhead ? nDrop - GzipStream::kReadAhead : 0;
     if (nDrop > 0) {
         std::memmove(mIn.data(), mIn.data() + nDrop, mInEnd - nDrop);
         mInEnd -= nDrop;
@@ -107,7 +109,7 @@ ArchiveReader::Fill ArchiveReader::FillGzip(size_t nWanted)
         size_t nWritten = 0;
         const GzipStream::Step step
             = mStream.Inflate(in, mOut.data() + mOutEnd, mOut.size() - mOutEnd, nWritten);
-        mInPos = static_cast<size_t>(in.data() - mIn.data());
+        mInPos = static_cast<size_t>(std::max<ptrdiff_t>(0, in.data() - mIn.data()));
         mOutEnd += nWritten;
         if (step == GzipStream::Step::Corrupt) {
             mCorrupt = true;
@@ -137,7 +139,7 @@ void ArchiveReader::FinishMemberIfAt(int64_t nAbsEnd)
         size_t nWritten = 0;
         const GzipStream::Step step
             = mStream.Inflate(in, mOut.data() + mOutEnd, mOut.size() - mOutEnd, nWritten);
-        mInPos = static_cast<size_t>(in.data() - mIn.data());
+        mInPos = static_cast<size_t>(std::max<ptrdiff_t>(0, in.data() - mIn.data()));
         mOutEnd += nWritten;
         if (step == GzipStream::Step::Corrupt) {
             mCorrupt = true; // the next Read sees it
@@ -222,7 +224,7 @@ void ArchiveReader::SkipToNextMember()
             mInPos = mInEnd;
             return;
         }
-        nFrom = 0;
+        nFrom = mInPos;
     }
 }
 

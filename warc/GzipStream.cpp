@@ -31,10 +31,11 @@ GzipStream::Step GzipStream::Inflate(std::string_view& in, char* out, size_t nRo
     s.avail_in = static_cast<uint32_t>(std::min(in.size(), kMaxPiece));
     s.next_out = reinterpret_cast<uint8_t*>(out);
     s.avail_out = static_cast<uint32_t>(std::min(nRoom, kMaxPiece));
-    const uint32_t nInBefore = s.avail_in;
     const uint32_t nOutBefore = s.avail_out;
     const int nResult = isal_inflate(&s);
-    in.remove_prefix(nInBefore - s.avail_in);
+    // At a member's end the library gives back the bytes it read ahead: they may lie before
+    // this call's input, in what an earlier call was given (see Inflate in the header).
+    in = std::string_view(reinterpret_cast<const char*>(s.next_in), s.avail_in);
     nWritten = nOutBefore - s.avail_out;
     if (nResult < 0)
         return Step::Corrupt;

@@ -15,6 +15,9 @@ namespace warc {
 class GzipStream
 {
 public:
+    // The most bytes the library reads ahead, and may give back at a member's end.
+    static constexpr size_t kReadAhead = 16;
+
     GzipStream();
     ~GzipStream();
     GzipStream(const GzipStream&) = delete;
@@ -28,8 +31,10 @@ public:
         MemberEnd, // the member's trailer was read; in holds the bytes after it
         Corrupt, // not a gzip member, or its data or checksum is wrong
     };
-    // Inflates from the front of in (which is advanced past what was taken) into out, at most
-    // nRoom bytes; nWritten says how many were written.
+    // Inflates from the front of in (which is set to what was not taken) into out, at most
+    // nRoom bytes; nWritten says how many were written. At a member's end, in may begin up to
+    // kReadAhead bytes before where it began, in the bytes given to earlier calls, which the
+    // caller keeps before the input it gives.
     Step Inflate(std::string_view& in, char* out, size_t nRoom, size_t& nWritten);
 
 private:
