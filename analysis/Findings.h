@@ -20,6 +20,16 @@ enum class PageOutcome {
 // Pages longer than this are not scanned; a page of exactly this length still is.
 inline constexpr int64_t kMaxScannedBytes = 0x100000;
 
+// Where a page read from a WARC archive came from: its record's date and place in the file.
+struct RecordPlace
+{
+    std::string sDate; // WARC-Date
+    int64_t nOffset = -1; // of the record, or of the gzip member it begins in; -1: no record
+    int64_t nLength = 0; // its bytes in the file
+
+    bool operator==(const RecordPlace&) const = default;
+};
+
 struct Findings
 {
     std::string sFile; // the path as given, blanks around it included
@@ -31,6 +41,7 @@ struct Findings
     TargetList css;
     bool bScriptTags = false; // the page has at least one SCRIPT opening tag
     ScriptEntryList scripts; // in the order found, each entry once
+    RecordPlace record; // a record's page: sFile is its WARC-Target-URI
 
     // The page with its path, outcome and length alone: every list empty, no SCRIPT tag. What
     // an output holds whatever the page names, and what stands for a page refused.
@@ -40,6 +51,7 @@ struct Findings
         head.sFile = sFile;
         head.outcome = outcome;
         head.nLength = nLength;
+        head.record = record;
         return head;
     }
 

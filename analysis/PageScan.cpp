@@ -78,8 +78,10 @@ platform::Status ScanContent(std::span<char> content, Findings& findings,
 {
     const std::string_view sContent(content.data(), content.size());
     std::string sFile = std::move(findings.sFile);
+    RecordPlace record = std::move(findings.record);
     findings = Findings {};
     findings.sFile = std::move(sFile);
+    findings.record = std::move(record);
     findings.nLength = static_cast<int64_t>(sContent.size());
     if (sContent.empty()) {
         findings.outcome = PageOutcome::Empty;

@@ -73,6 +73,26 @@ PageOutput PageRun::Run(const PageJob& job, size_t nPage)
     return page;
 }
 
+PageOutput PageRun::RunRecord(const PageJob& job, std::span<char> bytes, const RecordPlace& place)
+{
+    PageOutput page;
+    LargePageGate::Ticket ticket(mGate);
+    page.findings.sFile = job.sPath;
+    page.findings.record = place;
+    platform::Status status
+        = ScanContent(bytes, page.findings, *mMeasures.front(), kMaxReportBytes, &ticket);
+    for (size_t i = 1; i < mMeasures.size() && status.ok(); ++i)
+        status = RefuseIfTooLarge(page.findings, *mMeasures[i], kMaxReportBytes);
+    std::optional<CheckOutput> check;
+    if (status.ok())
+        Scanned(job, check, page);
+    else
+        Refused(job, status, check, page);
+    if (page.write == PageOutput::Write::Lines)
+        page.findings = Findings {};
+    return page;
+}
+
 platform::Status PageRun::WriteSummary(platform::ByteSink& sink)
 {
     return mSummary->WriteSummary(sink);

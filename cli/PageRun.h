@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class PageWriter;
@@ -56,6 +57,9 @@ public:
     PageOutput Run(const PageJob& job, size_t nPage = LargePageGate::kNoNumber);
     // The number of the page whose output is taken next: it never waits for a place.
     void NextTaken(size_t nPage) { mGate.SetNext(nPage); }
+    // Runs a page read from a WARC archive: its bytes (which the scan changes) and where it came
+    // from; job.sPath is its record's URI. Never with --check.
+    PageOutput RunRecord(const PageJob& job, std::span<char> bytes, const RecordPlace& place);
     // --summary: the summary of all pages run, once all have run.
     platform::Status WriteSummary(platform::ByteSink& sink);
 

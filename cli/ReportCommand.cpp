@@ -2,6 +2,7 @@
 
 #include "analysis/PageList.h"
 #include "check/SiteCheck.h"
+#include "cli/ArchiveRun.h"
 #include "cli/CommandMessage.h"
 #include "cli/OutputSink.h"
 #include "cli/PageOutput.h"
@@ -385,6 +386,18 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
         return *nExit;
     if (bWhole)
         progress.PagesFound(pages.jobs.size());
+    // WARC archives among the pages: each stands for the pages of its records. Those drawn
+    // before the run tell whether the output frames its reports (one archive named alone holds
+    // several pages); one met later is framed anyway, as the run has several pages by then.
+    auto isArchive
+        = [&](const PageJob& job) { return IsArchiveJob(job, options.bWarc, disk, disk); };
+    bool bArchives = false;
+    for (const PageJob& job : pages.jobs)
+        bArchives = bArchives || isArchive(job);
+    for (const RunSource::Item& item : pages.ahead)
+        bArchives = bArchives || (item.sErr.empty() && isArchive(item.job));
+    if (bArchives && (options.bCheck || !options.sOutputDir.empty()))
+        return Usage(err, "WARC-Archive gehen nicht mit --check oder --output-dir");
     std::unique_ptr<platform::OutputFolder> folder; // --output-dir
     std::unique_ptr<platform::OutputStream> file; // -o
     if (std::optional<int> nExit = OpenOutputs(options, pages.jobs, disk, err, folder, file))
@@ -415,57 +428,123 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     const std::unique_ptr<PageWriter> writer = MakePageWriter(options.format, false, context);
     const std::unique_ptr<PageWriter> shownWriter
         = MakePageWriter(options.format, options.sOutput.empty() && out.IsTerminal(), context);
-    PageRun run({ disk, disk, *writer, *shownWriter, pages.bSeveral, folder.get(), check.get(),
-                  options.bSummary, bOnePage, nWorkers, &progress });
+    const bool bFramed = pages.bSeveral || bArchives;
+    PageRun run({ disk, disk, *writer, *shownWriter, bFramed, folder.get(), check.get(),
+                  options.bSummary, bOnePage && !bArchives, nWorkers, &progress });
     OutputSink sink(file.get(), out, err);
-    PagesInOrder taken(err, sink, *shownWriter, check.get(), pages.bSeveral, pages.nWorst);
+    PagesInOrder taken(err, sink, *shownWriter, check.get(), bFramed, pages.nWorst);
     // The pages are drawn as the workers take them: those drawn before the run, then the rest
-    // of the source.
+    // of the source. An archive ends the stretch of pages before it, which run first; then its
+    // records run (beside the archives that follow it at once, under --summary), and the pages
+    // after it.
     size_t nWholeNext = 0;
     size_t nPages = 0;
     size_t nItems = 0;
+    std::optional<RunSource::Item> archive; // met by the draw, to run after the pages before it
+    std::optional<RunSource::Item> pending; // drawn after archives, to run first in what follows
+    auto drawOne = [&](RunSource::Item& item) {
+        if (pending) {
+            item = std::move(*pending);
+            pending.reset();
+            return true;
+        }
+        if (bWhole) {
+            if (nWholeNext == pages.jobs.size())
+                return false;
+            item = { pages.jobs[nWholeNext++], 0, {}, false };
+            return true;
+        }
+        if (!pages.ahead.empty()) {
+            item = std::move(pages.ahead.front());
+            pages.ahead.pop_front();
+            return true;
+        }
+        if (pages.bEnded || !pages.source->Next(item)) {
+            pages.bEnded = true;
+            return false;
+        }
+        return true;
+    };
+    auto ready = [&] {
+        return pending || bWhole || !pages.ahead.empty() || pages.bEnded || pages.source->Ready();
+    };
     auto draw = [&](std::vector<RunSource::Item>& items, size_t nMax) {
-        while (items.size() < nMax) {
-            if (bWhole) {
-                if (nWholeNext == pages.jobs.size())
+        while (items.size() < nMax && !archive) {
+            // The pages drawn are run now, not held back while the list is written further.
+            if (!items.empty() && !ready())
+                return;
+            RunSource::Item item;
+            if (!drawOne(item))
+                return;
+            if (item.sErr.empty() && isArchive(item.job)) {
+                if (!options.bCheck) {
+                    archive = std::move(item);
                     return;
-                items.push_back({ pages.jobs[nWholeNext++], 0, {}, false });
-            } else if (!pages.ahead.empty()) {
-                items.push_back(std::move(pages.ahead.front()));
-                pages.ahead.pop_front();
-            } else if (!items.empty() && !pages.bEnded && !pages.source->Ready()) {
-                // The pages drawn are run now, not held back while the list is written further.
-                return;
-            } else if (pages.bEnded || !pages.source->Next(items.emplace_back())) {
-                if (!pages.bEnded)
-                    items.pop_back();
-                pages.bEnded = true;
-                return;
+                }
+                item.sErr = MessageLine({ "WARC-Archiv nicht geprüft, --check liest keine "
+                                          "Archive: ",
+                                          text::EscapeControls(item.job.sPath) });
             }
-            if (items.back().sErr.empty()) {
+            if (item.sErr.empty()) {
                 ++nPages;
                 if (!bWhole)
                     progress.PagesFound(1);
             }
-            items.back().nItem = nItems++;
+            item.nItem = nItems++;
+            items.push_back(std::move(item));
         }
     };
-    run.NextTaken(0);
-    RunInOrderFrom<RunSource::Item, PageOutput>(
-        nWorkers, kWaitingBytes, draw,
-        [&](RunSource::Item& item, unsigned) {
-            if (item.sErr.empty())
-                return run.Run(item.job, item.nItem);
-            PageOutput message;
-            message.sErr = std::move(item.sErr);
-            message.nExit = kExitFailed;
-            return message;
-        },
-        [&](size_t i, PageOutput&& page) {
-            run.NextTaken(i + 1);
-            taken.Take(std::move(page));
-        },
-        BytesOf, [](PageOutput& page) { page.place.Release(); }, [&] { sink.HandOnGathered(); });
+    const unsigned nArchiveWorkers
+        = options.nJobs ? nWorkers : std::max(1u, std::thread::hardware_concurrency());
+    ArchiveCounts counts;
+    for (;;) {
+        const size_t nFirst = nItems;
+        run.NextTaken(nFirst);
+        RunInOrderFrom<RunSource::Item, PageOutput>(
+            nWorkers, kWaitingBytes, draw,
+            [&](RunSource::Item& item, unsigned) {
+                if (item.sErr.empty())
+                    return run.Run(item.job, item.nItem);
+                PageOutput message;
+                message.sErr = std::move(item.sErr);
+                message.nExit = kExitFailed;
+                return message;
+            },
+            [&](size_t i, PageOutput&& page) {
+                run.NextTaken(nFirst + i + 1);
+                taken.Take(std::move(page));
+            },
+            BytesOf, [](PageOutput& page) { page.place.Release(); },
+            [&] { sink.HandOnGathered(); });
+        if (!archive)
+            break;
+        std::vector<PageJob> group { std::move(archive->job) };
+        archive.reset();
+        if (options.bSummary && nArchiveWorkers > 1) {
+            // Several archives of a summary run side by side, each on a worker of its own.
+            constexpr size_t kMaxGroup = 64;
+            RunSource::Item item;
+            while (group.size() < kMaxGroup && drawOne(item)) {
+                if (!item.sErr.empty() || !isArchive(item.job)) {
+                    pending = std::move(item);
+                    break;
+                }
+                group.push_back(std::move(item.job));
+            }
+        }
+        if (group.size() == 1) {
+            RunArchive(group[0], disk, run, nArchiveWorkers, taken, err, counts);
+            continue;
+        }
+        RunInOrder<ArchiveResult>(
+            group.size(), nArchiveWorkers, kWaitingBytes,
+            [&](size_t k, unsigned) { return RunArchiveAlone(group[k], disk, run); },
+            [&](size_t, ArchiveResult&& result) {
+                TakeArchive(std::move(result), taken, err, counts);
+            },
+            BytesOfArchive);
+    }
+    nPages += counts.nPages;
     totals.nPages = nPages;
     return Finish(options, nPages, check.get(), run, taken, sink, err, totals);
 }

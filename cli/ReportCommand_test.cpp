@@ -702,3 +702,68 @@ TEST(ReportCommand, TheScanAndTheCheckReadEachPageOnceByTheirOwnRulesInEveryMode
         EXPECT_EQ(counting.Calls(platform::FaultyFileSystem::Op::ReadFile) - nBefore, c.nReads);
     }
 }
+
+namespace {
+
+std::string WarcRecord(const std::string& sType, const std::string& sUri, const std::string& sBody)
+{
+    const std::string sBlock = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + sBody;
+    return "WARC/1.0\r\nWARC-Type: " + sType + "\r\nWARC-Target-URI: " + sUri
+        + "\r\nWARC-Date: 2024-05-06T07:08:09Z\r\nContent-Length: " + std::to_string(sBlock.size())
+        + "\r\n\r\n" + sBlock + "\r\n\r\n";
+}
+
+} // namespace
+
+// An archive's pages come framed by their URIs, in the records' order with any number of
+// workers, beside the pages of ordinary files; a read that fails midway is named, and what
+// was read before it stays.
+TEST(ReportCommand, ArchivesStandForTheirPagesAndAFailedReadIsNamed)
+{
+    MemoryDir dir;
+    std::string sArchive;
+    for (int i = 0; i < 50; ++i)
+        sArchive += WarcRecord(i % 5 ? "response" : "request", "http://h/" + std::to_string(i),
+                               PageWithLinks(i % 9));
+    dir.Write("crawl.warc", sArchive);
+    dir.Write("page.html", PageWithLinks(3));
+    const Result one
+        = RunCommand({ "-j", "1", dir.File("page.html"), dir.File("crawl.warc") }, dir.Disk());
+    ASSERT_EQ(one.rc, 0) << one.err;
+    EXPECT_EQ(CountOf(one.out, "==> http://h/"), 40);
+    EXPECT_EQ(one.out.find("==> " + dir.File("page.html") + " <==\r\n"), 0u);
+    EXPECT_LT(one.out.find("==> http://h/1 <=="), one.out.find("==> http://h/49 <=="));
+    EXPECT_EQ(one.err,
+              "linzor-report: WARC-Archiv " + dir.File("crawl.warc")
+                  + ": 40 Seiten, 10 andere Sätze\n");
+    for (const char* jobs : { "2", "8" }) {
+        const Result many
+            = RunCommand({ "-j", jobs, dir.File("page.html"), dir.File("crawl.warc") }, dir.Disk());
+        EXPECT_TRUE(many.out == one.out && many.err == one.err && many.rc == 0) << jobs;
+    }
+    const Result json = RunCommand({ "--format", "json", dir.File("crawl.warc") }, dir.Disk());
+    EXPECT_NE(
+        json.out.find(",\"record\":{\"uri\":\"http://h/1\",\"date\":\"2024-05-06T07:08:09Z\","
+                      "\"offset\":"
+                      + std::to_string(WarcRecord("request", "http://h/0", PageWithLinks(0)).size())
+                      + ","),
+        std::string::npos);
+
+    // The first read gives the whole file; the one after it, which would find its end, fails.
+    platform::FaultyFileSystem faulty(dir.Disk());
+    faulty.FailOn(platform::FaultyFileSystem::Op::ReadSequential, "crawl.warc", 1);
+    const Result failed = RunCommand({ dir.File("crawl.warc") }, faulty);
+    EXPECT_EQ(failed.rc, 3);
+    EXPECT_EQ(CountOf(failed.out, "==> http://h/"), 40);
+    EXPECT_NE(failed.err.find("linzor-report: Datei nicht lesbar: read "), std::string::npos)
+        << failed.err;
+
+    // Archives do not go with --check or --output-dir.
+    for (const char* sOption : { "--check", "--output-dir" }) {
+        std::vector<std::string> args { sOption };
+        if (std::string(sOption) == "--output-dir")
+            args.push_back(dir.File("reports"));
+        args.push_back(dir.File("crawl.warc"));
+        EXPECT_EQ(RunCommand(args, dir.Disk()).rc, 2) << sOption;
+    }
+}

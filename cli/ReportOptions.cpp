@@ -107,6 +107,7 @@ void DeclareOptions(CLI::App& app, RawArguments& raw, ReportOptions& options)
     app.add_flag("--quiet", options.bQuiet);
     app.add_flag("--progress", options.bProgress);
     app.add_option("--stats", raw.stats)->allow_extra_args(false);
+    app.add_flag("--warc", options.bWarc);
     app.add_option("--exclude", options.excludes)->allow_extra_args(false);
     app.add_option("--entry", options.entries)->allow_extra_args(false);
     app.add_option("--index-files", raw.indexFiles)->allow_extra_args(false);
@@ -644,6 +645,9 @@ std::string HelpText()
            "                       halben Sekunde auf der Standardfehlerausgabe)\n"
            "  --progress           die Fortschrittszeile zeigen, auch ohne Terminal\n"
            "  --stats DATEI        die Summen am Ende als ein JSON-Objekt in DATEI schreiben\n"
+           "  --warc               jede genannte Datei als WARC-Archiv lesen (sonst: Namen\n"
+           "                       auf .warc oder .warc.gz und Dateien, die mit einem\n"
+           "                       WARC-Satz beginnen)\n"
            "  --help               diese Hilfe zeigen\n"
            "  --version            die Version zeigen\n"
            "\n"

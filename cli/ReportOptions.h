@@ -32,6 +32,8 @@ struct ReportOptions
     bool bQuiet = false;
     bool bProgress = false;
     std::string sStats; // --stats: the file of the closing totals as JSON; empty for none
+    // --warc: every file named is read as a WARC file, whatever its name or first bytes
+    bool bWarc = false;
     // --check: references left out, entry pages, index files, fragments, orphans
     std::vector<std::string> excludes; // POSIX extended regular expressions
     std::vector<std::string> entries;

@@ -2,6 +2,7 @@
 """The site summary of linzor-report (--summary --format json), computed on a Dask cluster.
 
 usage: site_on_dask.py CLUSTER_ADDRESS|local [--workers N] [--partition-size N] FOLDER...
+       site_on_dask.py CLUSTER_ADDRESS|local [--workers N] --warc ARCHIVE...
 
 The pages below the folders (as linzor-report finds them) are cut into partitions of many
 pages, one task each; every task scans its pages with linzor.scan_files on its worker and sums
@@ -19,7 +20,11 @@ distributed.nanny.pre-spawn-environ without it), or their scans are half as slow
 machine, so. By default each worker thread gets two partitions, few
 enough that the sums sent back stay few, enough that a slow partition leaves the others work.
 Pages that cannot be read, or whose report would be too large, count for nothing, as in the
-command; their number is told on standard error."""
+command; their number is told on standard error.
+
+--warc: the arguments are WARC archives (.warc, .warc.gz), one task each, whose HTML responses
+are the pages (linzor.scan_warc); the summary is the command's --summary --format json over the
+same archives; damaged records count for nothing, as there."""
 
 import argparse
 import json.encoder
@@ -62,6 +67,19 @@ def script_target(entry):
     return "function " + entry["function"] + "(" + entry["parameters"] + ")"
 
 
+def add_page(sums, page):
+    """Adds what one page names to sums, one dict per kind."""
+    if page["outcome"] != "scanned":
+        return
+    for kind, key in enumerate(LISTS):
+        kind_sums = sums[kind]
+        for entry in page[key]:
+            add(kind_sums, entry["target"], entry["count"])
+    script_sums = sums[3]
+    for entry in page["scripts"]:
+        add(script_sums, script_target(entry), 1)
+
+
 def partition_sums(paths):
     """On a worker: the sums of one partition's pages, one dict per kind, and how many pages
     were left out. Targets stay str as the module gives them (each stands for its bytes)."""
@@ -69,16 +87,17 @@ def partition_sums(paths):
     scanned = 0
     for page in linzor.scan_files(paths, jobs=SCAN_THREADS, errors="skip"):
         scanned += 1
-        if page["outcome"] != "scanned":
-            continue
-        for kind, key in enumerate(LISTS):
-            kind_sums = sums[kind]
-            for entry in page[key]:
-                add(kind_sums, entry["target"], entry["count"])
-        script_sums = sums[3]
-        for entry in page["scripts"]:
-            add(script_sums, script_target(entry), 1)
+        add_page(sums, page)
     return sums, len(paths) - scanned
+
+
+def archive_sums(path):
+    """On a worker: the sums of the pages of one WARC archive, and 0 (damaged records are not
+    counted as pages: the command names them apart)."""
+    sums = [{} for _ in KINDS]
+    for _, page in linzor.scan_warc(path, jobs=SCAN_THREADS, errors="skip"):
+        add_page(sums, page)
+    return sums, 0
 
 
 def merge_into(total, part):
@@ -122,13 +141,17 @@ def partitions(pages, size):
     return [pages[i:i + size] for i in range(0, len(pages), size)]
 
 
-def summary(client, pages, partition_size=None):
+def summary(client, pages, partition_size=None, warc=False):
     """The summary's lines of the pages, computed on the client's cluster, and how many pages
-    were left out. partition_size: pages per task (None: two tasks per worker thread)."""
-    if partition_size is None:
-        threads = max(1, sum(client.nthreads().values()))
-        partition_size = math.ceil(len(pages) / (2 * threads))
-    futures = client.map(partition_sums, partitions(pages, partition_size), pure=False)
+    were left out. partition_size: pages per task (None: two tasks per worker thread). warc:
+    pages are WARC archives, one task each."""
+    if warc:
+        futures = client.map(archive_sums, pages, pure=False)
+    else:
+        if partition_size is None:
+            threads = max(1, sum(client.nthreads().values()))
+            partition_size = math.ceil(len(pages) / (2 * threads))
+        futures = client.map(partition_sums, partitions(pages, partition_size), pure=False)
     total, left_out = [{} for _ in KINDS], 0
     for _, (part, skipped) in distributed.as_completed(futures, with_results=True):
         merge_into(total, part)
@@ -163,19 +186,21 @@ def main(argv):
                         help="worker processes of a local cluster (default 2)")
     parser.add_argument("--partition-size", type=int,
                         help="pages per task (default: two tasks per worker thread)")
+    parser.add_argument("--warc", action="store_true",
+                        help="the arguments are WARC archives, one task each")
     args = parser.parse_args(argv)
     if args.partition_size is not None and args.partition_size < 1:
         parser.error("--partition-size must be at least 1")
     if args.workers < 1:
         parser.error("--workers must be at least 1")
 
-    pages = linzor.find_pages(args.folders)
+    pages = list(args.folders) if args.warc else linzor.find_pages(args.folders)
     if not pages:
         print("site_on_dask.py: no page found", file=sys.stderr)
         return 1
     client, cluster = connect(args.address, args.workers)
     try:
-        lines, left_out = summary(client, pages, args.partition_size)
+        lines, left_out = summary(client, pages, args.partition_size, args.warc)
     finally:
         client.close()
         if cluster is not None:

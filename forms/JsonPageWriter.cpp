@@ -82,7 +82,20 @@ void WriteLine(const Findings& findings, std::string_view sOutcome, SinkWriter& 
         }
         out.Append('}');
     }
-    out.Append("]}\n");
+    out.Append(']');
+    if (findings.record.nOffset >= 0) {
+        // A record's page: where it came from.
+        out.Append(",\"record\":{\"uri\":");
+        WriteJsonText(findings.sFile, out);
+        out.Append(",\"date\":");
+        WriteJsonText(findings.record.sDate, out);
+        out.Append(",\"offset\":");
+        out.Append(text::DecimalText(findings.record.nOffset));
+        out.Append(",\"length\":");
+        out.Append(text::DecimalText(findings.record.nLength));
+        out.Append('}');
+    }
+    out.Append("}\n");
 }
 
 class JsonMeasure final : public OutputMeasure

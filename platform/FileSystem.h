@@ -18,7 +18,8 @@
 //   FolderListing     folders read entry by entry          WalkDirectory; CollectPages with
 //                                                          its PathKinds
 //   RealPaths         where a path really leads            the site check (places, --entry)
-//   SequentialFiles   a file read as a stream              the list of --files-from
+//   SequentialFiles   a file read as a stream              the list of --files-from, the
+//                                                          WARC archives (cli/ArchiveRun)
 //   OutputFiles       a replacement, the output, an        -o, --output-dir
 //                     output folder, written as streams
 //   SpillFiles        files of the process's own           the inventory's runs

@@ -120,6 +120,15 @@ py::dict FindingsDict(const Findings& findings)
     Set(d, N().css, CountedList(findings.css));
     Set(d, N().scriptTags, py::bool_(findings.bScriptTags));
     Set(d, N().scripts, ScriptList(findings.scripts));
+    if (findings.record.nOffset >= 0) {
+        // A page read from a WARC archive: where its record is.
+        py::dict record;
+        record["uri"] = DecodedText(findings.sFile);
+        record["date"] = DecodedText(findings.record.sDate);
+        record["offset"] = findings.record.nOffset;
+        record["length"] = findings.record.nLength;
+        page["record"] = record;
+    }
     return page;
 }
 

@@ -12,6 +12,7 @@
 #include "python/PyInput.h"
 #include "python/ScanErrors.h"
 #include "python/ScanFilesIterator.h"
+#include "python/WarcScanIterator.h"
 #include "text/Text.h"
 #include "url/Url.h"
 
@@ -198,6 +199,26 @@ py::str Resolve(py::handle baseText, py::handle referenceText)
 
 } // namespace
 
+namespace {
+
+// The pages of the WARC archive at path; its reader opened here, so that a file that cannot be
+// opened raises at once.
+std::unique_ptr<WarcScanIterator> ScanWarc(py::handle path, const py::object& jobs,
+                                           const std::string& sErrors)
+{
+    if (sErrors != "raise" && sErrors != "skip")
+        throw py::value_error("errors must be \"raise\" or \"skip\"");
+    const std::string sPath = PathBytes(path);
+    std::unique_ptr<platform::SequentialFile> file;
+    if (platform::Status status = platform::RealFileSystem().OpenSequential(sPath, file);
+        !status.ok())
+        Raise(status);
+    return std::make_unique<WarcScanIterator>(std::move(file), sPath, WorkerCount(jobs),
+                                              sErrors == "raise");
+}
+
+} // namespace
+
 PYBIND11_MODULE(_linzor, m)
 {
     m.doc() = "The compiled part of the package linzor; import linzor, which documents it.";
@@ -216,6 +237,13 @@ PYBIND11_MODULE(_linzor, m)
           py::arg("follow_links"));
     m.def("scan_files", &ScanFiles, py::arg("paths"), py::arg("jobs"), py::arg("errors"));
     m.def("resolve", &Resolve, py::arg("base"), py::arg("reference"));
+    m.def("scan_warc", &ScanWarc, py::arg("path"), py::arg("jobs"), py::arg("errors"));
+    py::class_<WarcScanIterator>(m, "WarcScanIterator",
+                                 "The iterator of scan_warc(): (uri, findings), in order.")
+        .def("__iter__", [](py::object self) { return self; })
+        .def("__next__", &WarcScanIterator::Next)
+        .attr("__module__")
+        = "linzor";
 
     py::class_<ScanFilesIterator>(m, "ScanFilesIterator",
                                   "The iterator of scan_files(): the findings, in order.")

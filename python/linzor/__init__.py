@@ -29,7 +29,7 @@ from typing import Iterable, Literal, NotRequired, TypedDict, Union
 
 from linzor import _linzor
 from linzor._linzor import MAX_REPORT_BYTES, MAX_SCANNED_BYTES, ReportTooLargeError, \
-    ScanFilesIterator
+    ScanFilesIterator, WarcScanIterator
 
 __version__: str = _linzor.__version__
 
@@ -37,6 +37,7 @@ __all__ = [
     "CountedTarget", "MAX_REPORT_BYTES", "MAX_SCANNED_BYTES", "PageData", "PageFindings",
     "ReportTooLargeError", "ScanFilesIterator", "ScriptFunction", "ScriptSource",
     "StrOrBytesPath", "find_pages", "report", "resolve", "scan", "scan_file", "scan_files",
+    "scan_warc", "RecordPlace", "WarcScanIterator",
 ]
 
 StrOrBytesPath = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
@@ -60,6 +61,15 @@ class ScriptFunction(TypedDict):
     parameters: str
 
 
+class RecordPlace(TypedDict):
+    """Where a page read from a WARC archive came from: its record's target URI and date, and
+    its offset and length in the archive (of the gzip member that holds it)."""
+    uri: str
+    date: str
+    offset: int
+    length: int
+
+
 class PageFindings(TypedDict):
     """The findings of one page: a record of ``linzor-report --format json``."""
     file: str
@@ -70,6 +80,7 @@ class PageFindings(TypedDict):
     css: list[CountedTarget]
     script_tags: bool
     scripts: list[Union[ScriptSource, ScriptFunction]]
+    record: NotRequired[RecordPlace]
 
 
 def scan(data: PageData, name: Union[str, bytes] = "") -> PageFindings:
@@ -174,3 +185,19 @@ def resolve(base: str, reference: str) -> str:
     host or port, say), TypeError when either is not a str.
     """
     return _linzor.resolve(base, reference)
+def scan_warc(path: StrOrBytesPath, jobs: Union[int, None] = None,
+              errors: Literal["raise", "skip"] = "raise") -> WarcScanIterator:
+    """scan_warc(path, jobs=None, errors="raise") -> iterator of (str, dict)
+
+    The pages of the WARC archive at path (plain, or gzip members), in the records' order, each
+    as (uri, findings): the record's WARC-Target-URI and the page's findings as scan_files()
+    gives them, with "record" (uri, date, offset, length) beside them, as linzor-report's JSON
+    form has them. A page is a response record whose HTTP payload is HTML, its transfer and
+    content encodings undone; other records are left out. Pages are scanned on jobs threads at
+    once (None: one per core), in batches of bounded bytes.
+
+    errors: "raise" raises OSError, when its turn comes, for damage in the archive (naming its
+    offset), and ReportTooLargeError; the iterator goes on after it. "skip" leaves them out, as
+    linzor-report leaves out their records. Raises OSError at once when path cannot be opened.
+    """
+    return _linzor.scan_warc(path, jobs, errors)

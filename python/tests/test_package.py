@@ -22,6 +22,7 @@ PACKAGE_DIR = os.path.dirname(linzor.__file__)
     (linzor.scan_file, [("path", inspect.Parameter.empty)]),
     (linzor.scan_files, [("paths", inspect.Parameter.empty), ("jobs", None),
                          ("errors", "raise")]),
+    (linzor.scan_warc, [("path", inspect.Parameter.empty), ("jobs", None), ("errors", "raise")]),
     (linzor.find_pages, [("paths", inspect.Parameter.empty), ("include", ()),
                          ("hidden", False), ("follow_links", False)]),
 ])
@@ -35,7 +36,8 @@ def test_the_public_names_are_there_and_no_function_is_left_out():
     assert all(hasattr(linzor, name) for name in linzor.__all__)
     functions = {name for name, value in vars(linzor).items()
                  if inspect.isfunction(value) and value.__module__ == "linzor"}
-    assert functions == {"scan", "report", "scan_file", "scan_files", "find_pages", "resolve"}
+    assert functions == {"scan", "report", "scan_file", "scan_files", "find_pages", "resolve",
+                         "scan_warc"}
     assert functions <= set(linzor.__all__)
 
 
