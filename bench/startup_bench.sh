@@ -4,14 +4,16 @@
 # bench/peers/make_pages.py and on a page of 10 bytes, where start-up is all there is. Programs
 # are given as NAME=PATH (an older build beside the new one); each round runs all of them in one
 # hyperfine run, the order turned by one each round, and the medians of every round are printed
-# with their ratio to the floor's median of that round.
+# with their ratio to the floor's median of that round; at the end of each page, the median of
+# each program's ratios over the rounds (on a loaded machine a round's load falls on all alike,
+# so the ratios vary less than the times).
 #
-#   bench/startup_bench.sh [--runs N] [--rounds N] NAME=PROGRAM...
+#   bench/startup_bench.sh [--runs N] [--rounds N] NAME=PROGRAM...   (default 100 runs, 10 rounds)
 #   e.g. bench/startup_bench.sh old=/tmp/prev/cli/linzor-report new=build/cli/linzor-report
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=500
-rounds=3
+runs=100
+rounds=10
 while [[ $# -gt 0 && $1 == --* ]]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -42,16 +44,22 @@ for page in page-1mib page-100kb page-10b; do
             i=$(((k + round) % n))
             args+=(-n "${names[i]}" "${programs[i]} $work/$page.html")
         done
-        hyperfine -N --style none --warmup 30 --runs "$runs" --export-json "$work/r.json" \
+        hyperfine -N --style none --warmup 30 --runs "$runs" --export-json "$work/r$round.json" \
             "${args[@]}" >/dev/null 2>&1
-        python3 - "$work/r.json" "$round" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-median = {r["command"]: r["median"] * 1e6 for r in results}
-floor = median["memchr-scan"]
-names = sorted(median, key=lambda name: name != "memchr-scan")
-print(f"round {sys.argv[2]}: " + "  ".join(f"{name} {median[name]:.0f} ({median[name] / floor:.3f}x)"
-                                         for name in names))
-PY
     done
+    python3 - "$work" "$rounds" "${names[@]}" <<'PY'
+import json, statistics, sys
+work, rounds, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+ratios = {name: [] for name in names}
+for r in range(rounds):
+    results = json.load(open(f"{work}/r{r}.json"))["results"]
+    median = {x["command"]: x["median"] * 1e6 for x in results}
+    floor = median["memchr-scan"]
+    print(f"round {r}: " + "  ".join(f"{name} {median[name]:.0f} ({median[name] / floor:.3f}x)"
+                                    for name in names))
+    for name in names:
+        ratios[name].append(median[name] / floor)
+print("median ratio to memchr-scan: "
+      + "  ".join(f"{name} {statistics.median(ratios[name]):.3f}x" for name in names[1:]))
+PY
 done
