@@ -2,7 +2,7 @@
 
 #include "analysis/ReportBudget.h"
 
-#include <CLI/CLI.hpp>
+#include "cli/OptionLibrary.h"
 
 #include <charconv>
 #include <optional>
