@@ -77,12 +77,19 @@ struct NearFinder
 };
 
 #if defined(__x86_64__) && !defined(__AVX2__)
-// The first 64 places tested 32 at a time: most brackets stand within the first 32, so the
-// search mostly ends after one test, where sixteen at a time it ends after one or two.
+// The first 16 places tested at once, as FindByteNear does (most brackets stand there), the next
+// 64 places 32 at a time, where FindByteNear would take four tests of sixteen.
 struct WideFinder
 {
     __attribute__((target("avx2"))) static const char* Find(const char* p, const char* pEnd, char c)
     {
+        if (pEnd - p >= 16) {
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(c))));
+            if (bits != 0)
+                return p + __builtin_ctz(bits);
+            p += 16;
+        }
         const __m256i v = _mm256_set1_epi8(c);
         for (int k = 0; k < 2 && pEnd - p >= 32; ++k, p += 32) {
             const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(
