@@ -34,11 +34,33 @@ OccurrenceCounter::OccurrenceCounter(Texts texts)
     : mKey(ProcessKey()), mViewed(texts == Texts::Viewed)
 { }
 
+OccurrenceCounter::OccurrenceCounter(Texts texts, const text::SipKey& key)
+    : mKey(key), mViewed(texts == Texts::Viewed)
+{ }
+
 void OccurrenceCounter::Grow()
 {
     const size_t nSize = mBuckets.empty() ? 64 : mBuckets.size() * 2;
     mBuckets.assign(nSize, 0);
-    const size_t nMask = nSize - 1;
+    FillBuckets();
+}
+
+void OccurrenceCounter::TurnKeyed()
+{
+    mKeyed = true;
+    for (size_t c = 0, i = 0; i < mSize; ++c) {
+        Entry* chunk = mChunks[c].get();
+        const size_t n = std::min(ChunkLength(c), mSize - i);
+        for (size_t k = 0; k < n; ++k, ++i)
+            chunk[k].nHash = text::SipHash13(mKey, TextOf(chunk[k]));
+    }
+    std::fill(mBuckets.begin(), mBuckets.end(), 0);
+    FillBuckets();
+}
+
+void OccurrenceCounter::FillBuckets()
+{
+    const size_t nMask = mBuckets.size() - 1;
     for (size_t c = 0, i = 0; i < mSize; ++c) {
         Entry* chunk = mChunks[c].get();
         const size_t n = std::min(ChunkLength(c), mSize - i);
@@ -100,8 +122,15 @@ const char* OccurrenceCounter::KeepText(std::string_view sText)
 OccurrenceCounter::Change OccurrenceCounter::CountHashed(std::string_view sText, uint64_t nHash,
                                                          int64_t nTimes)
 {
+    if (mKeyed)
+        nHash = text::SipHash13(mKey, sText); // the hash given may be a quick one
     if (!mBuckets.empty()) {
-        for (uint32_t k = mBuckets[nHash & (mBuckets.size() - 1)]; k != 0;) {
+        int nPassed = 0;
+        for (uint32_t k = mBuckets[nHash & (mBuckets.size() - 1)]; k != 0; ++nPassed) {
+            if (nPassed == kLongestChain && !mKeyed) {
+                TurnKeyed();
+                return CountHashed(sText, nHash, nTimes);
+            }
             Entry& e = EntryAtPlace(k - 1);
             if (e.nHash == nHash && TextOf(e) == sText) {
                 const int64_t nBefore = e.nCount;

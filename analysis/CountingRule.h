@@ -3,6 +3,7 @@
 // text is added with the count 1.
 
 #include "analysis/TargetList.h"
+#include "text/QuickHash.h"
 #include "text/SipHash.h"
 
 #include <bit>
@@ -15,9 +16,12 @@
 // Counts texts by the counting rule, and gives them back in the report's order. Texts compare
 // exactly, byte by byte; the empty text is never counted (the lists refuse it).
 //
-// Linear in what it is given, whatever the texts: a text is found by a hash keyed per process
-// (texts a page crafted to collide under one key are spread under another), and the order is
-// made once, when the texts are asked for. Not for use by several threads at once; separate
+// Linear in what it is given, whatever the texts, and the order is made once, when the texts are
+// asked for. A text is found by a quick hash keyed per process (text::QuickHash); a lookup that
+// passes more than kLongestChain other texts in its bucket, which ordinary texts all but never
+// do, turns the counter for good to SipHash keyed per process, under which no page can make
+// texts collide without the key: every entry is hashed again once (in time linear in the texts
+// held), and no lookup ever walks a long chain. Not for use by several threads at once; separate
 // counters may run in parallel.
 class OccurrenceCounter
 {
@@ -27,6 +31,9 @@ public:
     enum class Texts { Copied, Viewed };
 
     explicit OccurrenceCounter(Texts texts = Texts::Copied);
+    // A counter whose hashes are keyed by key instead of the process's key (tests that choose
+    // colliding texts).
+    OccurrenceCounter(Texts texts, const text::SipKey& key);
 
     // A text's count before and after it was counted (nBefore is 0 for a new text), and its
     // index: the number of distinct texts counted before it was first.
@@ -51,9 +58,13 @@ public:
 
     // Count in two steps, for a caller with other work to do meanwhile: the hash a text is
     // looked up by, a hint to fetch the memory of its lookup, and the count with that hash
-    // (nHash must be HashOf(sText), sText not empty). The hint can be given any time before;
-    // it changes nothing but the speed.
-    uint64_t HashOf(std::string_view sText) const { return text::SipHash13(mKey, sText); }
+    // (nHash must be HashOf(sText) taken at any time before, sText not empty; a counter turned
+    // to SipHash meanwhile takes the text's SipHash itself). The hint can be given any time
+    // before; it changes nothing but the speed.
+    uint64_t HashOf(std::string_view sText) const
+    {
+        return mKeyed ? text::SipHash13(mKey, sText) : text::QuickHash(mKey, sText);
+    }
     void Prefetch(uint64_t nHash) const
     {
         if (!mBuckets.empty())
@@ -88,6 +99,11 @@ public:
     size_t MemoryBytes() const;
     // The length of the distinct texts together.
     size_t TextBytes() const { return mTextBytes; }
+    // Whether the counter has turned to SipHash.
+    bool Keyed() const { return mKeyed; }
+
+    // The most other texts a lookup passes in its bucket before the counter turns to SipHash.
+    static constexpr int kLongestChain = 16;
 
 private:
     // A distinct text, in the order first counted. Its bytes stand where the caller keeps them
@@ -147,6 +163,9 @@ private:
     Entry& AddEntry(uint32_t& nPlace);
     const char* KeepText(std::string_view sText);
     void Grow();
+    // Hashes every entry again by SipHash and fills the buckets anew.
+    void TurnKeyed();
+    void FillBuckets();
 
     text::SipKey mKey;
     std::vector<std::unique_ptr<Entry[]>> mChunks;
@@ -168,6 +187,7 @@ private:
     size_t mBlockBytes = 0; // the bytes written to blocks
     size_t mTextBytes = 0;
     bool mViewed;
+    bool mKeyed = false; // hashed by SipHash, not text::QuickHash
     // Separate chaining: a bucket holds 1 + the index of its first entry, 0 when empty. A power
     // of two long, never fewer buckets than entries.
     std::vector<uint32_t> mBuckets;

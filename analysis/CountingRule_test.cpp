@@ -92,6 +92,54 @@ TEST(OccurrenceCounter, ManyTextsInAnyOrderGiveTheSameList)
     EXPECT_EQ(CountAll(reversed), wantList);
 }
 
+// Texts chosen, knowing the key, to share their quick hash's low bits: each new one would be
+// sought through all the others in one bucket. The counter turns to SipHash once a lookup passes
+// kLongestChain of them, and counts on exactly, also for a caller whose hashes were taken before
+// the turn; ordinary texts, as many, never make it turn.
+TEST(OccurrenceCounter, TextsCollidingUnderTheQuickHashTurnItToSipHash)
+{
+    const text::SipKey key { 0x0123456789abcdefull, 0xfedcba9876543210ull };
+    std::vector<std::string> colliding;
+    for (int i = 0; colliding.size() < 3 * OccurrenceCounter::kLongestChain; ++i) {
+        std::string s = "/p/" + std::to_string(i) + ".html";
+        if ((text::QuickHash(key, s) & 63) == 0)
+            colliding.push_back(s);
+    }
+    struct Case
+    {
+        const char* sName;
+        bool bHashedBefore; // all hashes taken before the first count, as SiteInventory does
+    };
+    for (const Case& c : { Case { "counted at once", false }, Case { "hashed ahead", true } }) {
+        OccurrenceCounter counter(OccurrenceCounter::Texts::Viewed, key);
+        std::vector<uint64_t> hashes;
+        for (const std::string& s : colliding)
+            hashes.push_back(counter.HashOf(s));
+        std::map<std::string, int64_t> want;
+        for (int nRound = 1; nRound <= 2; ++nRound) {
+            for (size_t i = 0; i < colliding.size(); ++i) {
+                const uint64_t nHash = c.bHashedBefore ? hashes[i] : counter.HashOf(colliding[i]);
+                const OccurrenceCounter::Change change
+                    = counter.CountHashed(colliding[i], nHash, nRound);
+                EXPECT_EQ(change.nBefore, want[colliding[i]]) << c.sName << " " << colliding[i];
+                want[colliding[i]] += nRound;
+                EXPECT_EQ(change.nIndex, i) << c.sName;
+            }
+        }
+        EXPECT_TRUE(counter.Keyed()) << c.sName;
+        EXPECT_EQ(counter.Size(), colliding.size()) << c.sName;
+        TargetList wantList;
+        for (const auto& [s, n] : want)
+            wantList.push_back({ s, n });
+        EXPECT_EQ(counter.TakeTargets(), wantList) << c.sName;
+    }
+
+    OccurrenceCounter ordinary(OccurrenceCounter::Texts::Copied, key);
+    for (int i = 0; i < 200000; ++i)
+        ordinary.Count("/p/" + std::to_string(i) + ".html");
+    EXPECT_FALSE(ordinary.Keyed());
+}
+
 // The order against a plain sort of the distinct texts, on the shapes that cost a radix sort
 // the most: chains of texts each the start of the next (longest first or last), texts sharing a
 // long start, lengths around the eight-byte words, few distinct bytes, repeats.

@@ -41,15 +41,16 @@ AnalysisResult FileAnalysis::AnalyzeFile()
     using Step = AnalysisResult::Step;
     BusyPointer busy(mHost);
     Findings findings;
-    platform::ContentBlock content;
-    // The window's path is taken as the design's FileExists takes it: blanks around it count
-    // for nothing.
+    // The page is read into the spare block, which becomes the content once the page is to be
+    // scanned: the block of the content before is the next run's spare, so that no run maps and
+    // faults in a block of its own. The window's path is taken as its FileExists takes
+    // it: blanks around it count for nothing.
     if (platform::Status status
-        = ReadPage(mDisk, mInFile, findings, content, kMaxScannedBytes, PagePath::BlanksTrimmed);
+        = ReadPage(mDisk, mInFile, findings, mSpare, kMaxScannedBytes, PagePath::BlanksTrimmed);
         !status.ok())
         return { Step::ReadInput, status };
     if (findings.outcome == PageOutcome::Scanned) {
-        mContent = std::move(content);
+        std::swap(mContent, mSpare);
         if (platform::Status status = ScanContent(mContent, findings, report::Measure());
             !status.ok())
             return { Step::ScanInput, status };

@@ -58,6 +58,7 @@ private:
     platform::FileStore& mDisk;
     std::string mInFile;
     platform::ContentBlock mContent;
+    platform::ContentBlock mSpare; // what the next page is read into
     std::string mLogFile;
     std::string mProgramFolder;
 };

@@ -128,7 +128,10 @@ platform::Status ScanPage(platform::PageFiles& disk, const std::string& sFile, F
                           const OutputMeasure& measure, int64_t nLimit,
                           LargePageGate::Ticket* ticket)
 {
-    platform::ContentBlock content;
+    // One block per thread, used again for its next page: a fresh block of a large page would
+    // be faulted in (and its huge page cleared) for every scan. It holds at most the longest
+    // page scanned (kMaxScannedBytes), and the findings keep no view of it.
+    thread_local platform::ContentBlock content;
     if (platform::Status status = ReadPage(disk, sFile, findings, content); !status.ok())
         return status;
     if (findings.outcome != PageOutcome::Scanned)

@@ -4,6 +4,11 @@
 #include "analysis/TagSearch.h"
 #include "text/NearByte.h"
 #include "text/Text.h"
+#include "text/WideVectors.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 bool TagCursor::NextTag()
 {
@@ -21,8 +26,13 @@ std::string_view TagCursor::TagText() const
                                             static_cast<size_t>(mTagEnd - mTagStart - 1)));
 }
 
-void WalkTags(std::string_view sContent, TargetTally& links, TargetTally& images, TargetTally& css,
-              std::vector<BlockTag>& blockTags)
+namespace {
+
+// The tag walk with a search for the next bracket: Finder::Find(p, pEnd, c) gives the first c in
+// [p, pEnd), or null.
+template<typename Finder>
+inline void WalkWith(std::string_view sContent, TargetTally& links, TargetTally& images,
+                     TargetTally& css, std::vector<BlockTag>& blockTags)
 {
     // The walk of TagCursor, on pointers: it runs once for every tag of the page. Both brackets
     // mostly stand a few dozen bytes on, where the inline search beats a call of memchr.
@@ -31,10 +41,10 @@ void WalkTags(std::string_view sContent, TargetTally& links, TargetTally& images
     const char* const pEnd = pBegin + sContent.size();
     const char* p = pBegin;
     while (p < pEnd) {
-        const char* pOpen = text::FindByteNear(p, pEnd, '<');
+        const char* pOpen = Finder::Find(p, pEnd, '<');
         if (!pOpen)
             break;
-        const char* pClose = text::FindByteNear(pOpen + 1, pEnd, '>');
+        const char* pClose = Finder::Find(pOpen + 1, pEnd, '>');
         if (!pClose)
             break;
         p = pClose + 1;
@@ -56,4 +66,61 @@ void WalkTags(std::string_view sContent, TargetTally& links, TargetTally& images
         else if (!found.sImage.empty())
             images.Count(found.sImage);
     }
+}
+
+struct NearFinder
+{
+    static const char* Find(const char* p, const char* pEnd, char c)
+    {
+        return text::FindByteNear(p, pEnd, c);
+    }
+};
+
+#if defined(__x86_64__) && !defined(__AVX2__)
+// The first 16 places tested at once, as FindByteNear does (most brackets stand there), the next
+// 64 places 32 at a time, where FindByteNear would take four tests of sixteen.
+struct WideFinder
+{
+    __attribute__((target("avx2"))) static const char* Find(const char* p, const char* pEnd, char c)
+    {
+        if (pEnd - p >= 16) {
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(c))));
+            if (bits != 0)
+                return p + __builtin_ctz(bits);
+            p += 16;
+        }
+        const __m256i v = _mm256_set1_epi8(c);
+        for (int k = 0; k < 2 && pEnd - p >= 32; ++k, p += 32) {
+            const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), v)));
+            if (bits != 0)
+                return p + __builtin_ctz(bits);
+        }
+        return text::FindByteNear(p, pEnd, c);
+    }
+};
+
+// The walk built for processors with AVX2, every search inlined into it.
+__attribute__((target("avx2"), flatten)) void WalkTagsWide(std::string_view sContent,
+                                                           TargetTally& links, TargetTally& images,
+                                                           TargetTally& css,
+                                                           std::vector<BlockTag>& blockTags)
+{
+    WalkWith<WideFinder>(sContent, links, images, css, blockTags);
+}
+#endif
+
+} // namespace
+
+void WalkTags(std::string_view sContent, TargetTally& links, TargetTally& images, TargetTally& css,
+              std::vector<BlockTag>& blockTags)
+{
+#if defined(__x86_64__) && !defined(__AVX2__)
+    if (text::HasWideVectors()) {
+        WalkTagsWide(sContent, links, images, css, blockTags);
+        return;
+    }
+#endif
+    WalkWith<NearFinder>(sContent, links, images, css, blockTags);
 }

@@ -134,7 +134,7 @@ frmMain::frmMain(platform::FileSystem& disk, std::string sProgramFolder, std::st
     labDrag->setObjectName("labDrag");
     labDrag->setTextFormat(Qt::PlainText);
     labDrag->setAlignment(Qt::AlignCenter);
-    // The design's small bitmap font does not exist here; a sans font of the same size does.
+    // The window's small bitmap font does not exist here; a sans font of the same size does.
     QFont font("Sans Serif");
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(6.75);

@@ -87,6 +87,34 @@ void BM_CountAndList(benchmark::State& state)
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Texts that a page would choose if it knew the counter's key: 40,000 whose quick hashes share
+// their lowest 10 bits (arg 1), against as many ordinary ones (arg 0), each counted twice. Every
+// new colliding text would be sought through hundreds of others; the counter turns to SipHash at
+// the first long chain, so both cost about the same per text.
+void BM_CountCollidingTexts(benchmark::State& state)
+{
+    const text::SipKey key { 0x0123456789abcdefull, 0xfedcba9876543210ull };
+    std::vector<std::string> texts;
+    for (uint64_t i = 0; texts.size() < 40000; ++i) {
+        std::string sText = "/p/" + std::to_string(i) + ".html";
+        if (state.range(0) == 0 || (text::QuickHash(key, sText) & 1023) == 0)
+            texts.push_back(std::move(sText));
+    }
+    bool bKeyed = false;
+    for (auto _ : state) {
+        OccurrenceCounter counter(OccurrenceCounter::Texts::Viewed, key);
+        for (int k = 0; k < 2; ++k)
+            for (const std::string& s : texts)
+                counter.Count(s);
+        bKeyed = counter.Keyed();
+        benchmark::DoNotOptimize(counter.TakeTargets());
+    }
+    state.counters["ns/text"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 2 * static_cast<double>(texts.size()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["turned"] = bKeyed ? 1 : 0;
+}
+
 // A pattern of many stars that cannot match a long entry: the fall-back to the last star keeps
 // this quadratic in the worst case, never exponential.
 void BM_SearchManyStars(benchmark::State& state)
@@ -123,5 +151,10 @@ void BM_String2Array(benchmark::State& state)
 BENCHMARK(BM_Add)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Index)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndList)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountCollidingTexts)
+    ->ArgName("colliding")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchManyStars)->ArgName("length")->Arg(2000)->Arg(20000);
 BENCHMARK(BM_String2Array)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

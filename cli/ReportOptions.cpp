@@ -3,7 +3,7 @@
 #include "analysis/ReportBudget.h"
 #include "check/ReferenceResolution.h"
 
-#include <CLI/CLI.hpp>
+#include "cli/OptionLibrary.h"
 
 #include <charconv>
 #include <optional>
