@@ -133,6 +133,8 @@ public:
         size_t nItem = 0; // its number in the run
         std::string sErr; // a message line; the item is no page when it has one
         bool bListFailed = false; // the list ends here: it could not be read, or is no list
+        std::string sFolder; // a folder that could not be read, the message's reason for it
+        std::string sFolderReason;
     };
 
     RunSource(const ReportOptions& options, platform::PathKinds& kinds,
@@ -155,6 +157,8 @@ public:
                 return true;
             case PageSource::Step::FolderFailure:
                 item.sErr = MessageLine({ "Ordner nicht lesbar: ", failure.ToString() });
+                item.sFolder = failure.Path();
+                item.sFolderReason = "Ordner nicht lesbar: " + failure.ToString();
                 return true;
             case PageSource::Step::End:
                 break;
@@ -497,6 +501,10 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     const unsigned nArchiveWorkers
         = options.nJobs ? nWorkers : std::max(1u, std::thread::hardware_concurrency());
     ArchiveCounts counts;
+    // The page records of JSON Lines stand for every input, a folder not read among them; the
+    // check, the summary and the files below --output-dir have none for it.
+    const bool bFolderRecords = options.format == OutputFormat::Json && !options.bSummary
+        && !options.bCheck && options.sOutputDir.empty();
     for (;;) {
         const size_t nFirst = nItems;
         run.NextTaken(nFirst);
@@ -508,6 +516,12 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
                 PageOutput message;
                 message.sErr = std::move(item.sErr);
                 message.nExit = kExitFailed;
+                if (bFolderRecords && !item.sFolder.empty()) {
+                    // Every input has its record: a folder the walk could not read too.
+                    message.write = PageOutput::Write::Unreadable;
+                    message.findings.sFile = std::move(item.sFolder);
+                    message.sReason = std::move(item.sFolderReason);
+                }
                 return message;
             },
             [&](size_t i, PageOutput&& page) {

@@ -136,6 +136,32 @@ TEST(ReportCommand, APageThatCannotBeReadIsNamedCountedAndTheOthersStillRun)
         << dir.ReadAll(sOld);
 }
 
+// A folder the walk cannot read has its JSON record in its place too (outcome unreadable, the
+// message as its reason), so that a pipe stage accounts for every input; the other forms have
+// only the message.
+TEST(ReportCommand, AFolderThatCannotBeReadHasItsRecordInJson)
+{
+    MemoryDir dir;
+    dir.Write("a/page.html", PageWithLinks(1));
+    dir.Write("b/page.html", PageWithLinks(2));
+    dir.Write("c/page.html", PageWithLinks(3));
+    platform::FaultyFileSystem faulty(dir.Disk());
+    faulty.FailOn(platform::FaultyFileSystem::Op::OpenFolder, "/b");
+    const Result r = RunCommand({ "-j", "1", "--format", "json", dir.Path() }, faulty);
+    EXPECT_EQ(r.rc, kExitFailed);
+    EXPECT_EQ(CountOf(r.err, "Ordner nicht lesbar"), 1) << r.err;
+    EXPECT_EQ(CountOf(r.out, "\n"), 3) << r.out;
+    const size_t nFolder
+        = r.out.find("{\"file\":\"" + dir.File("b")
+                     + "\",\"outcome\":\"unreadable\",\"reason\":\"Ordner nicht lesbar: ");
+    EXPECT_NE(nFolder, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("a/page.html"), nFolder);
+    EXPECT_LT(nFolder, r.out.find("c/page.html"));
+    const Result text = RunCommand({ "-j", "1", dir.Path() }, faulty);
+    EXPECT_EQ(CountOf(text.out, "==> "), 2);
+    EXPECT_EQ(CountOf(text.err, "Ordner nicht lesbar"), 1);
+}
+
 // --stats: the closing totals, the pages that could not be read among them, also where the
 // closing line names none; the bytes are the pages' lengths.
 TEST(ReportCommand, StatsHoldTheClosingTotals)
