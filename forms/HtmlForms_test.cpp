@@ -130,7 +130,7 @@ Findings PageNaming(std::vector<std::pair<std::string, int64_t>> links)
 
 ReportContext Context(bool bCheck = false, bool bSummary = true)
 {
-    return { "/w", "/w", bCheck, bSummary };
+    return { "/w", "/w", bCheck, bSummary, {} };
 }
 
 std::string HtmlSummaryOf(const Findings& findings, const ReportContext& context = Context())
