@@ -227,7 +227,9 @@ TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
 TEST(TextPosition, AQuestionFurtherUpGivesWhatAFreshPositionGives)
 {
     const std::string texts[] = {
-        "ab\r\ncd\ref\n\ngh", "\xC3\xA4b\n\xE2\x82\xAC\r\n\xF0\x9F\x98\x80x\ry",
+        "ab\r\ncd\ref\n\ngh",
+        "\xC3\xA4"
+        "b\n\xE2\x82\xAC\r\n\xF0\x9F\x98\x80x\ry",
         "\xE4\xE4\n\xE4\r\xE4", // not UTF-8: bytes
     };
     for (const ColumnUnit unit : { ColumnUnit::Characters, ColumnUnit::Bytes })

@@ -146,7 +146,7 @@ size_t Occurrences(const std::string& s, std::string_view sPart)
 
 void CheckHtmlSummary(const std::string& sPage)
 {
-    const HtmlPageWriter writer(ReportContext { "/w", "/w", false, true });
+    const HtmlPageWriter writer(ReportContext { "/w", "/w", false, true, {} });
     Findings f;
     f.sFile = "site/<b>\x01\xff\"page.html";
     std::string sContent = sPage;

@@ -42,7 +42,10 @@ TEST(Utf8Repair, EachByteOfAnInvalidPieceCanBeEscapedInstead)
         std::string sIn;
         std::string sOut;
     } cases[] = {
-        { "a\xC3\xA9b", "a\xC3\xA9b" },
+        { "a\xC3\xA9"
+          "b",
+          "a\xC3\xA9"
+          "b" },
         { "caf\xE9.html", "caf%E9.html" },
         { "\xE2\x82(\xC3\xA9", "%E2%82(\xC3\xA9" },
         { "\xED\xA0\x80", "%ED%A0%80" },
