@@ -91,6 +91,15 @@ with tempfile.TemporaryDirectory() as work:
         p = without(icu_name, program, "--format", "json", page)
         check("a page without ICU: same report", (p.returncode, p.stdout) ==
               (good.returncode, good.stdout), p.stderr)
+        # The check resolves every reference by the URL parser: hosts that are ASCII never
+        # need ICU.
+        site = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-site")
+        args = ["--check", "--format", "json", "--orphans", site]
+        with_icu = subprocess.run([program, *args], capture_output=True)
+        p = without(icu_name, program, *args)
+        check("the check without ICU: same problems",
+              (p.returncode, p.stdout, p.stderr)
+              == (with_icu.returncode, with_icu.stdout, with_icu.stderr), p.stderr)
         env = dict(os.environ, PYTHONPATH=module_dir)
         script = ("import linzor\n"
                   "print(linzor.resolve('http://h/', 'x'))\n"
