@@ -100,6 +100,16 @@ with tempfile.TemporaryDirectory() as work:
         check("the check without ICU: same problems",
               (p.returncode, p.stdout, p.stderr)
               == (with_icu.returncode, with_icu.stdout, with_icu.stderr), p.stderr)
+        # The remote check names such a URL invalid, with the library, and asks nothing.
+        listing = os.path.join(work, "remote.csv")
+        p = without(icu_name, program, "--check", "--remote", "--timeout", "5", "--list-remote",
+                    listing, page)
+        with open(listing, "rb") as f:
+            rows = f.read().decode().splitlines()
+        check("the remote check without ICU: the URL invalid, the library named",
+              len(rows) == 2 and rows[1].startswith("http://b\u00fccher.example/,unreachable,,,"
+                                                    "URL ung\u00fcltig: ") and icu_name in rows[1],
+              rows)
         env = dict(os.environ, PYTHONPATH=module_dir)
         script = ("import linzor\n"
                   "print(linzor.resolve('http://h/', 'x'))\n"
