@@ -28,8 +28,8 @@ constexpr std::string_view kRightToLeftLabelAscii = ".xn--4db";
 
 // ICU's functions and the one converter, made on first use (a name that is all ASCII never
 // comes here); the converter holds no state between calls and may be used by several threads
-// at once. Null when the library could not be loaded or the converter made, with the reason
-// in sWhy.
+// at once. pConverter is null when the library could not be loaded or the converter made, and
+// sWhy then says which.
 struct Idna
 {
     const platform::IdnaApi* pApi = nullptr;
