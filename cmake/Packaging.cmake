@@ -70,8 +70,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 # Dependencies as dpkg-shlibdeps finds them in the binaries; xdg-open opens the report.
-# linzor-report opens libcurl only for --remote, so shlibdeps cannot see it.
+# linzor-report opens libcurl only for --remote, so shlibdeps cannot see it. It opens ICU
+# (hosts that are not ASCII), ISA-L, zlib and the brotli decoder (WARC archives) when first
+# needed as well: shlibdeps cannot see those either, and they are named here, ICU by the
+# version of the headers it was built with (its library's name holds it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+find_package(ICU REQUIRED COMPONENTS uc)
+string(REGEX MATCH "^[0-9]+" linzor_icu_major "${ICU_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${linzor_icu_major}, libisal2, zlib1g, libbrotli1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libcurl4")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

@@ -191,9 +191,11 @@ py::str Resolve(py::handle baseText, py::handle referenceText)
     const std::optional<url::Url> base = url::Parse(sBase);
     if (!base)
         throw py::value_error("not an absolute URL: " + sBase);
-    const std::optional<url::Url> resolved = url::Parse(sReference, &*base);
+    std::string sWhy;
+    const std::optional<url::Url> resolved = url::Parse(sReference, &*base, sWhy);
     if (!resolved)
-        throw py::value_error("not a URL against " + base->Href() + ": " + sReference);
+        throw py::value_error("not a URL against " + base->Href() + ": " + sReference
+                              + (sWhy.empty() ? "" : " (" + sWhy + ")"));
     return py::str(resolved->Href());
 }
 

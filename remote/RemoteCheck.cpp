@@ -5,9 +5,27 @@
 #include "remote/RemoteListing.h"
 #include "remote/RemoteScheduler.h"
 #include "remote/RobotsFiles.h"
+#include "url/Url.h"
 
 #include <algorithm>
 #include <optional>
+
+namespace {
+
+// Why a URL whose host is not ASCII could not be read for want of a library (ICU's, which
+// turns such a host into ASCII): the check handed it on as written, and the network library
+// would otherwise look the name up as it stands. Empty for every other URL.
+std::string MissingLibraryFor(std::string_view sUrl)
+{
+    if (std::all_of(sUrl.begin(), sUrl.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
+    std::string sWhy;
+    url::Parse(sUrl, nullptr, sWhy);
+    return sWhy;
+}
+
+} // namespace
 
 RemoteCheck::RemoteCheck() = default;
 RemoteCheck::~RemoteCheck() = default;
@@ -179,6 +197,10 @@ void RemoteCheck::JoinSpellings(platform::HttpProbe& probe, RemoteScheduler& sch
     const auto nNamed = static_cast<uint32_t>(mUrls.size());
     for (uint32_t i = 0; i < nNamed; ++i) {
         RemoteUrl& url = mUrls[i];
+        if (std::string sMissing = MissingLibraryFor(url.sRaw); !sMissing.empty()) {
+            Unreachable(url, "URL ungültig: " + sMissing);
+            continue;
+        }
         platform::HttpUrl parsed;
         std::string sError;
         if (!probe.ParseUrl(std::string(url.sRaw), parsed, sError)) {

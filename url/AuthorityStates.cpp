@@ -64,7 +64,7 @@ bool UrlParser::HostState(int c)
     if (c == ':' && !mbInsideBrackets) {
         if (msBuffer.empty())
             return false;
-        std::optional<url::Host> host = ParseHost(msBuffer, !mbSpecial);
+        std::optional<url::Host> host = ParseHost(msBuffer, !mbSpecial, &msWhy);
         if (!host)
             return false;
         mUrl.host = std::move(*host);
@@ -76,7 +76,7 @@ bool UrlParser::HostState(int c)
         --mnPointer;
         if (mbSpecial && msBuffer.empty())
             return false;
-        std::optional<url::Host> host = ParseHost(msBuffer, !mbSpecial);
+        std::optional<url::Host> host = ParseHost(msBuffer, !mbSpecial, &msWhy);
         if (!host)
             return false;
         mUrl.host = std::move(*host);

@@ -1,9 +1,8 @@
 #include "url/DomainToAscii.h"
 
+#include "platform/IdnaLibrary.h"
 #include "text/AsciiBytes.h"
 
-#include <unicode/uchar.h>
-#include <unicode/uidna.h>
 #include <unicode/utf8.h>
 
 #include <vector>
@@ -27,22 +26,39 @@ constexpr size_t kPieceBytes = 4096;
 constexpr std::string_view kRightToLeftLabel = ".\xD7\x90";
 constexpr std::string_view kRightToLeftLabelAscii = ".xn--4db";
 
-// The one converter, made on first use; it holds no state between calls and may be used by
-// several threads at once. Null if it could not be made.
-const UIDNA* Converter()
+// ICU's functions and the one converter, made on first use (a name that is all ASCII never
+// comes here); the converter holds no state between calls and may be used by several threads
+// at once. pConverter is null when the library could not be loaded or the converter made, and
+// sWhy then says which.
+struct Idna
 {
-    static const UIDNA* pConverter = [] {
+    const platform::IdnaApi* pApi = nullptr;
+    const UIDNA* pConverter = nullptr;
+    std::string sWhy;
+};
+
+const Idna& LoadedIdna()
+{
+    static const Idna idna = [] {
+        Idna loaded;
+        loaded.pApi = platform::LoadIdna(loaded.sWhy);
+        if (!loaded.pApi)
+            return loaded;
         UErrorCode status = U_ZERO_ERROR;
         // Nontransitional to Unicode as well: only ConvertedInPieces asks for Unicode, and the
         // transitional mapping would rewrite each "ß" in place, at a cost that grows with the
         // square of their number.
-        UIDNA* p = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ
-                                       | UIDNA_NONTRANSITIONAL_TO_ASCII
-                                       | UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                                   &status);
-        return U_SUCCESS(status) ? p : nullptr;
+        UIDNA* p = loaded.pApi->uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ
+                                                    | UIDNA_NONTRANSITIONAL_TO_ASCII
+                                                    | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                                                &status);
+        if (U_SUCCESS(status))
+            loaded.pConverter = p;
+        else
+            loaded.sWhy = std::string(platform::IdnaLibraryName()) + ": uidna_openUTS46 failed";
+        return loaded;
     }();
-    return pConverter;
+    return idna;
 }
 
 bool IsAscii(std::string_view s)
@@ -58,10 +74,11 @@ using Convert
 
 // s converted by ICU (to ASCII or to Unicode), or nothing on an error that counts; with
 // bAnyErrors false, the text ICU writes despite errors in the name.
-std::optional<std::string> Converted(Convert convert, std::string_view s, bool bAnyErrors = true)
+std::optional<std::string> Converted(const Idna& idna, Convert convert, std::string_view s,
+                                     bool bAnyErrors = true)
 {
-    const UIDNA* pConverter = Converter();
-    if (!pConverter || s.size() > INT32_MAX / 4)
+    const UIDNA* pConverter = idna.pConverter;
+    if (s.size() > INT32_MAX / 4)
         return std::nullopt;
     // Mapping can lengthen a name (one code point may become several); a second call with the
     // size the first one asked for covers every case.
@@ -113,14 +130,14 @@ std::vector<std::string_view> Pieces(std::string_view s)
 
 // Whether a text in Unicode holds a right-to-left letter or an Arabic digit, which makes the
 // whole name one that the right-to-left rules apply to.
-bool HoldsRightToLeft(std::string_view s)
+bool HoldsRightToLeft(const Idna& idna, std::string_view s)
 {
     int32_t i = 0;
     const auto n = static_cast<int32_t>(s.size());
     while (i < n) {
         UChar32 c;
         U8_NEXT(s.data(), i, n, c);
-        const UCharDirection d = u_charDirection(c);
+        const UCharDirection d = idna.pApi->u_charDirection(c);
         if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC || d == U_ARABIC_NUMBER)
             return true;
     }
@@ -130,13 +147,14 @@ bool HoldsRightToLeft(std::string_view s)
 // A long name converted piece by piece. The right-to-left rules are a matter of the whole
 // name: when any piece holds right-to-left text, every piece is converted with a
 // right-to-left label added, whose ASCII form is then dropped again.
-std::optional<std::string> ConvertedInPieces(const std::vector<std::string_view>& pieces)
+std::optional<std::string> ConvertedInPieces(const Idna& idna,
+                                             const std::vector<std::string_view>& pieces)
 {
     bool bRightToLeft = false;
     for (size_t i = 0; i < pieces.size() && !bRightToLeft; ++i) {
         const std::optional<std::string> sUnicode
-            = Converted(&uidna_nameToUnicodeUTF8, pieces[i], false);
-        bRightToLeft = sUnicode && HoldsRightToLeft(*sUnicode);
+            = Converted(idna, idna.pApi->uidna_nameToUnicodeUTF8, pieces[i], false);
+        bRightToLeft = sUnicode && HoldsRightToLeft(idna, *sUnicode);
     }
     std::string sOut;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -144,12 +162,12 @@ std::optional<std::string> ConvertedInPieces(const std::vector<std::string_view>
         if (bRightToLeft) {
             std::string sPiece(pieces[i]);
             sPiece += kRightToLeftLabel;
-            sAscii = Converted(&uidna_nameToASCII_UTF8, sPiece);
+            sAscii = Converted(idna, idna.pApi->uidna_nameToASCII_UTF8, sPiece);
             if (!sAscii || !sAscii->ends_with(kRightToLeftLabelAscii))
                 return std::nullopt;
             sAscii->resize(sAscii->size() - kRightToLeftLabelAscii.size());
         } else {
-            sAscii = Converted(&uidna_nameToASCII_UTF8, pieces[i]);
+            sAscii = Converted(idna, idna.pApi->uidna_nameToASCII_UTF8, pieces[i]);
             if (!sAscii)
                 return std::nullopt;
         }
@@ -162,7 +180,7 @@ std::optional<std::string> ConvertedInPieces(const std::vector<std::string_view>
 
 } // namespace
 
-std::optional<std::string> DomainToAscii(std::string_view sDomain)
+std::optional<std::string> DomainToAscii(std::string_view sDomain, std::string* pWhy)
 {
     if (IsAscii(sDomain)) {
         std::string s(sDomain);
@@ -170,9 +188,15 @@ std::optional<std::string> DomainToAscii(std::string_view sDomain)
             c = text::LowerAscii(c);
         return s;
     }
+    const Idna& idna = LoadedIdna();
+    if (!idna.pConverter) {
+        if (pWhy)
+            *pWhy = idna.sWhy;
+        return std::nullopt;
+    }
     if (sDomain.size() <= kPieceBytes)
-        return Converted(&uidna_nameToASCII_UTF8, sDomain);
-    return ConvertedInPieces(Pieces(sDomain));
+        return Converted(idna, idna.pApi->uidna_nameToASCII_UTF8, sDomain);
+    return ConvertedInPieces(idna, Pieces(sDomain));
 }
 
 } // namespace url

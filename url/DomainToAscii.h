@@ -10,10 +10,11 @@
 // taken as they are, not decoded and checked.
 //
 // The processing is ICU's (uidna_openUTS46), with the mapping data of the Unicode version of
-// the system's ICU. Two bounds come from it: a label of more than 1000 code points that needs
-// Punycode is refused, and a name longer than a few kilobytes is converted in pieces of whole
-// labels (ICU's time would grow with the square of the labels), the right-to-left rules still
-// applied across the whole name. Time and memory are linear in the name.
+// the system's ICU, whose library is loaded the first time a name is not ASCII
+// (platform/IdnaLibrary.h); without it, no such name converts. Two bounds come from it: a label of
+// more than 1000 code points that needs Punycode is refused, and a name longer than a few kilobytes
+// is converted in pieces of whole labels (ICU's time would grow with the square of the labels), the
+// right-to-left rules still applied across the whole name. Time and memory are linear in the name.
 
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ namespace url {
 // The ASCII form of sDomain (valid UTF-8), or nothing when the name breaks a rule: a code point
 // that a host name may not hold, a "xn--" label beside Unicode ones that does not decode to a
 // valid label, a joiner out of place, or a mix of directions that the right-to-left rules
-// forbid.
-std::optional<std::string> DomainToAscii(std::string_view sDomain);
+// forbid. When ICU's library cannot be loaded, a name that is not ASCII gives nothing, and
+// *pWhy (when given) says which library is missing.
+std::optional<std::string> DomainToAscii(std::string_view sDomain, std::string* pWhy = nullptr);
 
 } // namespace url

@@ -80,7 +80,7 @@ bool UrlParser::FileHost(int c)
         mState = State::PathStart;
         return true;
     }
-    std::optional<url::Host> host = ParseHost(msBuffer, !mbSpecial);
+    std::optional<url::Host> host = ParseHost(msBuffer, !mbSpecial, &msWhy);
     if (!host)
         return false;
     if (host->sSerialized == "localhost")

@@ -37,7 +37,7 @@ std::optional<Host> ParseOpaqueHost(std::string_view s)
 
 } // namespace
 
-std::optional<Host> ParseHost(std::string_view sInput, bool bOpaque)
+std::optional<Host> ParseHost(std::string_view sInput, bool bOpaque, std::string* pWhy)
 {
     if (!sInput.empty() && sInput.front() == '[') {
         if (sInput.size() < 2 || sInput.back() != ']')
@@ -54,7 +54,7 @@ std::optional<Host> ParseHost(std::string_view sInput, bool bOpaque)
         return ParseOpaqueHost(sInput);
     // Escapes may spell bytes that are not UTF-8; those become U+FFFD, which no name holds.
     const std::string sDomain = WithInvalidUtf8Replaced(text::PercentDecode(sInput));
-    std::optional<std::string> ascii = DomainToAscii(sDomain);
+    std::optional<std::string> ascii = DomainToAscii(sDomain, pWhy);
     if (!ascii || ascii->empty())
         return std::nullopt;
     for (char c : *ascii)

@@ -27,7 +27,8 @@ struct Host
 // The host of sInput (valid UTF-8), as a special scheme's host when bOpaque is false, or
 // nothing when it is not one: a byte that a host may not hold (space, "#", "%" after decoding,
 // "/", ":", "<", ">", "?", "@", "[", "\", "]", "^", "|", controls), an empty domain, an
-// address that does not parse, or a name that cannot be turned into ASCII.
-std::optional<Host> ParseHost(std::string_view sInput, bool bOpaque);
+// address that does not parse, or a name that cannot be turned into ASCII; *pWhy (when given)
+// then names the library that was missing for it, if that was the reason.
+std::optional<Host> ParseHost(std::string_view sInput, bool bOpaque, std::string* pWhy = nullptr);
 
 } // namespace url

@@ -75,5 +75,9 @@ private:
 // nothing when it is not a valid address. Surrounding C0 controls and spaces are dropped, and
 // tabs and line breaks anywhere in the text. (In url/UrlParser.cpp.)
 std::optional<Url> Parse(std::string_view sInput, const Url* base = nullptr);
+// The same, with sWhy naming the library that was missing when the address is invalid only
+// for want of it (ICU's, for a host that is not ASCII); sWhy is left empty when the text
+// itself is no address.
+std::optional<Url> Parse(std::string_view sInput, const Url* base, std::string& sWhy);
 
 } // namespace url

@@ -137,14 +137,22 @@ void UrlParser::TakeBaseAuthority()
     mUrl.port = mpBase->port;
 }
 
-std::optional<Url> Parse(std::string_view sInput, const Url* base)
+std::optional<Url> Parse(std::string_view sInput, const Url* base, std::string& sWhy)
 {
     const std::string sPrepared = Prepared(sInput);
     UrlParser parser(sPrepared, base ? &base->Parts() : nullptr);
     std::optional<UrlParts> parts = parser.Run();
-    if (!parts)
+    if (!parts) {
+        sWhy = parser.Why();
         return std::nullopt;
+    }
     return Url(std::move(*parts));
+}
+
+std::optional<Url> Parse(std::string_view sInput, const Url* base)
+{
+    std::string sWhy;
+    return Parse(sInput, base, sWhy);
 }
 
 } // namespace url

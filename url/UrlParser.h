@@ -29,6 +29,9 @@ public:
 
     // The address, or nothing when the input is not one.
     std::optional<UrlParts> Run();
+    // After Run gave nothing: the library that was missing to read the host, or empty when the
+    // input itself is no address.
+    const std::string& Why() const { return msWhy; }
 
 private:
     enum class State {
@@ -102,6 +105,7 @@ private:
     std::string msBuffer;
     bool mbAtSignSeen = false;
     bool mbInsideBrackets = false;
+    std::string msWhy;
     bool mbPasswordTokenSeen = false;
 };
 

@@ -111,7 +111,7 @@ ArchiveReader::Fill ArchiveReader::FillGzip(size_t nWanted)
             = mStream.Inflate(in, mOut.data() + mOutEnd, mOut.size() - mOutEnd, nWritten);
         mInPos = static_cast<size_t>(std::max<ptrdiff_t>(0, in.data() - mIn.data()));
         mOutEnd += nWritten;
-        if (step == GzipStream::Step::Corrupt) {
+        if (step == GzipStream::Step::Corrupt || step == GzipStream::Step::Unavailable) {
             mCorrupt = true;
             return Fill::Corrupt;
         }
@@ -141,7 +141,7 @@ void ArchiveReader::FinishMemberIfAt(int64_t nAbsEnd)
             = mStream.Inflate(in, mOut.data() + mOutEnd, mOut.size() - mOutEnd, nWritten);
         mInPos = static_cast<size_t>(std::max<ptrdiff_t>(0, in.data() - mIn.data()));
         mOutEnd += nWritten;
-        if (step == GzipStream::Step::Corrupt) {
+        if (step == GzipStream::Step::Corrupt || step == GzipStream::Step::Unavailable) {
             mCorrupt = true; // the next Read sees it
             return;
         }
@@ -249,9 +249,25 @@ void ArchiveReader::SkipPlainToNextRecord()
     }
 }
 
+// What is wrong with the member that could not be inflated: its bytes, or the library that
+// inflates it, which could not be loaded.
+std::string ArchiveReader::CorruptWhy() const
+{
+    if (!mStream.Unavailable().empty())
+        return "gzip-Block nicht entpackt: " + mStream.Unavailable();
+    return "gzip-Block beschädigt";
+}
+
 ArchiveReader::Result ArchiveReader::Damaged(int64_t nOffset, std::string sWhat,
                                              ArchiveProblem& problem)
 {
+    if (mGzip && !mStream.Unavailable().empty()) {
+        // No member can be inflated: the archive is named once, and its reading ends.
+        mUnreadable = true;
+        problem.nOffset = nOffset;
+        problem.sWhat = std::move(sWhat);
+        return Result::Problem;
+    }
     const bool bNamed = !mSearching;
     if (mGzip)
         SkipToNextMember();
@@ -283,6 +299,8 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
             mInEnd = 0;
         }
     }
+    if (mUnreadable)
+        return Result::End;
     for (;;) {
         // The members wholly before this record are let go.
         const int64_t nAbs = OutputAbsolute();
@@ -321,7 +339,7 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
         if (fill == Fill::End && mOutEnd == mOutPos)
             return Result::End;
         if (fill == Fill::Corrupt) {
-            if (Result r = Damaged(nNow, "gzip-Block beschädigt", problem); r == Result::Problem)
+            if (Result r = Damaged(nNow, CorruptWhy(), problem); r == Result::Problem)
                 return r;
             continue;
         }
@@ -393,7 +411,7 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
             return Result::Failed;
         }
         if (fill == Fill::Corrupt) {
-            if (Result r = Damaged(nRecord, "gzip-Block beschädigt", problem); r == Result::Problem)
+            if (Result r = Damaged(nRecord, CorruptWhy(), problem); r == Result::Problem)
                 return r;
             continue;
         }

@@ -5,7 +5,8 @@
 // and never more than kMaxRecordBytes of it: a larger record, a header past kMaxHeaderBytes, a
 // gzip member that is damaged or cut short, bytes that are no record, are each named as a
 // problem with their offset in the file, and the reader goes on at the next gzip member or, in a
-// plain file, at the next record's version line.
+// plain file, at the next record's version line. A gzip file whose members cannot be inflated
+// because ISA-L's library is missing is named once, at its first member, and its reading ends.
 
 #include "platform/SequentialFiles.h"
 #include "platform/Status.h"
@@ -63,6 +64,7 @@ private:
     void SkipToNextMember();
     void SkipPlainToNextRecord();
     Result Damaged(int64_t nOffset, std::string sWhat, ArchiveProblem& problem);
+    std::string CorruptWhy() const;
     int64_t MemberOf(int64_t nAbs) const;
     size_t HeaderEnd(std::string_view out);
     int64_t OutputAbsolute() const { return mOutBase + static_cast<int64_t>(mOutPos); }
@@ -99,6 +101,7 @@ private:
     // Looking for the next record after damage: what fails there is not named again.
     bool mSearching = false;
     bool mCorrupt = false; // the member being inflated is damaged
+    bool mUnreadable = false; // no member can be inflated: the library is missing
     // No header's end begins in the inflated stream before this place, less three bytes.
     int64_t mNoEndBefore = 0;
 };

@@ -2,13 +2,19 @@
 // Gzip members inflated as a stream (ISA-L's igzip): a member at a time, its bytes handed out in
 // pieces as they come, so that no member has to stand whole in memory and a member's end is
 // known the moment its trailer is read. One stream serves any number of members: Restart begins
-// the next one.
+// the next one. The library is loaded when the first member is inflated; without it, every
+// member is Unavailable (Unavailable() says why).
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct inflate_state;
+
+namespace platform {
+struct IgzipApi;
+}
 
 namespace warc {
 
@@ -30,6 +36,7 @@ public:
         More, // all input taken or all room used: call again with more of either
         MemberEnd, // the member's trailer was read; in holds the bytes after it
         Corrupt, // not a gzip member, or its data or checksum is wrong
+        Unavailable, // the library could not be loaded: nothing was taken or written
     };
     // Inflates from the front of in (which is set to what was not taken) into out, at most
     // nRoom bytes; nWritten says how many were written. At a member's end, in may begin up to
@@ -37,8 +44,16 @@ public:
     // caller keeps before the input it gives.
     Step Inflate(std::string_view& in, char* out, size_t nRoom, size_t& nWritten);
 
+    // Why the library could not be loaded, naming it; empty while it could.
+    const std::string& Unavailable() const { return msUnavailable; }
+
 private:
+    bool Loaded();
+
     std::unique_ptr<inflate_state> mState;
+    const platform::IgzipApi* mpApi = nullptr;
+    bool mbTried = false;
+    std::string msUnavailable;
 };
 
 // True when the bytes begin as a gzip member does (its magic and the method deflate).

@@ -82,6 +82,10 @@ RecordKind PageOfRecord(const ArchiveRecord& record, std::string& sPayload, std:
     case BodyResult::UnknownEncoding:
         sWhy = "Content-Encoding " + response->sContentEncoding + " unbekannt";
         return RecordKind::Damaged;
+    case BodyResult::Unavailable:
+        sWhy = "Content-Encoding " + response->sContentEncoding
+            + " nicht entpackt: " + DecoderUnavailable(response->sContentEncoding);
+        return RecordKind::Damaged;
     }
     if (response->sContentType.empty() && !SniffsAsHtml(sPayload))
         return RecordKind::Other;

@@ -1,7 +1,6 @@
 #include "warc/ResponseBody.h"
 
-#include <brotli/decode.h>
-#include <zlib.h>
+#include "platform/InflateLibraries.h"
 
 #include <cctype>
 #include <charconv>
@@ -17,8 +16,13 @@ constexpr size_t kStep = size_t(64) << 10;
 BodyResult Inflate(std::string_view sBody, int nWindowBits, std::string& sOut)
 {
     sOut.clear();
+    std::string sUnavailable;
+    const platform::ZlibApi* zlib = platform::LoadZlib(sUnavailable);
+    if (!zlib)
+        return BodyResult::Unavailable;
     z_stream z {};
-    if (inflateInit2(&z, nWindowBits) != Z_OK)
+    if (zlib->inflateInit2_(&z, nWindowBits, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)))
+        != Z_OK)
         return BodyResult::Damaged;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(sBody.data()));
     z.avail_in = static_cast<uInt>(sBody.size());
@@ -32,7 +36,7 @@ BodyResult Inflate(std::string_view sBody, int nWindowBits, std::string& sOut)
         sOut.resize(nHad + kStep);
         z.next_out = reinterpret_cast<Bytef*>(sOut.data() + nHad);
         z.avail_out = static_cast<uInt>(kStep);
-        const int nResult = inflate(&z, Z_NO_FLUSH);
+        const int nResult = zlib->inflate(&z, Z_NO_FLUSH);
         sOut.resize(nHad + kStep - z.avail_out);
         if (nResult == Z_STREAM_END)
             break;
@@ -43,7 +47,7 @@ BodyResult Inflate(std::string_view sBody, int nWindowBits, std::string& sOut)
             break;
         }
     }
-    inflateEnd(&z);
+    zlib->inflateEnd(&z);
     if (result == BodyResult::Ok && sOut.size() > static_cast<size_t>(kMaxBodyBytes))
         result = BodyResult::TooLarge;
     return result;
@@ -52,7 +56,11 @@ BodyResult Inflate(std::string_view sBody, int nWindowBits, std::string& sOut)
 BodyResult Unbrotli(std::string_view sBody, std::string& sOut)
 {
     sOut.clear();
-    BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+    std::string sUnavailable;
+    const platform::BrotliApi* brotli = platform::LoadBrotli(sUnavailable);
+    if (!brotli)
+        return BodyResult::Unavailable;
+    BrotliDecoderState* state = brotli->BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
     if (!state)
         return BodyResult::Damaged;
     size_t nIn = sBody.size();
@@ -68,7 +76,7 @@ BodyResult Unbrotli(std::string_view sBody, std::string& sOut)
         size_t nOut = kStep;
         uint8_t* pOut = reinterpret_cast<uint8_t*>(sOut.data() + nHad);
         const BrotliDecoderResult r
-            = BrotliDecoderDecompressStream(state, &nIn, &pIn, &nOut, &pOut, nullptr);
+            = brotli->BrotliDecoderDecompressStream(state, &nIn, &pIn, &nOut, &pOut, nullptr);
         sOut.resize(nHad + kStep - nOut);
         if (r == BROTLI_DECODER_RESULT_SUCCESS || r == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT)
             break;
@@ -77,7 +85,7 @@ BodyResult Unbrotli(std::string_view sBody, std::string& sOut)
             break;
         }
     }
-    BrotliDecoderDestroyInstance(state);
+    brotli->BrotliDecoderDestroyInstance(state);
     if (result == BodyResult::Ok && sOut.size() > static_cast<size_t>(kMaxBodyBytes))
         result = BodyResult::TooLarge;
     return result;
@@ -134,6 +142,16 @@ BodyResult DecodeContent(std::string_view sEncoding, std::string_view sBody, std
     if (sEncoding == "br")
         return Unbrotli(sBody, sOut);
     return BodyResult::UnknownEncoding;
+}
+
+std::string DecoderUnavailable(std::string_view sEncoding)
+{
+    std::string sWhy;
+    if (sEncoding == "br")
+        platform::LoadBrotli(sWhy);
+    else
+        platform::LoadZlib(sWhy);
+    return sWhy;
 }
 
 } // namespace warc
