@@ -33,7 +33,9 @@ std::string Normalised(std::string_view s)
                 sOut += kHex[lo];
             }
             i += 2;
-        } else if (b < 0x21 || b >= 0x7f) {
+        } else if (b < 0x21 || b >= 0x7f || b == '%') {
+            // A "%" that begins no "%XX" is one itself: written "%25", so that what a decoded
+            // byte after it spells is never read as an escape the next time ("%%61" is "%25a").
             sOut += '%';
             sOut += kHex[b >> 4];
             sOut += kHex[b & 15];

@@ -13,7 +13,8 @@
 // "*" stands for any bytes and a "$" at its end for the end of the path. Patterns and paths are
 // compared as their bytes after the same normalisation: "%XX" of an unreserved character
 // (letters, digits, "-", ".", "_", "~") decoded, any other "%xx" in upper case, bytes outside
-// printable ASCII written as "%XX". "/robots.txt" itself is always allowed.
+// printable ASCII and a "%" that begins no "%xx" written as "%XX"; normalised again, a text stays
+// as it is. "/robots.txt" itself is always allowed.
 
 #include <string>
 #include <string_view>

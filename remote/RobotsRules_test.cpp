@@ -105,6 +105,15 @@ TEST(RobotsRules, PatternsAndPathsCompareAfterTheSameNormalisation)
         EXPECT_EQ(rules.Allows(sPath), bAllowed) << sPath;
     // Rules as a cache keeps them read the same.
     EXPECT_EQ(RobotsRules(rules.Rules()).Rules(), rules.Rules());
+    // Also where a decoded byte follows a "%" that begins no escape: "%%61" must not become
+    // "%a", which the next reading takes for one.
+    for (const char* sPattern : { "/%%6109", "/%", "/%4", "/%zz%%41", "/%%%4142" }) {
+        const RobotsRules once({ { false, sPattern } });
+        EXPECT_EQ(RobotsRules(once.Rules()).Rules(), once.Rules()) << sPattern;
+    }
+    const RobotsRules lone = RobotsRules::Parse("User-agent: *\nDisallow: /a%b\n", "x");
+    EXPECT_FALSE(lone.Allows("/a%b"));
+    EXPECT_FALSE(lone.Allows("/a%25b"));
 }
 
 TEST(RobotsRules, OnlyTheFirst500KiBAreRead)
