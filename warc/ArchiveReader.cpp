@@ -13,7 +13,9 @@ constexpr std::string_view kVersion = "WARC/1.";
 
 } // namespace
 
-ArchiveReader::ArchiveReader(platform::SequentialFile& file) : mFile(file) { }
+ArchiveReader::ArchiveReader(platform::SequentialFile& file, int64_t nStart)
+    : mFile(file), mInBase(nStart), mOutBase(nStart)
+{ }
 
 bool ArchiveReader::ReadInput()
 {
@@ -422,12 +424,15 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
             }
         const int64_t nAbsEnd = nStart + static_cast<int64_t>(nEnd);
         record.nLength = static_cast<int64_t>(nEnd);
+        record.nMemberEnd = -1;
         if (mGzip) {
             FinishMemberIfAt(nAbsEnd);
             // A member that holds this record alone: its length in the file.
             for (const Member& m : mMembers)
-                if (m.nOut == nStart && m.nOutEnd == nAbsEnd)
+                if (m.nOut == nStart && m.nOutEnd == nAbsEnd) {
                     record.nLength = m.nFileEnd - m.nFile;
+                    record.nMemberEnd = m.nFileEnd;
+                }
             // The block is read from the buffer, which FinishMemberIfAt may have moved.
             record.block
                 = std::string_view(mOut.data() + mOutPos + nHeader, static_cast<size_t>(nBlock));

@@ -32,6 +32,9 @@ struct ArchiveRecord
     int64_t nLength = 0; // in the file: the member's bytes, when it holds the record alone;
                          // else the record's own bytes
     std::string_view block; // the block after the header; valid until the next Read
+    // In a gzip file, when the record's member holds it alone: where the member ends in the
+    // file, which is where the next member begins; else -1.
+    int64_t nMemberEnd = -1;
 };
 
 struct ArchiveProblem
@@ -43,7 +46,9 @@ struct ArchiveProblem
 class ArchiveReader
 {
 public:
-    explicit ArchiveReader(platform::SequentialFile& file);
+    // nStart: the offset in the file of the first byte file gives (a reader that begins at a
+    // member's start in the middle of a file names the offsets of the whole file).
+    explicit ArchiveReader(platform::SequentialFile& file, int64_t nStart = 0);
 
     enum class Result { Record, Problem, End, Failed };
     // The next record, or the next problem (the reader goes on after it), or the end; Failed
