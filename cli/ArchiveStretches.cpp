@@ -2,6 +2,7 @@
 
 #include "cli/PagesInOrder.h"
 #include "cli/RecordRun.h"
+#include "platform/ContentBlock.h"
 #include "pool/OrderedPool.h"
 #include "pool/PageBounds.h"
 #include "warc/ArchiveReader.h"
@@ -9,7 +10,10 @@
 #include "warc/MemberStretches.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,12 +21,15 @@ namespace {
 
 // A stretch is about a quarter of one worker's share of the file, within these bounds: enough
 // stretches that the workers stay busy to the end, few enough that looking for their starts
-// costs little; the largest bounds what one stretch's outputs hold.
+// costs little; the largest bounds what one stretch's records and outputs hold.
 constexpr int64_t kMinStretch = int64_t(1) << 20;
 constexpr int64_t kMaxStretch = int64_t(16) << 20;
 constexpr int64_t kStretchesPerWorker = 4;
-// A worker whose stretch's outputs pass this many bytes stops there; the rest of the stretch is
-// read in order.
+// The records of a stretch are kept, inflated, until its start is known to be a member's start
+// reached by the members before it; past this many bytes of their blocks (the most one record
+// may hold) the stretch stops there, and the rest of it is read in order.
+constexpr size_t kStretchRecordBytes = static_cast<size_t>(warc::kMaxRecordBytes);
+// A stretch whose outputs pass this many bytes stops there too.
 constexpr size_t kStretchOutputBytes = size_t(32) << 20;
 
 struct StretchResult
@@ -34,42 +41,162 @@ struct StretchResult
     bool bWhole = false; // the members chain to the next stretch's start
 };
 
-// The records of [nStart, nEnd) run as far as their members chain from nStart.
-StretchResult RunStretch(const PageJob& job, platform::SequentialFiles& files, PageRun& run,
-                         int64_t nStart, int64_t nEnd)
+// Which stretches begin where the members before them end: the first does; one whose
+// predecessor does and whose members chain to its end does; the calling thread decides the
+// others as it takes the stretches in order. Pages are run only once their stretch is known to
+// begin at a member's start, since running a page adds it to the summary.
+class StretchTrust
 {
-    StretchResult result;
-    result.nGoodEnd = nStart;
+public:
+    explicit StretchTrust(size_t nStretches) : mState(nStretches), mRead(nStretches)
+    {
+        mState[0] = State::Trusted;
+    }
+
+    // The members of stretch k were read: they chain to its end, or not.
+    void Read(size_t k, bool bWhole)
+    {
+        std::lock_guard lock(mMutex);
+        mRead[k] = bWhole ? Chain::Whole : Chain::Partial;
+        Propagate();
+    }
+
+    // The calling thread has taken the outputs of all before nNext, and goes on at nNext (which
+    // is a stretch's start), or at nothing (bDone).
+    void Taken(const std::vector<int64_t>& starts, int64_t nNext, bool bDone)
+    {
+        std::lock_guard lock(mMutex);
+        for (size_t j = 0; j < mState.size(); ++j)
+            if (mState[j] == State::Unknown && (bDone || starts[j] <= nNext))
+                mState[j] = !bDone && starts[j] == nNext ? State::Trusted : State::Untrusted;
+        Propagate();
+    }
+
+    // Waits until stretch k is decided; true when it begins at a member's start.
+    bool WaitFor(size_t k)
+    {
+        std::unique_lock lock(mMutex);
+        mDecided.wait(lock, [&] { return mState[k] != State::Unknown; });
+        return mState[k] == State::Trusted;
+    }
+
+private:
+    enum class State { Unknown, Trusted, Untrusted };
+    enum class Chain { Unread, Whole, Partial };
+
+    void Propagate()
+    {
+        for (size_t k = 0; k + 1 < mState.size(); ++k)
+            if (mState[k] == State::Trusted && mRead[k] == Chain::Whole
+                && mState[k + 1] == State::Unknown)
+                mState[k + 1] = State::Trusted;
+        mDecided.notify_all();
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mDecided;
+    std::vector<State> mState;
+    std::vector<Chain> mRead;
+};
+
+// A worker's memory, used again from stretch to stretch: its reader, the records of the stretch
+// it reads, their blocks one after another in blocks[0, nBlocks) (a block of the file layer, of
+// huge pages, touched only as far as it is used).
+struct StretchWorker
+{
+    std::unique_ptr<warc::ArchiveReader> reader;
+    std::vector<warc::ArchiveRecord> records;
+    std::vector<size_t> blockEnds;
+    platform::ContentBlock blocks;
+    size_t nBlocks = 0;
+};
+
+// Reads the records of [nStart, nEnd) as far as their members chain from nStart, and keeps
+// them. Returns where the chain ends, and whether it reached nEnd.
+int64_t ReadStretch(const PageJob& job, platform::SequentialFiles& files, StretchWorker& worker,
+                    int64_t nStart, int64_t nEnd, bool& bWhole)
+{
+    worker.records.clear();
+    worker.blockEnds.clear();
+    worker.nBlocks = 0;
+    if (worker.blocks.size() < kStretchRecordBytes)
+        worker.blocks.Resize(kStretchRecordBytes);
+    bWhole = false;
     std::unique_ptr<platform::SequentialFile> file;
     if (!files.OpenSequential(job.sPath, file).ok() || !file->SeekTo(nStart))
-        return result;
+        return nStart;
     warc::StretchFile stretch(*file, nStart, nEnd);
-    warc::ArchiveReader reader(stretch, nStart);
+    if (worker.reader)
+        worker.reader->Restart(stretch, nStart, true);
+    else
+        worker.reader = std::make_unique<warc::ArchiveReader>(stretch, nStart, true);
+    warc::ArchiveReader& reader = *worker.reader;
     warc::ArchiveRecord record;
     warc::ArchiveProblem problem;
     platform::Status status;
+    int64_t nGoodEnd = nStart;
     for (;;) {
         const warc::ArchiveReader::Result read = reader.Read(record, problem, status);
         if (read == warc::ArchiveReader::Result::End) {
-            result.bWhole = result.nGoodEnd == nEnd;
+            bWhole = nGoodEnd == nEnd;
+            return nGoodEnd;
+        }
+        if (read != warc::ArchiveReader::Result::Record || record.nOffset != nGoodEnd
+            || record.nMemberEnd <= record.nOffset)
+            return nGoodEnd;
+        // The blocks of responses are kept; of the others, their headers, to be counted.
+        const bool bResponse = record.header.sType == "response";
+        if (bResponse && record.block.size() > kStretchRecordBytes - worker.nBlocks)
+            return nGoodEnd;
+        if (bResponse) {
+            std::memcpy(worker.blocks.data() + worker.nBlocks, record.block.data(),
+                        record.block.size());
+            worker.nBlocks += record.block.size();
+        }
+        worker.blockEnds.push_back(worker.nBlocks);
+        record.block = {};
+        nGoodEnd = record.nMemberEnd;
+        worker.records.push_back(std::move(record));
+    }
+}
+
+// A worker's part: the stretch read, then, once it is known to begin at a member's start, its
+// pages run, as far as their outputs stay within their budget.
+StretchResult RunStretch(const PageJob& job, platform::SequentialFiles& files, PageRun& run,
+                         StretchTrust& trust, StretchWorker& worker, size_t k, int64_t nStart,
+                         int64_t nEnd)
+{
+    StretchResult result;
+    bool bWhole = false;
+    const int64_t nGoodEnd = ReadStretch(job, files, worker, nStart, nEnd, bWhole);
+    trust.Read(k, bWhole);
+    result.nGoodEnd = nStart;
+    if (!trust.WaitFor(k))
+        return result; // the calling thread reads these bytes in order
+    size_t nFrom = 0;
+    for (size_t i = 0; i < worker.records.size(); ++i) {
+        warc::ArchiveRecord& record = worker.records[i];
+        if (result.nBytes > kStretchOutputBytes) {
+            // The rest of the stretch is read in order.
+            result.nGoodEnd = record.nOffset;
             return result;
         }
-        if (read != warc::ArchiveReader::Result::Record || record.nOffset != result.nGoodEnd
-            || record.nMemberEnd <= record.nOffset || result.nBytes > kStretchOutputBytes)
-            return result;
-        if (record.header.sType == "response") {
-            RecordOutput output = RunRecord(record, job.sPath, run);
-            if (output.bPage) {
-                result.nBytes += sizeof(PageOutput) + BytesOf(output.page);
-                result.pages.push_back(std::move(output.page));
-            } else {
-                ++result.nOther;
-            }
+        record.block = std::string_view(worker.blocks.data() + nFrom, worker.blockEnds[i] - nFrom);
+        nFrom = worker.blockEnds[i];
+        RecordOutput output;
+        if (record.header.sType == "response")
+            output = RunRecord(record, job.sPath, run);
+        if (output.bPage) {
+            result.nBytes += sizeof(PageOutput) + BytesOf(output.page);
+            result.pages.push_back(std::move(output.page));
         } else {
             ++result.nOther;
         }
         result.nGoodEnd = record.nMemberEnd;
     }
+    result.nGoodEnd = nGoodEnd;
+    result.bWhole = bWhole;
+    return result;
 }
 
 // The calling thread's part: the stretches' outputs taken in order, and the archive read in
@@ -78,8 +205,10 @@ class StretchTaker
 {
 public:
     StretchTaker(const PageJob& job, platform::SequentialFiles& files, PageRun& run,
-                 const std::vector<int64_t>& starts, PagesInOrder& taken, StretchCounts& counts)
-        : mJob(job), mFiles(files), mRun(run), mStarts(starts), mTaken(taken), mCounts(counts)
+                 const std::vector<int64_t>& starts, StretchTrust& trust, PagesInOrder& taken,
+                 StretchCounts& counts)
+        : mJob(job), mFiles(files), mRun(run), mStarts(starts), mTrust(trust), mTaken(taken),
+          mCounts(counts)
     { }
 
     void TakeStretch(size_t k, StretchResult&& result)
@@ -93,6 +222,7 @@ public:
         mNext = result.nGoodEnd;
         if (!result.bWhole)
             ReadOnFrom(result.nGoodEnd);
+        mTrust.Taken(mStarts, mNext, mDone);
     }
 
 private:
@@ -115,7 +245,7 @@ private:
             mDone = true;
             return;
         }
-        warc::ArchiveReader reader(*file, nFrom);
+        warc::ArchiveReader reader(*file, nFrom, true);
         warc::ArchiveRecord record;
         warc::ArchiveProblem problem;
         for (;;) {
@@ -154,6 +284,7 @@ private:
     platform::SequentialFiles& mFiles;
     PageRun& mRun;
     const std::vector<int64_t>& mStarts;
+    StretchTrust& mTrust;
     PagesInOrder& mTaken;
     StretchCounts& mCounts;
     int64_t mNext = 0; // the outputs before this place in the file are taken
@@ -191,10 +322,14 @@ bool RunArchiveByStretches(const PageJob& job, platform::SequentialFiles& files,
     file.reset();
     const size_t nStretches = starts.size();
     starts.push_back(nLength);
-    StretchTaker taker(job, files, run, starts, taken, counts);
+    StretchTrust trust(nStretches);
+    StretchTaker taker(job, files, run, starts, trust, taken, counts);
+    std::vector<StretchWorker> workers(nWorkers);
     RunInOrder<StretchResult>(
         nStretches, nWorkers, kWaitingBytes,
-        [&](size_t k, unsigned) { return RunStretch(job, files, run, starts[k], starts[k + 1]); },
+        [&](size_t k, unsigned w) {
+            return RunStretch(job, files, run, trust, workers[w], k, starts[k], starts[k + 1]);
+        },
         [&](size_t k, StretchResult&& result) { taker.TakeStretch(k, std::move(result)); },
         [](const StretchResult& result) { return result.nBytes; });
     return true;

@@ -13,9 +13,26 @@ constexpr std::string_view kVersion = "WARC/1.";
 
 } // namespace
 
-ArchiveReader::ArchiveReader(platform::SequentialFile& file, int64_t nStart)
-    : mFile(file), mInBase(nStart), mOutBase(nStart)
+ArchiveReader::ArchiveReader(platform::SequentialFile& file, int64_t nStart, bool bGzip)
+    : mFile(&file), mKnownGzip(bGzip), mInBase(nStart), mOutBase(nStart)
 { }
+
+void ArchiveReader::Restart(platform::SequentialFile& file, int64_t nStart, bool bGzip)
+{
+    mFile = &file;
+    mKnownGzip = bGzip;
+    mStatus = platform::Status::Ok();
+    mStarted = mGzip = mInputEnd = false;
+    mInPos = mInEnd = 0;
+    mInBase = nStart;
+    mOutPos = mOutEnd = 0;
+    mOutBase = nStart;
+    mStream.Restart();
+    mInMember = false;
+    mMembers.clear();
+    mSearching = mCorrupt = false;
+    mNoEndBefore = 0;
+}
 
 bool ArchiveReader::ReadInput()
 {
@@ -44,7 +61,7 @@ bool ArchiveReader::ReadInput()
     if (mIn.size() < mInEnd + kReadBytes)
         mIn.resize(mInEnd + kReadBytes);
     size_t nRead = 0;
-    mStatus = mFile.Read(mIn.data() + mInEnd, mIn.size() - mInEnd, nRead);
+    mStatus = mFile->Read(mIn.data() + mInEnd, mIn.size() - mInEnd, nRead);
     mInEnd += nRead;
     if (!mStatus.ok() || nRead == 0) {
         mInputEnd = true;
@@ -77,7 +94,7 @@ ArchiveReader::Fill ArchiveReader::FillPlain(size_t nWanted)
         // The plain file is read straight into the output (the input buffer stays empty).
         size_t nRead = 0;
         if (!mInputEnd) {
-            mStatus = mFile.Read(mOut.data() + mOutEnd, mOut.size() - mOutEnd, nRead);
+            mStatus = mFile->Read(mOut.data() + mOutEnd, mOut.size() - mOutEnd, nRead);
             if (!mStatus.ok())
                 return Fill::Failed;
         }
@@ -276,7 +293,7 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
             status = mStatus;
             return Result::Failed;
         }
-        mGzip = LooksLikeGzip(std::string_view(mIn.data(), mInEnd));
+        mGzip = mKnownGzip || LooksLikeGzip(std::string_view(mIn.data(), mInEnd));
         if (!mGzip) {
             // The plain file's first bytes are its first output.
             mOut.swap(mIn);

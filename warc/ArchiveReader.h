@@ -47,8 +47,14 @@ class ArchiveReader
 {
 public:
     // nStart: the offset in the file of the first byte file gives (a reader that begins at a
-    // member's start in the middle of a file names the offsets of the whole file).
-    explicit ArchiveReader(platform::SequentialFile& file, int64_t nStart = 0);
+    // member's start in the middle of a file names the offsets of the whole file); bGzip: the
+    // file is known to be gzip members (a reader begun in the middle of one, where damage or
+    // bytes that are no member may come first), else its first bytes say.
+    explicit ArchiveReader(platform::SequentialFile& file, int64_t nStart = 0, bool bGzip = false);
+
+    // Reads file from nStart on as a new reader would, with the memory of the buffers it has:
+    // a reader used for stretch after stretch touches no fresh pages.
+    void Restart(platform::SequentialFile& file, int64_t nStart, bool bGzip);
 
     enum class Result { Record, Problem, End, Failed };
     // The next record, or the next problem (the reader goes on after it), or the end; Failed
@@ -72,10 +78,11 @@ private:
     size_t HeaderEnd(std::string_view out);
     int64_t OutputAbsolute() const { return mOutBase + static_cast<int64_t>(mOutPos); }
 
-    platform::SequentialFile& mFile;
+    platform::SequentialFile* mFile;
     platform::Status mStatus;
     bool mStarted = false;
     bool mGzip = false;
+    bool mKnownGzip = false;
     bool mInputEnd = false;
     // The compressed bytes read but not yet inflated, mIn[mInPos, mInEnd); mInBase: the offset
     // in the file of mIn[0].
