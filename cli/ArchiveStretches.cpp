@@ -23,12 +23,13 @@ namespace {
 // stretches that the workers stay busy to the end, few enough that looking for their starts
 // costs little; the largest bounds what one stretch's records and outputs hold.
 constexpr int64_t kMinStretch = int64_t(1) << 20;
-constexpr int64_t kMaxStretch = int64_t(16) << 20;
+constexpr int64_t kMaxStretch = int64_t(4) << 20;
 constexpr int64_t kStretchesPerWorker = 4;
 // The records of a stretch are kept, inflated, until its start is known to be a member's start
-// reached by the members before it; past this many bytes of their blocks (the most one record
-// may hold) the stretch stops there, and the rest of it is read in order.
-constexpr size_t kStretchRecordBytes = static_cast<size_t>(warc::kMaxRecordBytes);
+// reached by the members before it; past this many bytes of their blocks (some ten times the
+// largest stretch, as pages inflate) the stretch stops there, and the rest of it is read in
+// order.
+constexpr size_t kStretchRecordBytes = size_t(32) << 20;
 // A stretch whose outputs pass this many bytes stops there too.
 constexpr size_t kStretchOutputBytes = size_t(32) << 20;
 
@@ -111,93 +112,140 @@ struct StretchWorker
     size_t nBlocks = 0;
 };
 
-// Reads the records of [nStart, nEnd) as far as their members chain from nStart, and keeps
-// them. Returns where the chain ends, and whether it reached nEnd.
-int64_t ReadStretch(const PageJob& job, platform::SequentialFiles& files, StretchWorker& worker,
-                    int64_t nStart, int64_t nEnd, bool& bWhole)
+// A worker's part: the records of [nStart, nEnd) read as far as their members chain from
+// nStart, their pages run once the stretch is known to begin at a member's start (until then
+// the records wait in the worker's block; a stretch that fills it waits there), as far as
+// their outputs stay within their budget.
+class StretchRun
 {
-    worker.records.clear();
-    worker.blockEnds.clear();
-    worker.nBlocks = 0;
-    if (worker.blocks.size() < kStretchRecordBytes)
-        worker.blocks.Resize(kStretchRecordBytes);
-    bWhole = false;
-    std::unique_ptr<platform::SequentialFile> file;
-    if (!files.OpenSequential(job.sPath, file).ok() || !file->SeekTo(nStart))
-        return nStart;
-    warc::StretchFile stretch(*file, nStart, nEnd);
-    if (worker.reader)
-        worker.reader->Restart(stretch, nStart, true);
-    else
-        worker.reader = std::make_unique<warc::ArchiveReader>(stretch, nStart, true);
-    warc::ArchiveReader& reader = *worker.reader;
-    warc::ArchiveRecord record;
-    warc::ArchiveProblem problem;
-    platform::Status status;
-    int64_t nGoodEnd = nStart;
-    for (;;) {
-        const warc::ArchiveReader::Result read = reader.Read(record, problem, status);
-        if (read == warc::ArchiveReader::Result::End) {
-            bWhole = nGoodEnd == nEnd;
-            return nGoodEnd;
-        }
-        if (read != warc::ArchiveReader::Result::Record || record.nOffset != nGoodEnd
-            || record.nMemberEnd <= record.nOffset)
-            return nGoodEnd;
-        // The blocks of responses are kept; of the others, their headers, to be counted.
-        const bool bResponse = record.header.sType == "response";
-        if (bResponse && record.block.size() > kStretchRecordBytes - worker.nBlocks)
-            return nGoodEnd;
-        if (bResponse) {
-            std::memcpy(worker.blocks.data() + worker.nBlocks, record.block.data(),
-                        record.block.size());
-            worker.nBlocks += record.block.size();
-        }
-        worker.blockEnds.push_back(worker.nBlocks);
-        record.block = {};
-        nGoodEnd = record.nMemberEnd;
-        worker.records.push_back(std::move(record));
-    }
-}
+public:
+    StretchRun(const PageJob& job, PageRun& run, StretchWorker& worker)
+        : mJob(job), mRun(run), mWorker(worker)
+    { }
 
-// A worker's part: the stretch read, then, once it is known to begin at a member's start, its
-// pages run, as far as their outputs stay within their budget.
-StretchResult RunStretch(const PageJob& job, platform::SequentialFiles& files, PageRun& run,
-                         StretchTrust& trust, StretchWorker& worker, size_t k, int64_t nStart,
-                         int64_t nEnd)
-{
-    StretchResult result;
-    bool bWhole = false;
-    const int64_t nGoodEnd = ReadStretch(job, files, worker, nStart, nEnd, bWhole);
-    trust.Read(k, bWhole);
-    result.nGoodEnd = nStart;
-    if (!trust.WaitFor(k))
-        return result; // the calling thread reads these bytes in order
-    size_t nFrom = 0;
-    for (size_t i = 0; i < worker.records.size(); ++i) {
-        warc::ArchiveRecord& record = worker.records[i];
-        if (result.nBytes > kStretchOutputBytes) {
-            // The rest of the stretch is read in order.
-            result.nGoodEnd = record.nOffset;
-            return result;
+    StretchResult Run(platform::SequentialFiles& files, StretchTrust& trust, size_t k,
+                      int64_t nStart, int64_t nEnd)
+    {
+        mResult.nGoodEnd = nStart;
+        mWorker.records.clear();
+        mWorker.blockEnds.clear();
+        mWorker.nBlocks = 0;
+        if (mWorker.blocks.size() < kStretchRecordBytes)
+            mWorker.blocks.Resize(kStretchRecordBytes);
+        bool bWhole = false;
+        const int64_t nChain = Read(files, trust, k, nStart, nEnd, bWhole);
+        trust.Read(k, bWhole);
+        if (!mTrusted) {
+            mTrusted = trust.WaitFor(k);
+            if (!mTrusted)
+                return {}; // the calling thread reads these bytes in order
+            RunKept();
         }
-        record.block = std::string_view(worker.blocks.data() + nFrom, worker.blockEnds[i] - nFrom);
-        nFrom = worker.blockEnds[i];
+        if (!mStopped) {
+            mResult.nGoodEnd = nChain;
+            mResult.bWhole = bWhole;
+        }
+        return std::move(mResult);
+    }
+
+private:
+    // The records read, as far as they chain; returns where the chain ends.
+    int64_t Read(platform::SequentialFiles& files, StretchTrust& trust, size_t k, int64_t nStart,
+                 int64_t nEnd, bool& bWhole)
+    {
+        std::unique_ptr<platform::SequentialFile> file;
+        if (!files.OpenSequential(mJob.sPath, file).ok() || !file->SeekTo(nStart))
+            return nStart;
+        warc::StretchFile stretch(*file, nStart, nEnd);
+        if (mWorker.reader)
+            mWorker.reader->Restart(stretch, nStart, true);
+        else
+            mWorker.reader = std::make_unique<warc::ArchiveReader>(stretch, nStart, true);
+        warc::ArchiveReader& reader = *mWorker.reader;
+        warc::ArchiveRecord record;
+        warc::ArchiveProblem problem;
+        platform::Status status;
+        int64_t nChain = nStart;
+        while (!mStopped) {
+            const warc::ArchiveReader::Result read = reader.Read(record, problem, status);
+            if (read == warc::ArchiveReader::Result::End) {
+                bWhole = nChain == nEnd;
+                break;
+            }
+            if (read != warc::ArchiveReader::Result::Record || record.nOffset != nChain
+                || record.nMemberEnd <= record.nOffset)
+                break;
+            const bool bResponse = record.header.sType == "response";
+            if (!mTrusted && bResponse
+                && record.block.size() > kStretchRecordBytes - mWorker.nBlocks) {
+                // The block is full: the records wait no longer once the stretch is decided.
+                mTrusted = trust.WaitFor(k);
+                if (!mTrusted)
+                    break;
+                RunKept();
+            }
+            if (mTrusted) {
+                RunOne(record);
+            } else {
+                // The blocks of responses are kept; of the others, their headers, to be
+                // counted.
+                if (bResponse) {
+                    std::memcpy(mWorker.blocks.data() + mWorker.nBlocks, record.block.data(),
+                                record.block.size());
+                    mWorker.nBlocks += record.block.size();
+                }
+                mWorker.blockEnds.push_back(mWorker.nBlocks);
+                record.block = {};
+                mWorker.records.push_back(std::move(record));
+            }
+            nChain = record.nMemberEnd;
+        }
+        return nChain;
+    }
+
+    void RunKept()
+    {
+        size_t nFrom = 0;
+        for (size_t i = 0; i < mWorker.records.size() && !mStopped; ++i) {
+            warc::ArchiveRecord& record = mWorker.records[i];
+            record.block
+                = std::string_view(mWorker.blocks.data() + nFrom, mWorker.blockEnds[i] - nFrom);
+            nFrom = mWorker.blockEnds[i];
+            RunOne(record);
+        }
+        mWorker.records.clear();
+        mWorker.blockEnds.clear();
+        mWorker.nBlocks = 0;
+    }
+
+    // A record of the chain, in its turn; past the outputs' budget the stretch stops before it,
+    // and the rest is read in order.
+    void RunOne(const warc::ArchiveRecord& record)
+    {
+        if (mResult.nBytes > kStretchOutputBytes) {
+            mResult.nGoodEnd = record.nOffset;
+            mStopped = true;
+            return;
+        }
         RecordOutput output;
         if (record.header.sType == "response")
-            output = RunRecord(record, job.sPath, run);
+            output = RunRecord(record, mJob.sPath, mRun);
         if (output.bPage) {
-            result.nBytes += sizeof(PageOutput) + BytesOf(output.page);
-            result.pages.push_back(std::move(output.page));
+            mResult.nBytes += sizeof(PageOutput) + BytesOf(output.page);
+            mResult.pages.push_back(std::move(output.page));
         } else {
-            ++result.nOther;
+            ++mResult.nOther;
         }
-        result.nGoodEnd = record.nMemberEnd;
+        mResult.nGoodEnd = record.nMemberEnd;
     }
-    result.nGoodEnd = nGoodEnd;
-    result.bWhole = bWhole;
-    return result;
-}
+
+    const PageJob& mJob;
+    PageRun& mRun;
+    StretchWorker& mWorker;
+    StretchResult mResult;
+    bool mTrusted = false; // the stretch begins at a member's start: its pages run at once
+    bool mStopped = false; // the outputs passed their budget
+};
 
 // The calling thread's part: the stretches' outputs taken in order, and the archive read in
 // order where a stretch did not chain.
@@ -328,7 +376,7 @@ bool RunArchiveByStretches(const PageJob& job, platform::SequentialFiles& files,
     RunInOrder<StretchResult>(
         nStretches, nWorkers, kWaitingBytes,
         [&](size_t k, unsigned w) {
-            return RunStretch(job, files, run, trust, workers[w], k, starts[k], starts[k + 1]);
+            return StretchRun(job, run, workers[w]).Run(files, trust, k, starts[k], starts[k + 1]);
         },
         [&](size_t k, StretchResult&& result) { taker.TakeStretch(k, std::move(result)); },
         [](const StretchResult& result) { return result.nBytes; });

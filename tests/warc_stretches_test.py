@@ -3,7 +3,7 @@ bytes one reader gives (-j 1 reads an archive with one reader): on a wget crawl 
 repeated to some MiB, and on hand-made archives whose stretches meet what a stretch must not be
 trusted through: gzip members stored inside a record's payload (the magic bytes and whole WARC
 records in the compressed file), damaged and cut members, bytes between members, members that
-hold several records, and a whole-file gzip.
+hold several records, records that inflate more than a stretch keeps, and a whole-file gzip.
 
     warc_stretches_test.py LINZOR_REPORT SOURCE_DIR
 """
@@ -87,6 +87,15 @@ def damaged(rng, i):
     return None
 
 
+def bulky(rng, i):
+    """Now and then a run of records that inflate a thousandfold: more than a stretch keeps
+    while it waits to be known."""
+    if i % 700 not in range(300, 315):
+        return None
+    body = b"<p>" + b"<a href=/x>x</a>" * (3 * 2**20 // 16)
+    return m(r("response", "http://h/bulky/%d" % i, resp(body)))
+
+
 def same_as_one_reader(name, path):
     for args in (["--format", "json"], ["--summary", "--format", "json"], []):
         one = run("-j", "1", *args, path)
@@ -109,6 +118,7 @@ with tempfile.TemporaryDirectory() as work:
         "members": many(rng, 6 * 2**20),
         "nested": many(rng, 6 * 2**20, lambda i: nested(rng, i) if i % 3 == 0 else None),
         "damaged": many(rng, 6 * 2**20, lambda i: damaged(rng, i)),
+        "bulky": many(rng, 3 * 2**20, lambda i: bulky(rng, i)),
     }
     archives["whole"] = gzip.compress(gzip.decompress(archives["members"]), mtime=0)
     for name, data in archives.items():
