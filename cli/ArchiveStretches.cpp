@@ -26,9 +26,8 @@ constexpr int64_t kMinStretch = int64_t(1) << 20;
 constexpr int64_t kMaxStretch = int64_t(4) << 20;
 constexpr int64_t kStretchesPerWorker = 4;
 // The records of a stretch are kept, inflated, until its start is known to be a member's start
-// reached by the members before it; past this many bytes of their blocks (some ten times the
-// largest stretch, as pages inflate) the stretch stops there, and the rest of it is read in
-// order.
+// reached by the members before it; a stretch whose kept blocks would pass this many bytes
+// (some ten times the largest stretch, as pages inflate) waits there until it is known.
 constexpr size_t kStretchRecordBytes = size_t(32) << 20;
 // A stretch whose outputs pass this many bytes stops there too.
 constexpr size_t kStretchOutputBytes = size_t(32) << 20;
@@ -113,9 +112,9 @@ struct StretchWorker
 };
 
 // A worker's part: the records of [nStart, nEnd) read as far as their members chain from
-// nStart, their pages run once the stretch is known to begin at a member's start (until then
-// the records wait in the worker's block; a stretch that fills it waits there), as far as
-// their outputs stay within their budget.
+// nStart, their pages run once the stretch is known to begin at a member's start and their
+// member has ended (until then the records wait in the worker's block; a stretch that fills it
+// waits there to be known), as far as their outputs stay within their budget.
 class StretchRun
 {
 public:
@@ -139,8 +138,8 @@ public:
             mTrusted = trust.WaitFor(k);
             if (!mTrusted)
                 return {}; // the calling thread reads these bytes in order
-            RunKept();
         }
+        RunSettled();
         if (!mStopped) {
             mResult.nGoodEnd = nChain;
             mResult.bWhole = bWhole;
@@ -149,7 +148,8 @@ public:
     }
 
 private:
-    // The records read, as far as they chain; returns where the chain ends.
+    // The records read, as far as they chain; returns the end of the last member they end. The
+    // records kept of a member that did not end go.
     int64_t Read(platform::SequentialFiles& files, StretchTrust& trust, size_t k, int64_t nStart,
                  int64_t nEnd, bool& bWhole)
     {
@@ -166,67 +166,86 @@ private:
         warc::ArchiveProblem problem;
         platform::Status status;
         int64_t nChain = nStart;
+        bool bOpen = false; // the last record did not end its member
+        int64_t nOpen = 0; // that member's start
         while (!mStopped) {
             const warc::ArchiveReader::Result read = reader.Read(record, problem, status);
             if (read == warc::ArchiveReader::Result::End) {
-                bWhole = nChain == nEnd;
+                bWhole = !bOpen && nChain == nEnd;
                 break;
             }
-            if (read != warc::ArchiveReader::Result::Record || record.nOffset != nChain
-                || record.nMemberEnd <= record.nOffset)
+            if (read != warc::ArchiveReader::Result::Record
+                || record.nOffset != (bOpen ? nOpen : nChain))
                 break;
             const bool bResponse = record.header.sType == "response";
-            if (!mTrusted && bResponse
-                && record.block.size() > kStretchRecordBytes - mWorker.nBlocks) {
+            if (bResponse && record.block.size() > kStretchRecordBytes - mWorker.nBlocks) {
                 // The block is full: the records wait no longer once the stretch is decided.
-                mTrusted = trust.WaitFor(k);
+                if (!mTrusted)
+                    mTrusted = trust.WaitFor(k);
                 if (!mTrusted)
                     break;
-                RunKept();
+                RunSettled();
+                if (record.block.size() > kStretchRecordBytes - mWorker.nBlocks)
+                    break; // a member of records that fill the block: read in order
             }
-            if (mTrusted) {
-                RunOne(record);
-            } else {
-                // The blocks of responses are kept; of the others, their headers, to be
-                // counted.
-                if (bResponse) {
-                    std::memcpy(mWorker.blocks.data() + mWorker.nBlocks, record.block.data(),
-                                record.block.size());
-                    mWorker.nBlocks += record.block.size();
-                }
-                mWorker.blockEnds.push_back(mWorker.nBlocks);
-                record.block = {};
-                mWorker.records.push_back(std::move(record));
+            // The blocks of responses are kept; of the others, their headers, to be counted.
+            if (bResponse) {
+                std::memcpy(mWorker.blocks.data() + mWorker.nBlocks, record.block.data(),
+                            record.block.size());
+                mWorker.nBlocks += record.block.size();
             }
-            nChain = record.nMemberEnd;
+            mWorker.blockEnds.push_back(mWorker.nBlocks);
+            record.block = {};
+            bOpen = record.nMemberEnd < 0;
+            nOpen = record.nOffset;
+            if (!bOpen) {
+                nChain = record.nMemberEnd;
+                mSettled = mWorker.records.size() + 1;
+            }
+            mWorker.records.push_back(std::move(record));
+            if (!bOpen && mTrusted)
+                RunSettled();
         }
+        mWorker.records.resize(mSettled);
+        mWorker.blockEnds.resize(mSettled);
         return nChain;
     }
 
-    void RunKept()
+    // Runs the kept records whose members ended; those of the member still open move to the
+    // block's front.
+    void RunSettled()
     {
         size_t nFrom = 0;
-        for (size_t i = 0; i < mWorker.records.size() && !mStopped; ++i) {
+        for (size_t i = 0; i < mSettled && !mStopped; ++i) {
             warc::ArchiveRecord& record = mWorker.records[i];
             record.block
                 = std::string_view(mWorker.blocks.data() + nFrom, mWorker.blockEnds[i] - nFrom);
             nFrom = mWorker.blockEnds[i];
             RunOne(record);
         }
-        mWorker.records.clear();
-        mWorker.blockEnds.clear();
-        mWorker.nBlocks = 0;
+        const size_t nSettledBytes = mSettled ? mWorker.blockEnds[mSettled - 1] : 0;
+        std::memmove(mWorker.blocks.data(), mWorker.blocks.data() + nSettledBytes,
+                     mWorker.nBlocks - nSettledBytes);
+        mWorker.nBlocks -= nSettledBytes;
+        mWorker.records.erase(mWorker.records.begin(), mWorker.records.begin() + mSettled);
+        mWorker.blockEnds.erase(mWorker.blockEnds.begin(), mWorker.blockEnds.begin() + mSettled);
+        for (size_t& nBlockEnd : mWorker.blockEnds)
+            nBlockEnd -= nSettledBytes;
+        mSettled = 0;
     }
 
-    // A record of the chain, in its turn; past the outputs' budget the stretch stops before it,
-    // and the rest is read in order.
+    // A record of the chain, in its turn; past the outputs' budget the stretch stops at the
+    // start of its member, and the rest is read in order.
     void RunOne(const warc::ArchiveRecord& record)
     {
-        if (mResult.nBytes > kStretchOutputBytes) {
+        if (mStopped)
+            return;
+        if (mResult.nBytes > kStretchOutputBytes && record.nOffset != mLastOffset) {
             mResult.nGoodEnd = record.nOffset;
             mStopped = true;
             return;
         }
+        mLastOffset = record.nOffset;
         RecordOutput output;
         if (record.header.sType == "response")
             output = RunRecord(record, mJob.sPath, mRun);
@@ -236,7 +255,6 @@ private:
         } else {
             ++mResult.nOther;
         }
-        mResult.nGoodEnd = record.nMemberEnd;
     }
 
     const PageJob& mJob;
@@ -245,6 +263,8 @@ private:
     StretchResult mResult;
     bool mTrusted = false; // the stretch begins at a member's start: its pages run at once
     bool mStopped = false; // the outputs passed their budget
+    size_t mSettled = 0; // the kept records whose members ended, at the front
+    int64_t mLastOffset = -1; // the member of the last record run
 };
 
 // The calling thread's part: the stretches' outputs taken in order, and the archive read in

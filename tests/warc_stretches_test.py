@@ -3,7 +3,8 @@ bytes one reader gives (-j 1 reads an archive with one reader): on a wget crawl 
 repeated to some MiB, and on hand-made archives whose stretches meet what a stretch must not be
 trusted through: gzip members stored inside a record's payload (the magic bytes and whole WARC
 records in the compressed file), damaged and cut members, bytes between members, members that
-hold several records, records that inflate more than a stretch keeps, and a whole-file gzip.
+hold several records (now and then, or all of them), records that inflate more than a stretch
+keeps, and a whole-file gzip.
 
     warc_stretches_test.py LINZOR_REPORT SOURCE_DIR
 """
@@ -96,6 +97,14 @@ def bulky(rng, i):
     return m(r("response", "http://h/bulky/%d" % i, resp(body)))
 
 
+def grouped(rng, i):
+    """A request, its response and a metadata record in one member, as some writers put them."""
+    uri = "http://h/grouped/%d" % i
+    return m(r("request", uri, b"GET / HTTP/1.1\r\n\r\n")
+             + r("response", uri, resp(page(rng, rng.randrange(500, 6000))))
+             + r("metadata", uri, b"via: hand\r\n"))
+
+
 def same_as_one_reader(name, path):
     for args in (["--format", "json"], ["--summary", "--format", "json"], []):
         one = run("-j", "1", *args, path)
@@ -119,6 +128,7 @@ with tempfile.TemporaryDirectory() as work:
         "nested": many(rng, 6 * 2**20, lambda i: nested(rng, i) if i % 3 == 0 else None),
         "damaged": many(rng, 6 * 2**20, lambda i: damaged(rng, i)),
         "bulky": many(rng, 3 * 2**20, lambda i: bulky(rng, i)),
+        "grouped": many(rng, 4 * 2**20, lambda i: grouped(rng, i)),
     }
     archives["whole"] = gzip.compress(gzip.decompress(archives["members"]), mtime=0)
     for name, data in archives.items():

@@ -444,12 +444,15 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
         record.nMemberEnd = -1;
         if (mGzip) {
             FinishMemberIfAt(nAbsEnd);
-            // A member that holds this record alone: its length in the file.
-            for (const Member& m : mMembers)
-                if (m.nOut == nStart && m.nOutEnd == nAbsEnd) {
+            // A member that holds this record alone: its length in the file. A member that
+            // ends with this record: where it ends.
+            for (const Member& m : mMembers) {
+                if (m.nOutEnd != nAbsEnd)
+                    continue;
+                record.nMemberEnd = m.nFileEnd;
+                if (m.nOut == nStart)
                     record.nLength = m.nFileEnd - m.nFile;
-                    record.nMemberEnd = m.nFileEnd;
-                }
+            }
             // The block is read from the buffer, which FinishMemberIfAt may have moved.
             record.block
                 = std::string_view(mOut.data() + mOutPos + nHeader, static_cast<size_t>(nBlock));

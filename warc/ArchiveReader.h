@@ -32,8 +32,9 @@ struct ArchiveRecord
     int64_t nLength = 0; // in the file: the member's bytes, when it holds the record alone;
                          // else the record's own bytes
     std::string_view block; // the block after the header; valid until the next Read
-    // In a gzip file, when the record's member holds it alone: where the member ends in the
-    // file, which is where the next member begins; else -1.
+    // In a gzip file, when the record is the last of its member (its member's trailer follows
+    // its bytes): where the member ends in the file, which is where the next member begins;
+    // else -1.
     int64_t nMemberEnd = -1;
 };
 

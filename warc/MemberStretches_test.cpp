@@ -85,7 +85,7 @@ TEST(StretchStarts, BeginAtMembersAndReadAsTheWholeFile)
         memberStarts.push_back(static_cast<int64_t>(sFile.size()));
         sFile += Member(i);
     }
-    // A member of two records: no end of a member of its own for either.
+    // A member of two records.
     memberStarts.push_back(static_cast<int64_t>(sFile.size()));
     sFile += Gzip(Record("response", "http://h/a", "a") + Record("response", "http://h/b", "b"));
     const int64_t nLength = static_cast<int64_t>(sFile.size());
@@ -116,7 +116,9 @@ TEST(StretchStarts, BeginAtMembersAndReadAsTheWholeFile)
     EXPECT_EQ(whole[0],
               "http://h/0@0+" + std::to_string(memberStarts[1]) + ">"
                   + std::to_string(memberStarts[1]));
-    EXPECT_EQ(whole[201].substr(whole[201].size() - 3), ">-1");
+    // Of the member of two records, the first does not end it, the second does.
+    EXPECT_EQ(whole[200].substr(whole[200].size() - 3), ">-1");
+    EXPECT_EQ(whole[201].substr(whole[201].find('>')), ">" + std::to_string(nLength));
     std::vector<std::string> pieces;
     for (size_t k = 0; k < starts.size(); ++k) {
         const std::vector<std::string> lines
