@@ -1,9 +1,11 @@
 #include "cli/ArchiveRun.h"
 
+#include "cli/ArchiveStretches.h"
 #include "cli/CommandMessage.h"
 #include "cli/PageOutput.h"
 #include "cli/PageRun.h"
 #include "cli/PagesInOrder.h"
+#include "cli/RecordRun.h"
 #include "platform/ByteSink.h"
 #include "platform/PathKinds.h"
 #include "pool/OrderedPool.h"
@@ -59,35 +61,9 @@ struct Batch
     bool bLast = false;
 };
 
-// What a worker makes of a record: a page's output, or nothing for a record that is no page.
-struct RecordOutput
-{
-    PageOutput page;
-    bool bPage = false;
-};
-
 size_t BytesOfRecord(const RecordOutput& output)
 {
     return BytesOf(output.page);
-}
-
-PageOutput Damage(const std::string& sPath, int64_t nOffset, const std::string& sWhat)
-{
-    PageOutput page;
-    page.sErr = MessageLine(
-        { "WARC-Satz nicht lesbar: ", sPath, " bei Byte ", std::to_string(nOffset), ": ", sWhat });
-    page.nExit = kExitFailed;
-    page.bFailed = true;
-    return page;
-}
-
-PageOutput Unreadable(const platform::Status& status)
-{
-    PageOutput page;
-    page.sErr = MessageLine({ "Datei nicht lesbar: ", status.ToString() });
-    page.nExit = kExitFailed;
-    page.bFailed = true;
-    return page;
 }
 
 // The reader of one archive on a thread of its own, filling batches ahead of the workers.
@@ -176,39 +152,17 @@ private:
     bool mStop = false;
 };
 
-// A worker's part: the record's page decoded from its response and run.
+// A worker's part: the record's page decoded from its response and run, or its damage named.
 RecordOutput RunItem(RecordItem& item, const std::string& sPath, PageRun& run)
 {
     RecordOutput output;
     if (!item.sDamage.empty()) {
         output.page = Damage(sPath, item.record.nOffset, item.sDamage);
         output.bPage = true;
-        return output;
-    }
-    thread_local std::string sPayload;
-    std::string sWhy;
-    switch (warc::PageOfRecord(item.record, sPayload, sWhy)) {
-    case warc::RecordKind::Other:
-        break;
-    case warc::RecordKind::Damaged:
-        output.page = Damage(sPath, item.record.nOffset, item.record.header.sUri + ": " + sWhy);
-        output.bPage = true;
-        break;
-    case warc::RecordKind::Page: {
-        PageJob job;
-        job.sPath = item.record.header.sUri;
-        job.sRelative = job.sPath;
-        const RecordPlace place { item.record.header.sDate, item.record.nOffset,
-                                  item.record.nLength };
-        output.page = run.RunRecord(job, std::span<char>(sPayload), place);
-        output.bPage = true;
-        break;
-    }
+    } else {
+        output = RunRecord(item.record, sPath, run);
     }
     item = RecordItem {};
-    // A large payload's memory goes back; an ordinary one's is used again.
-    if (sPayload.capacity() > static_cast<size_t>(kLargePageBytes))
-        sPayload = std::string();
     return output;
 }
 
@@ -280,6 +234,14 @@ void RunArchive(const PageJob& job, platform::SequentialFiles& files, PageRun& r
                 unsigned nWorkers, PagesInOrder& taken, platform::ByteSink& err,
                 ArchiveCounts& counts)
 {
+    if (StretchCounts stretched;
+        RunArchiveByStretches(job, files, run, nWorkers, taken, stretched)) {
+        counts.nPages += stretched.nPages;
+        Say(err,
+            { "WARC-Archiv ", job.sPath, ": ", std::to_string(stretched.nPages), " Seiten, ",
+              std::to_string(stretched.nOther), " andere Sätze" });
+        return;
+    }
     std::unique_ptr<platform::SequentialFile> file;
     if (platform::Status status = files.OpenSequential(job.sPath, file); !status.ok()) {
         taken.Take(Unreadable(status));

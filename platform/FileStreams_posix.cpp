@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -33,6 +34,22 @@ public:
             if (errno != EINTR)
                 return Status::FromErrno(errno, "read", mPath);
         }
+    }
+
+    int64_t Length() override
+    {
+        struct stat st
+        {
+        };
+        if (::fstat(mFd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            return -1;
+        return static_cast<int64_t>(st.st_size);
+    }
+
+    bool SeekTo(int64_t nOffset) override
+    {
+        return Length() >= 0
+            && ::lseek(mFd.get(), static_cast<off_t>(nOffset), SEEK_SET) == nOffset;
     }
 
 private:

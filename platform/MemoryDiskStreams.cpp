@@ -41,6 +41,16 @@ public:
         return Status::Ok();
     }
 
+    int64_t Length() override { return mContent ? static_cast<int64_t>(mContent->size()) : -1; }
+
+    bool SeekTo(int64_t nOffset) override
+    {
+        if (!mContent || nOffset < 0)
+            return false;
+        mAt = std::min(static_cast<size_t>(nOffset), mContent->size());
+        return true;
+    }
+
 private:
     std::optional<std::string> mContent;
     std::string mPath;

@@ -5,6 +5,7 @@
 #include "platform/Status.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,12 @@ public:
     // Reads up to nMax bytes into p; nRead is 0 at the end. An error ("read", the path and the
     // reason) when the bytes cannot be had.
     virtual Status Read(char* p, size_t nMax, size_t& nRead) = 0;
+
+    // The file's length, when it is one that stays put (a regular file); else -1.
+    virtual int64_t Length() { return -1; }
+    // Goes on reading at nOffset bytes from the file's start; false, and nothing moves, when the
+    // file cannot (a pipe, or a file without a Length).
+    virtual bool SeekTo(int64_t /*nOffset*/) { return false; }
 };
 
 class SequentialFiles

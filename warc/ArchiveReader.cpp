@@ -13,7 +13,26 @@ constexpr std::string_view kVersion = "WARC/1.";
 
 } // namespace
 
-ArchiveReader::ArchiveReader(platform::SequentialFile& file) : mFile(file) { }
+ArchiveReader::ArchiveReader(platform::SequentialFile& file, int64_t nStart, bool bGzip)
+    : mFile(&file), mKnownGzip(bGzip), mInBase(nStart), mOutBase(nStart)
+{ }
+
+void ArchiveReader::Restart(platform::SequentialFile& file, int64_t nStart, bool bGzip)
+{
+    mFile = &file;
+    mKnownGzip = bGzip;
+    mStatus = platform::Status::Ok();
+    mStarted = mGzip = mInputEnd = false;
+    mInPos = mInEnd = 0;
+    mInBase = nStart;
+    mOutPos = mOutEnd = 0;
+    mOutBase = nStart;
+    mStream.Restart();
+    mInMember = false;
+    mMembers.clear();
+    mSearching = mCorrupt = false;
+    mNoEndBefore = 0;
+}
 
 bool ArchiveReader::ReadInput()
 {
@@ -42,7 +61,7 @@ bool ArchiveReader::ReadInput()
     if (mIn.size() < mInEnd + kReadBytes)
         mIn.resize(mInEnd + kReadBytes);
     size_t nRead = 0;
-    mStatus = mFile.Read(mIn.data() + mInEnd, mIn.size() - mInEnd, nRead);
+    mStatus = mFile->Read(mIn.data() + mInEnd, mIn.size() - mInEnd, nRead);
     mInEnd += nRead;
     if (!mStatus.ok() || nRead == 0) {
         mInputEnd = true;
@@ -75,7 +94,7 @@ ArchiveReader::Fill ArchiveReader::FillPlain(size_t nWanted)
         // The plain file is read straight into the output (the input buffer stays empty).
         size_t nRead = 0;
         if (!mInputEnd) {
-            mStatus = mFile.Read(mOut.data() + mOutEnd, mOut.size() - mOutEnd, nRead);
+            mStatus = mFile->Read(mOut.data() + mOutEnd, mOut.size() - mOutEnd, nRead);
             if (!mStatus.ok())
                 return Fill::Failed;
         }
@@ -290,7 +309,7 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
             status = mStatus;
             return Result::Failed;
         }
-        mGzip = LooksLikeGzip(std::string_view(mIn.data(), mInEnd));
+        mGzip = mKnownGzip || LooksLikeGzip(std::string_view(mIn.data(), mInEnd));
         if (!mGzip) {
             // The plain file's first bytes are its first output.
             mOut.swap(mIn);
@@ -440,12 +459,18 @@ ArchiveReader::Result ArchiveReader::Read(ArchiveRecord& record, ArchiveProblem&
             }
         const int64_t nAbsEnd = nStart + static_cast<int64_t>(nEnd);
         record.nLength = static_cast<int64_t>(nEnd);
+        record.nMemberEnd = -1;
         if (mGzip) {
             FinishMemberIfAt(nAbsEnd);
-            // A member that holds this record alone: its length in the file.
-            for (const Member& m : mMembers)
-                if (m.nOut == nStart && m.nOutEnd == nAbsEnd)
+            // A member that holds this record alone: its length in the file. A member that
+            // ends with this record: where it ends.
+            for (const Member& m : mMembers) {
+                if (m.nOutEnd != nAbsEnd)
+                    continue;
+                record.nMemberEnd = m.nFileEnd;
+                if (m.nOut == nStart)
                     record.nLength = m.nFileEnd - m.nFile;
+            }
             // The block is read from the buffer, which FinishMemberIfAt may have moved.
             record.block
                 = std::string_view(mOut.data() + mOutPos + nHeader, static_cast<size_t>(nBlock));

@@ -33,6 +33,10 @@ struct ArchiveRecord
     int64_t nLength = 0; // in the file: the member's bytes, when it holds the record alone;
                          // else the record's own bytes
     std::string_view block; // the block after the header; valid until the next Read
+    // In a gzip file, when the record is the last of its member (its member's trailer follows
+    // its bytes): where the member ends in the file, which is where the next member begins;
+    // else -1.
+    int64_t nMemberEnd = -1;
 };
 
 struct ArchiveProblem
@@ -44,7 +48,15 @@ struct ArchiveProblem
 class ArchiveReader
 {
 public:
-    explicit ArchiveReader(platform::SequentialFile& file);
+    // nStart: the offset in the file of the first byte file gives (a reader that begins at a
+    // member's start in the middle of a file names the offsets of the whole file); bGzip: the
+    // file is known to be gzip members (a reader begun in the middle of one, where damage or
+    // bytes that are no member may come first), else its first bytes say.
+    explicit ArchiveReader(platform::SequentialFile& file, int64_t nStart = 0, bool bGzip = false);
+
+    // Reads file from nStart on as a new reader would, with the memory of the buffers it has:
+    // a reader used for stretch after stretch touches no fresh pages.
+    void Restart(platform::SequentialFile& file, int64_t nStart, bool bGzip);
 
     enum class Result { Record, Problem, End, Failed };
     // The next record, or the next problem (the reader goes on after it), or the end; Failed
@@ -69,10 +81,11 @@ private:
     size_t HeaderEnd(std::string_view out);
     int64_t OutputAbsolute() const { return mOutBase + static_cast<int64_t>(mOutPos); }
 
-    platform::SequentialFile& mFile;
+    platform::SequentialFile* mFile;
     platform::Status mStatus;
     bool mStarted = false;
     bool mGzip = false;
+    bool mKnownGzip = false;
     bool mInputEnd = false;
     // The compressed bytes read but not yet inflated, mIn[mInPos, mInEnd); mInBase: the offset
     // in the file of mIn[0].
