@@ -2,9 +2,10 @@
 // The pages of one WARC archive through linzor-report's page run: the archive is read from its
 // start by one reader, which hands its HTML responses on in batches (bounded by bytes) to the
 // workers of the pool; their outputs are taken in the records' order. A .warc.gz of many members
-// on several workers is read by stretches instead (cli/ArchiveStretches), with the same output. Damage the reader meets,
-// and records whose payload cannot be decoded, are named on standard error with their offset,
-// and the run goes on; the records that are no pages are counted in a closing line per archive.
+// on several workers is read by stretches instead (cli/ArchiveStretches), with the same output.
+// Damage the reader meets, and records whose payload cannot be decoded, are named on standard error
+// with their offset, and the run goes on; the records that are no pages are counted in a closing
+// line per archive.
 
 #include "analysis/PageList.h"
 #include "cli/PageOutput.h"
