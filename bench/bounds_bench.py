@@ -363,7 +363,9 @@ def scaling(old, new, work, quick):
     a tree of 10,000 small pages."""
     import glob
     import json
-    trees = sorted(glob.glob(os.path.expanduser("~/.rustup/toolchains/*/share/doc/rust/html")))
+    # The stable toolchain's first, where there are several.
+    trees = sorted(glob.glob(os.path.expanduser("~/.rustup/toolchains/*/share/doc/rust/html")),
+                   key=lambda t: ("/stable-" not in t, t))
     small = os.path.join(work, "small10k")
     for p in range(1000 if quick else 10000):
         sub = os.path.join(small, "d%03d" % (p // 100))
