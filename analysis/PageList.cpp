@@ -29,7 +29,8 @@ PageSource::Step PageSource::Next(PageJob& job, platform::Status& failure)
             switch (mWalk->Next(sFile, failure)) {
             case platform::FolderWalk::Step::File: {
                 std::string sRelative = sFile.substr(mPrefix);
-                job = { std::move(sFile), mFolder, std::move(sRelative), true };
+                job = { std::move(sFile), mFolder, std::move(sRelative), true,
+                        !mWalk->FileWasLink() };
                 return Step::Page;
             }
             case platform::FolderWalk::Step::Failure:

@@ -23,6 +23,9 @@ struct PageJob
     std::string sRoot; // the folder that references beginning with "/" start from
     std::string sRelative; // below the folder given, or the file's own name for a file given
     bool bFound = false; // found in a folder, so that its vanishing is worth a message
+    // The walk listed it as a regular file of its own, not a link: it may be read without
+    // asking its kind first (PageFiles::ReadListedContent).
+    bool bListedPlain = false;
 };
 
 struct PageSearch

@@ -50,7 +50,8 @@ Lists CountTargets(std::string_view sContent, ReportBudget& budget, const Output
 } // namespace
 
 platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile, Findings& findings,
-                          platform::ContentBlock& content, int64_t nReadBytes, PagePath path)
+                          platform::ContentBlock& content, int64_t nReadBytes, PagePath path,
+                          bool bListedPlain)
 {
     findings = Findings {};
     findings.sFile = sFile;
@@ -58,12 +59,18 @@ platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile, F
     // The file read is the one found: for BlanksTrimmed, blanks around the path count for
     // neither (the findings keep the path as given, and so does an error).
     const std::string sPath(path == PagePath::BlanksTrimmed ? text::TrimBlanks(sFile) : sFile);
-    if (!platform::FileExistsAsNamed(disk, sPath))
-        return platform::Status::Ok();
+    const int64_t nMaxBytes = std::max(nReadBytes, kMaxScannedBytes);
     int64_t nLength = 0;
-    if (platform::Status status
-        = disk.ReadContent(sPath, std::max(nReadBytes, kMaxScannedBytes), content, nLength);
-        !status.ok())
+    bool bRead = false;
+    platform::Status status = platform::Status::Ok();
+    if (bListedPlain && platform::MayNameAFile(sPath))
+        status = disk.ReadListedContent(sPath, nMaxBytes, content, nLength, bRead);
+    if (!bRead) {
+        if (!platform::FileExistsAsNamed(disk, sPath))
+            return platform::Status::Ok();
+        status = disk.ReadContent(sPath, nMaxBytes, content, nLength);
+    }
+    if (!status.ok())
         return status.WithPath(sFile);
     findings.nLength = nLength;
     findings.outcome = nLength == 0  ? PageOutcome::Empty

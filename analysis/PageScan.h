@@ -44,11 +44,14 @@ enum class PagePath { AsNamed, BlanksTrimmed };
 // and content the page's bytes when it is to be scanned (in a block the file layer provides).
 // Fails only when the page, found by FileExistsAsNamed (FileExists for BlanksTrimmed), cannot
 // be read. nReadBytes: a caller that needs the bytes of longer pages too (up to nReadBytes) has
-// them read at once; they are still not scanned.
+// them read at once; they are still not scanned. bListedPlain: a walk listed the page as a regular
+// file of its own, so that it is read without asking its kind first when it still is one (the
+// answers are the same).
 [[nodiscard]] platform::Status ReadPage(platform::PageFiles& disk, const std::string& sFile,
                                         Findings& findings, platform::ContentBlock& content,
                                         int64_t nReadBytes = kMaxScannedBytes,
-                                        PagePath path = PagePath::AsNamed);
+                                        PagePath path = PagePath::AsNamed,
+                                        bool bListedPlain = false);
 // ScanContent: the findings of a page whose bytes are content; findings.sFile is kept, the
 // rest replaced. content is left with CR, LF and TAB turned into blanks
 // (text::BlankControlChars): the text the scanners read. Fails only when the output would exceed

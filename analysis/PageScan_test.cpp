@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +84,40 @@ TEST(ReadPage, TakesThePathAsNamedOrWithoutItsBlanksForTheWindow)
                         .ok());
         EXPECT_EQ(findings.outcome, c.want) << "'" << c.sPath << "'";
         EXPECT_EQ(findings.sFile, c.sPath);
+    }
+}
+
+// A page the walk listed as a regular file of its own is read without asking its kind first;
+// whatever it has become since, the answers are those of a path read the usual way.
+TEST(ReadPage, APageListedByTheWalkIsAnsweredAsAnyPath)
+{
+    TempDir dir;
+    const std::string page = dir.Write("page.html", "<a href=x>");
+    const std::string large = dir.Write("large.html", std::string(kMaxScannedBytes + 1, 'x'));
+    const std::string link = dir.File("link.html");
+    ASSERT_EQ(::symlink(page.c_str(), link.c_str()), 0);
+    std::filesystem::create_directory(dir.File("folder.html"));
+    const std::string paths[] = { page,
+                                  large,
+                                  dir.Write("empty.html", ""),
+                                  link,
+                                  dir.File("folder.html"),
+                                  dir.File("gone.html"),
+                                  dir.Write(".hidden.html", "<p>"),
+                                  dir.Write("sub/page.html", "<p>") };
+    for (const std::string& path : paths) {
+        Findings want, got;
+        platform::ContentBlock wantContent, gotContent;
+        const platform::Status wantStatus
+            = ReadPage(platform::RealFileSystem(), path, want, wantContent);
+        const platform::Status gotStatus
+            = ReadPage(platform::RealFileSystem(), path, got, gotContent, kMaxScannedBytes,
+                       PagePath::AsNamed, true);
+        EXPECT_EQ(gotStatus.ToString(), wantStatus.ToString()) << path;
+        EXPECT_EQ(got.outcome, want.outcome) << path;
+        EXPECT_EQ(got.nLength, want.nLength) << path;
+        EXPECT_EQ(got.sFile, path);
+        EXPECT_EQ(std::string_view(gotContent), std::string_view(wantContent)) << path;
     }
 }
 

@@ -20,13 +20,8 @@ void TargetTally::Count(std::string_view sText, int64_t nTimes)
         CountNow(sText, nTimes);
         return;
     }
-    if (mLengthMet.empty()) {
-        mLengthMet.resize(static_cast<size_t>(kMaxScannedBytes) + 1);
-        mLengthPaid.resize(static_cast<size_t>(kMaxScannedBytes) + 1);
-    }
-    if (!mLengthMet[n]) {
-        mLengthMet[n] = true;
-        mLengthPaid[n] = true;
+    // A long text stands for more than kLongText bytes of the page: the lengths met stay few.
+    if (mLongLengths.try_emplace(static_cast<uint32_t>(n), true).second) {
         AddEntry(sText, nTimes);
     } else {
         // Whichever text it is, its count will be at least nTimes.
@@ -66,8 +61,12 @@ void TargetTally::CountNow(std::string_view sText, int64_t nTimes)
         return;
     const OccurrenceCounter::Change change = mCounter.Count(sText, nTimes);
     if (change.nBefore == 0) {
-        if (const size_t n = sText.size(); n < mLengthPaid.size() && mLengthPaid[n])
-            mLengthPaid[n] = false; // the first of its length, charged when it was noted
+        const size_t n = sText.size();
+        const auto paid = n > kLongText && n <= static_cast<size_t>(kMaxScannedBytes)
+            ? mLongLengths.find(static_cast<uint32_t>(n))
+            : mLongLengths.end();
+        if (paid != mLongLengths.end() && paid->second)
+            paid->second = false; // the first of its length, charged when it was noted
         else
             AddEntry(sText, change.nAfter);
         return;

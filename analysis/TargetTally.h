@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TargetTally
@@ -56,8 +57,8 @@ private:
     ListSize mList; // as far as known: noted texts are in it once their length was new
     int64_t mCharged = 0; // the bytes of the list charged to the budget so far
     std::vector<Noted> mNoted; // long texts not counted yet
-    // By length, for the long texts: one of that length was met; it was charged as an entry
-    // when it was noted and not yet counted.
-    std::vector<bool> mLengthMet;
-    std::vector<bool> mLengthPaid;
+    // The lengths of the long texts met, each with whether the first text of that length was
+    // charged as an entry when it was noted and not yet counted. Kept by length met rather than
+    // as a table over every length, which a page would allocate and clear whole.
+    std::unordered_map<uint32_t, bool> mLongLengths;
 };

@@ -2,10 +2,12 @@
 """Time and peak memory of two builds of linzor-report on hostile inputs, in one run.
 
     bench/bounds_bench.py OLD_BINARY NEW_BINARY [--quick] [--runs-only] [--check-only]
+                          [--scaling-only]
 
 --runs-only measures only what bounds a whole run (the classes of run_bounds below: many
 workers behind a slow reader, long and endless lists, a summary that cannot spill, a list entry
-past the output limit) and the scaling of a tree's report over -j; --check-only only the site
+past the output limit) and the scaling over -j (of a tree's report, summary and check, and of
+a small-page tree's report); --scaling-only only that scaling; --check-only only the site
 check on hostile sites (check_sites below).
 
 Single pages (every input of build/bench/analysis_bench --write-inputs, or $ANALYSIS_BENCH, plus
@@ -356,11 +358,14 @@ JOBS = (1, 2, 4, 8, 15)
 
 
 def scaling(old, new, work, quick):
-    """The report of a large tree over -j 1 ... 15, old and new alternating (hyperfine): the Rust
-    documentation where rustup installed it, else a tree of 10,000 small pages."""
+    """The report, the summary and the check of a large tree over -j 1 ... 15, old and new
+    alternating (hyperfine): the Rust documentation where rustup installed it; and the report of
+    a tree of 10,000 small pages."""
     import glob
     import json
-    trees = sorted(glob.glob(os.path.expanduser("~/.rustup/toolchains/*/share/doc/rust/html")))
+    # The stable toolchain's first, where there are several.
+    trees = sorted(glob.glob(os.path.expanduser("~/.rustup/toolchains/*/share/doc/rust/html")),
+                   key=lambda t: ("/stable-" not in t, t))
     small = os.path.join(work, "small10k")
     for p in range(1000 if quick else 10000):
         sub = os.path.join(small, "d%03d" % (p // 100))
@@ -369,25 +374,35 @@ def scaling(old, new, work, quick):
             f.write("<html><body>" + "".join('<a href="p%05d.html">x</a><img src="i%d.png">'
                                               % ((p + i) % 10000, i) for i in range(5))
                     + "</body></html>")
-    for tree in ([trees[0]] if trees else []) + [small]:
+    # (tree, mode, the goal of -j 15 over -j 1 or None, whether -j 15 must not lose to -j 8)
+    runs = []
+    if trees:
+        runs += [(trees[0], "", 6, False), (trees[0], "--summary", None, False),
+                 (trees[0], "--check", 10, False)]
+    runs.append((small, "", None, True))
+    for tree, mode, goal, not_slower in runs:
         medians = {}
         for jobs in JOBS:
             export = os.path.join(work, "scaling.json")
             subprocess.run(["hyperfine", "-N", "-i", "--warmup", "1",
                             "--runs", "5" if quick or tree != small else "15",
                             "--export-json", export,
-                            "-n", "old", "%s -j %d %s" % (old, jobs, tree),
-                            "-n", "new", "%s -j %d %s" % (new, jobs, tree)],
+                            "-n", "old", "%s %s -j %d %s" % (old, mode, jobs, tree),
+                            "-n", "new", "%s %s -j %d %s" % (new, mode, jobs, tree)],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for r in json.load(open(export))["results"]:
                 medians[(r["command"], jobs)] = r["median"]
-        print("scaling of the report of %s:" % tree)
+        print("scaling of the %s of %s:" % (mode.lstrip("-") or "report", tree))
         for jobs in JOBS:
             print("    -j %2d  old %8.1f ms (%4.1fx)   new %8.1f ms (%4.1fx)" % (
                 jobs, medians[("old", jobs)] * 1e3, medians[("old", 1)] / medians[("old", jobs)],
                 medians[("new", jobs)] * 1e3, medians[("new", 1)] / medians[("new", jobs)]))
-        print("    goal (new): -j 15 at least 6x -j 1: %s" % (
-            "met" if medians[("new", 1)] / medians[("new", 15)] >= 6 else "MISSED"))
+        if goal:
+            print("    goal (new): -j 15 at least %dx -j 1: %s" % (
+                goal, "met" if medians[("new", 1)] / medians[("new", 15)] >= goal else "MISSED"))
+        if not_slower:
+            print("    goal (new): -j 15 not slower than -j 8: %s" % (
+                "met" if medians[("new", 15)] <= medians[("new", 8)] else "MISSED"))
 
 
 def check_sites(old, new, work, quick):
@@ -472,6 +487,10 @@ def main():
         print("load before: %s" % open("/proc/loadavg").read().strip())
         if "--runs-only" in sys.argv:
             run_bounds(old, new, work, quick)
+            scaling(old, new, work, quick)
+            print("load after: %s" % open("/proc/loadavg").read().strip())
+            return
+        if "--scaling-only" in sys.argv:
             scaling(old, new, work, quick)
             print("load after: %s" % open("/proc/loadavg").read().strip())
             return

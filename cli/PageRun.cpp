@@ -43,7 +43,7 @@ PageOutput PageRun::Run(const PageJob& job, size_t nPage)
     thread_local platform::ContentBlock content;
     if (mMeasures.empty()) {
         // No step needs the page's findings: it is checked alone, not scanned.
-        PageCheck::AddTo(mCheck->ReadAndCheck(job, content), page);
+        PageCheck::AddTo(CheckAlone(job, content), page);
         if (mProgress)
             mProgress->PageDone(static_cast<int64_t>(content.size()));
         ReleaseIfLarge(content);
@@ -98,6 +98,21 @@ platform::Status PageRun::WriteSummary(platform::ByteSink& sink)
     return mSummary->WriteSummary(sink);
 }
 
+// A page a walk listed as a regular file of its own is read without asking its kind first while
+// it still is one; the check then takes the read as it takes its own.
+CheckOutput PageRun::CheckAlone(const PageJob& job, platform::ContentBlock& content)
+{
+    if (job.bListedPlain && PageCheck::ReadsAsTheScan(job.sPath)) {
+        int64_t nLength = 0;
+        bool bRead = false;
+        const platform::Status status
+            = mDisk.ReadListedContent(job.sPath, kMaxCheckBytes, content, nLength, bRead);
+        if (bRead)
+            return mCheck->CheckRead(job, status, nLength, content);
+    }
+    return mCheck->ReadAndCheck(job, content);
+}
+
 // The check reads exactly the path given, the scan the file that FileExists finds: when that is
 // one file, it is read once, to the check's limit, and checked before the scan blanks its CR, LF
 // and TAB. Else each reads it its own way into the block, the check first.
@@ -108,8 +123,9 @@ platform::Status PageRun::ReadCheckAndScan(const PageJob& job, platform::Content
     const bool bShared = mCheck && PageCheck::ReadsAsTheScan(job.sPath);
     if (mCheck && !bShared)
         check = mCheck->ReadAndCheck(job, content);
-    platform::Status status = ReadPage(mDisk, job.sPath, findings, content,
-                                       bShared ? kMaxCheckBytes : kMaxScannedBytes);
+    platform::Status status
+        = ReadPage(mDisk, job.sPath, findings, content, bShared ? kMaxCheckBytes : kMaxScannedBytes,
+                   PagePath::AsNamed, job.bListedPlain);
     if (bShared) {
         const bool bFound = !status.ok() || findings.outcome != PageOutcome::NotFound;
         check = bFound ? mCheck->CheckRead(job, status, findings.nLength, content)

@@ -472,8 +472,12 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
     auto ready = [&] {
         return pending || bWhole || !pages.ahead.empty() || pages.bEnded || pages.source->Ready();
     };
+    // A worker's batch of pages ends once their paths hold this much: a list of very long lines
+    // keeps few of them drawn at once, however many a batch may hold.
+    constexpr size_t kMaxDrawnBytes = size_t(1) << 20;
     auto draw = [&](std::vector<RunSource::Item>& items, size_t nMax) {
-        while (items.size() < nMax && !archive) {
+        size_t nDrawnBytes = 0;
+        while (items.size() < nMax && !archive && nDrawnBytes < kMaxDrawnBytes) {
             // The pages drawn are run now, not held back while the list is written further.
             if (!items.empty() && !ready())
                 return;
@@ -495,6 +499,8 @@ int RunParsed(ReportOptions& options, platform::ByteSink& out, platform::ByteSin
                     progress.PagesFound(1);
             }
             item.nItem = nItems++;
+            nDrawnBytes += item.job.sPath.size() + item.job.sRoot.size() + item.job.sRelative.size()
+                + item.sErr.size();
             items.push_back(std::move(item));
         }
     };

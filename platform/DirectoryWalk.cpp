@@ -14,7 +14,7 @@ struct FolderWalk::Level
     {
         std::string sKey; // the name, and "/" for a folder
         bool bFolder = false;
-        bool bLink = false; // a folder reached through a link
+        bool bLink = false; // a folder reached through a link, or a file listed as a link
     };
     std::unique_ptr<FolderReader> folder;
     std::string sPrefix; // its path and "/"
@@ -55,6 +55,7 @@ FolderWalk::Step FolderWalk::Next(std::string& sFile, Status& failure)
         Level::Entry& entry = level.entries[level.nNext++];
         if (!entry.bFolder) {
             sFile = level.sPrefix + entry.sKey;
+            mbFileLink = entry.bLink;
             return Step::File;
         }
         const std::string sName = entry.sKey.substr(0, entry.sKey.size() - 1);
@@ -96,7 +97,7 @@ void FolderWalk::Enter(std::unique_ptr<FolderReader> folder, const std::string& 
             if (!bLink || mOptions.bFollowLinks)
                 level.entries.push_back({ std::string(sName) + "/", true, bLink });
         } else if (kind == FileKind::Regular && (!mOptions.wanted || mOptions.wanted(sName))) {
-            level.entries.push_back({ std::string(sName), false, false });
+            level.entries.push_back({ std::string(sName), false, bLink });
         }
     });
     std::sort(level.entries.begin(), level.entries.end(),

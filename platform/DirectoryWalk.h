@@ -50,6 +50,8 @@ public:
     enum class Step { File, Failure, End };
     // The next file (its path in sFile) or failure (in failure), or the end.
     Step Next(std::string& sFile, Status& failure);
+    // Whether the file Next gave last was listed as a link to a regular file (else it was one).
+    bool FileWasLink() const { return mbFileLink; }
 
 private:
     struct Level;
@@ -59,6 +61,7 @@ private:
     const std::string mFolder;
     const WalkOptions mOptions;
     bool mStarted = false;
+    bool mbFileLink = false;
     std::vector<Level> mLevels;
     std::set<FolderReader::Identity> mSeen;
 };

@@ -299,4 +299,23 @@ TEST(FolderWalk, GivesTheFilesInTheByteOrderOfTheirPathsAsItComesToThem)
     EXPECT_NE(std::find(rest.begin(), rest.end(), "/site/b/late.html"), rest.end());
 }
 
+// The walk says which file it listed through a link, so that only the others are read without
+// asking their kind first.
+TEST(FolderWalk, SaysWhichFileItListedAsALink)
+{
+    TempDir dir;
+    const std::string page = dir.Write("a.html", "<p>");
+    ASSERT_EQ(::symlink(page.c_str(), (dir.Path() + "/b.html").c_str()), 0);
+    dir.Write("c.html", "<p>");
+    FolderWalk walk(RealFileSystem(), dir.Path(), { false, false, IsHtml });
+    std::string sFile;
+    Status failure;
+    std::vector<std::pair<std::string, bool>> seen;
+    while (walk.Next(sFile, failure) == FolderWalk::Step::File)
+        seen.emplace_back(sFile.substr(dir.Path().size()), walk.FileWasLink());
+    const std::vector<std::pair<std::string, bool>> want
+        = { { "/a.html", false }, { "/b.html", true }, { "/c.html", false } };
+    EXPECT_EQ(seen, want);
+}
+
 } // namespace

@@ -19,4 +19,8 @@ bool FileExists(PathKinds& paths, std::string sPath);
 // to the Python module.
 bool FileExistsAsNamed(PathKinds& paths, std::string_view sPath);
 
+// The part of FileExistsAsNamed that the path's spelling answers: false when no kind of what it
+// names could make it found (empty, beginning with ":" or "\", a hidden file's name).
+bool MayNameAFile(std::string_view sPath);
+
 } // namespace platform

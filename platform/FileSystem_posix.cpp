@@ -9,6 +9,8 @@
 #include "platform/TrustedPath.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -28,8 +30,33 @@ FileKind KindOfMode(mode_t nMode)
     return FileKind::Other;
 }
 
-// Opens sPath, sets nLength to its true length and, when that is at most nMaxBytes, reads the
-// whole file into the nLength bytes that room(nLength) gives.
+// Reads the regular file open as fd (st its status, sPath its name in errors): sets nLength to its
+// true length and, when that is at most nMaxBytes, reads the whole file into the nLength bytes
+// that room(nLength) gives.
+template<typename Room>
+Status ReadOpened(int fd, const struct stat& st, const std::string& sPath, int64_t nMaxBytes,
+                  int64_t& nLength, Room room)
+{
+    nLength = st.st_size;
+    if (nLength > nMaxBytes)
+        return Status::Ok();
+    const auto nSize = static_cast<size_t>(nLength);
+    char* p = room(nSize);
+    size_t got = 0;
+    while (got < nSize) {
+        ssize_t n = ::read(fd, p + got, nSize - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Status::FromErrno(errno, "read", sPath);
+        if (n == 0)
+            return Status::Error("read", sPath, "the file became shorter while it was read");
+        got += static_cast<size_t>(n);
+    }
+    return Status::Ok();
+}
+
+// Opens sPath and reads it as ReadOpened does.
 template<typename Room>
 Status ReadWhole(const std::string& sPath, int64_t nMaxBytes, int64_t& nLength, Room room)
 {
@@ -44,23 +71,7 @@ Status ReadWhole(const std::string& sPath, int64_t nMaxBytes, int64_t& nLength, 
         return Status::FromErrno(errno, "stat", sPath);
     if (!S_ISREG(st.st_mode))
         return Status::Error("open", sPath, "not a regular file");
-    nLength = st.st_size;
-    if (nLength > nMaxBytes)
-        return Status::Ok();
-    const auto nSize = static_cast<size_t>(nLength);
-    char* p = room(nSize);
-    size_t got = 0;
-    while (got < nSize) {
-        ssize_t n = ::read(fd.get(), p + got, nSize - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Status::FromErrno(errno, "read", sPath);
-        if (n == 0)
-            return Status::Error("read", sPath, "the file became shorter while it was read");
-        got += static_cast<size_t>(n);
-    }
-    return Status::Ok();
+    return ReadOpened(fd.get(), st, sPath, nMaxBytes, nLength, room);
 }
 
 } // namespace
@@ -111,6 +122,34 @@ Status PosixFileSystem::ReadContent(const std::string& sPath, int64_t nMaxBytes,
     if (!st.ok())
         content.Resize(0);
     return st;
+}
+
+Status PosixFileSystem::ReadListedContent(const std::string& sPath, int64_t nMaxBytes,
+                                          ContentBlock& content, int64_t& nLength, bool& bRead)
+{
+    bRead = false;
+    nLength = 0;
+    // The walk saw a regular file of its own here: opened as one path step fewer than asking its
+    // kind first. O_NOFOLLOW: what became a link since is asked about as any path is (and
+    // followed as then); O_NONBLOCK: what became a pipe must not hang. A path longer than one
+    // call takes goes the long way too.
+    if (sPath.size() >= PATH_MAX || std::memchr(sPath.data(), 0, sPath.size()))
+        return Status::Ok();
+    OwnedFd fd(::open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0)
+        return Status::Ok();
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Status::Ok();
+    bRead = true;
+    content.Resize(0);
+    Status status = ReadOpened(fd.get(), st, sPath, nMaxBytes, nLength, [&](size_t n) {
+        content.Resize(n);
+        return content.data();
+    });
+    if (!status.ok())
+        content.Resize(0);
+    return status;
 }
 
 Status PosixFileSystem::WriteNewFile(const std::string& sPath, std::string_view sContent,

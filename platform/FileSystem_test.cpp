@@ -237,6 +237,62 @@ TEST(FileSystem, ReadContentGivesTheBytesReadFileGives)
     }
 }
 
+// A file a walk listed as regular is read at once only while it still is one of its own: what
+// went, became a link, a folder or a pipe since is left to the caller's usual questions, so that
+// every answer stays the one the path gives (and a pipe is never waited for).
+TEST(FileSystem, ReadListedContentReadsOnlyWhatIsStillARegularFileOfItsOwn)
+{
+    TempDir dir;
+    const std::string page = dir.Write("page.html", "<a href=x>");
+    const std::string large = dir.Write("large.html", std::string(5000, 'y'));
+    const std::string link = dir.File("link.html");
+    ASSERT_EQ(::symlink(page.c_str(), link.c_str()), 0);
+    const std::string folder = dir.File("folder.html");
+    std::filesystem::create_directory(folder);
+    const std::string pipe = dir.File("pipe.html");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case
+    {
+        std::string path;
+        bool bRead;
+        std::string content;
+        int64_t nLength;
+    };
+    const Case cases[] = {
+        { page, true, "<a href=x>", 10 },
+        { large, true, "", 5000 }, // over the limit: its length alone
+        { link, false, "", 0 },
+        { folder, false, "", 0 },
+        { pipe, false, "", 0 },
+        { dir.File("missing.html"), false, "", 0 },
+        { std::string(page).append(1, '\0'), false, "", 0 },
+    };
+    for (const Case& c : cases) {
+        ContentBlock block(std::string_view("old"));
+        int64_t length = -1;
+        bool bRead = !c.bRead;
+        ASSERT_TRUE(RealFileSystem().ReadListedContent(c.path, 1000, block, length, bRead).ok())
+            << c.path;
+        EXPECT_EQ(bRead, c.bRead) << c.path;
+        if (c.bRead) {
+            EXPECT_EQ(std::string_view(block), c.content) << c.path;
+            EXPECT_EQ(length, c.nLength) << c.path;
+        }
+    }
+    // A disk without a cheaper way reads nothing: the caller asks as for any path.
+    MemoryDisk memory;
+    memory.AddFile("/page.html", "<p>");
+    FaultyFileSystem wrapper(RealFileSystem());
+    for (FileSystem* fs :
+         { static_cast<FileSystem*>(&memory), static_cast<FileSystem*>(&wrapper) }) {
+        ContentBlock block;
+        int64_t length = -1;
+        bool bRead = true;
+        ASSERT_TRUE(fs->ReadListedContent(page, 1000, block, length, bRead).ok());
+        EXPECT_FALSE(bRead);
+    }
+}
+
 TEST(FileSystem, RemovingAMissingFileIsNotFound)
 {
     TempDir dir;

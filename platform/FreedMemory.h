@@ -8,7 +8,8 @@ namespace platform {
 
 // From now on blocks of 256 KiB and more are mapped on their own and given back when freed,
 // however large the blocks freed before were: the size no longer rises. Smaller blocks stay in
-// the threads' own pools, as by default (GiveBackFreedMemory hands back what those hold free).
+// the threads' own pools, as by default (GiveBackFreedMemory hands back what those hold free);
+// each pool keeps up to 2 MiB free for the next page instead of handing it back at once.
 // For runs with several worker threads.
 void ReturnFreedMemory();
 

@@ -14,4 +14,11 @@ Status PageFiles::ReadContent(const std::string& sPath, int64_t nMaxBytes, Conte
     return st;
 }
 
+Status PageFiles::ReadListedContent(const std::string&, int64_t, ContentBlock&, int64_t&,
+                                    bool& bRead)
+{
+    bRead = false;
+    return Status::Ok();
+}
+
 } // namespace platform

@@ -29,6 +29,14 @@ public:
     // its files as texts needs only ReadFile, which this calls by default, and copies.
     virtual Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
                                int64_t& nLength);
+
+    // ReadContent of a file a folder walk listed as a regular file of its own (no link), without
+    // asking its kind first: bRead says whether sPath still named one (the answers are then
+    // ReadContent's). When it did not (it went, became a link or something else, or cannot be
+    // opened), nothing is read and nothing is said: the caller asks as it would for any path, so
+    // that every answer stays the one the path gives. A disk with no cheaper way says false.
+    virtual Status ReadListedContent(const std::string& sPath, int64_t nMaxBytes,
+                                     ContentBlock& content, int64_t& nLength, bool& bRead);
 };
 
 } // namespace platform

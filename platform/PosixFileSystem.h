@@ -17,6 +17,8 @@ public:
                     int64_t& nLength) override;
     Status ReadContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
                        int64_t& nLength) override;
+    Status ReadListedContent(const std::string& sPath, int64_t nMaxBytes, ContentBlock& content,
+                             int64_t& nLength, bool& bRead) override;
     Status WriteNewFile(const std::string& sPath, std::string_view sContent,
                         std::optional<uint32_t> nMode) override;
     Status Rename(const std::string& sFrom, const std::string& sTo) override;

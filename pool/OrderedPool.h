@@ -52,8 +52,9 @@ inline unsigned MaxWorkers()
 
 namespace ordered_pool {
 
-// The most items a worker draws at once.
-inline constexpr size_t kMaxBatch = 16;
+// The most items a worker draws at once: with small pages of a few microseconds each, batches of
+// 16 kept the workers queueing for the draw (the folder walk or the list runs under its lock).
+inline constexpr size_t kMaxBatch = 64;
 // A batch grows while its items take less than this each, and shrinks when they take more than
 // kSlowItem: the hand-off of an item costs about a microsecond.
 inline constexpr auto kCheapItem = std::chrono::microseconds(100);
