@@ -33,6 +33,10 @@ PageRun::PageRun(const PageRunSetup& setup)
     }
     if (report)
         mSteps.push_back(std::move(report));
+    // Read for the check alone, a page that another one reads for its ids is checked then:
+    // read once. When a step scans the pages, each is read in its turn anyway.
+    if (setup.check && mMeasures.empty())
+        setup.check->CheckPagesAhead();
 }
 
 PageOutput PageRun::Run(const PageJob& job, size_t nPage)
@@ -43,9 +47,10 @@ PageOutput PageRun::Run(const PageJob& job, size_t nPage)
     thread_local platform::ContentBlock content;
     if (mMeasures.empty()) {
         // No step needs the page's findings: it is checked alone, not scanned.
-        PageCheck::AddTo(mCheck->ReadAndCheck(job, content), page);
+        int64_t nLength;
+        PageCheck::AddTo(mCheck->ReadAndCheck(job, content, nLength), page);
         if (mProgress)
-            mProgress->PageDone(static_cast<int64_t>(content.size()));
+            mProgress->PageDone(nLength);
         ReleaseIfLarge(content);
         return page;
     }
@@ -106,14 +111,15 @@ platform::Status PageRun::ReadCheckAndScan(const PageJob& job, platform::Content
                                            LargePageGate::Ticket& ticket)
 {
     const bool bShared = mCheck && PageCheck::ReadsAsTheScan(job.sPath);
+    int64_t nLength;
     if (mCheck && !bShared)
-        check = mCheck->ReadAndCheck(job, content);
+        check = mCheck->ReadAndCheck(job, content, nLength);
     platform::Status status = ReadPage(mDisk, job.sPath, findings, content,
                                        bShared ? kMaxCheckBytes : kMaxScannedBytes);
     if (bShared) {
         const bool bFound = !status.ok() || findings.outcome != PageOutcome::NotFound;
         check = bFound ? mCheck->CheckRead(job, status, findings.nLength, content)
-                       : mCheck->ReadAndCheck(job, content);
+                       : mCheck->ReadAndCheck(job, content, nLength);
     }
     if (status.ok() && findings.outcome == PageOutcome::Scanned)
         status = ScanContent(content, findings, *mMeasures.front(), kMaxReportBytes, &ticket);
