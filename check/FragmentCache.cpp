@@ -36,12 +36,14 @@ std::shared_ptr<const TargetIds> FragmentCache::Of(const std::string& sPath, int
         shard.pages.emplace(sPath, Entry { promise.get_future().share(), shard.uses.begin() });
     }
     auto page = std::make_shared<TargetIds>();
-    // A page used whole is read into a block of its own: the pages its use reads for their ids
-    // come into the other.
+    // A page used whole is read into a block of its own: the pages that its use reads come into
+    // the other (a use takes what it keeps of them before it reads the next).
     const bool bWhole = whole && whole->Wants(sPath);
+    thread_local bool bUsing = false; // a page read into wholeContent is being used
     thread_local platform::ContentBlock idsContent;
     thread_local platform::ContentBlock wholeContent;
-    platform::ContentBlock& content = bWhole ? wholeContent : idsContent;
+    const bool bOwnBlock = bWhole && !bUsing;
+    platform::ContentBlock& content = bOwnBlock ? wholeContent : idsContent;
     std::string sWhy;
     bool bFailed;
     PageFacts facts;
@@ -54,8 +56,19 @@ std::shared_ptr<const TargetIds> FragmentCache::Of(const std::string& sPath, int
     // Its ids are known before it is used: a worker that waits for them never waits for a use.
     promise.set_value(page);
     Keep(shard, sPath, page, true);
-    if (bRead && bWhole)
+    if (bRead && bWhole) {
+        struct Using
+        {
+            explicit Using(bool bOwn) : bOwn(bOwn) { bUsing = bUsing || bOwn; }
+            ~Using()
+            {
+                if (bOwn)
+                    bUsing = false;
+            }
+            const bool bOwn;
+        } const using_(bOwnBlock);
         whole->Use(std::string_view(content.data(), content.size()), facts);
+    }
     if (bRead)
         ReleaseIfLarge(content);
     return page;

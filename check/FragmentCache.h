@@ -32,9 +32,9 @@ public:
     virtual ~WholeTarget() = default;
     // Asked before the page at sPath is read: whether Use is to have it.
     virtual bool Wants(const std::string& sPath) = 0;
-    // The page's bytes and facts (with its references), its ids already kept; not called when
-    // it cannot be read.
-    virtual void Use(std::string_view sContent, const PageFacts& facts) = 0;
+    // The page's bytes and facts (with its references, to be moved from at will), its ids
+    // already kept; not called when it cannot be read.
+    virtual void Use(std::string_view sContent, PageFacts& facts) = 0;
 };
 
 class FragmentCache

@@ -7,6 +7,7 @@
 // whose turn begins while it is made is dropped when done. A page's turn takes what is kept for
 // it, whatever becomes of it; what no turn takes is freed with the store.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,30 @@ public:
         dropped = std::move(kept);
         if (entry.nTurns == 0)
             entry.bDropped = true; // its mark stays: not made again
+    }
+    // The page at sPath, marked as being made, is not made after all: its mark stays.
+    void Drop(const std::string& sPath)
+    {
+        std::lock_guard lock(mMutex);
+        if (auto it = mPages.find(sPath); it != mPages.end()) {
+            it->second.bMaking = false;
+            it->second.bDropped = true;
+        }
+    }
+    // Bytes held for a while, outside the outputs kept (false: the budget has no room for them),
+    // and given back.
+    bool Hold(size_t nBytes)
+    {
+        std::lock_guard lock(mMutex);
+        if (mBytes + nBytes > mBudget)
+            return false;
+        mBytes += nBytes;
+        return true;
+    }
+    void GiveBack(size_t nBytes)
+    {
+        std::lock_guard lock(mMutex);
+        mBytes -= std::min(mBytes, nBytes);
     }
     // The turn of the page at sPath begins: what is kept for it, taken out, or nothing. Until
     // End, no output is made for it.

@@ -19,6 +19,7 @@
 #include "text/ControlEscape.h"
 #include "text/PathText.h"
 
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -235,9 +236,9 @@ public:
         mJob = mCheck.AheadJob(mFrom, sKey);
         return mJob && mCheck.mKept->MayMake(mJob->sPath);
     }
-    void Use(std::string_view sContent, const PageFacts& facts) override
+    void Use(std::string_view sContent, PageFacts& facts) override
     {
-        mCheck.CheckAhead(*mJob, sContent, facts);
+        mCheck.CheckAhead(mFrom, *mJob, sContent, facts);
     }
 
 private:
@@ -330,13 +331,14 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
     PageFacts facts;
     ReadPageFacts(sContent, true, facts);
     Effects effects;
-    CheckOutput out = CheckFacts(job, sContent, facts, effects, mKept != nullptr);
+    CheckOutput out
+        = CheckFacts(job, sContent, facts, effects, mKept && job.bFound ? &job : nullptr);
     AddEffects(effects);
     return out;
 }
 
 CheckOutput SiteCheck::CheckFacts(const PageJob& job, std::string_view sContent,
-                                  const PageFacts& facts, Effects& effects, bool bAhead)
+                                  const PageFacts& facts, Effects& effects, const PageJob* ahead)
 {
     effects.nPages = 1;
     CheckOutput out;
@@ -352,11 +354,11 @@ CheckOutput SiteCheck::CheckFacts(const PageJob& job, std::string_view sContent,
     if (lone && facts.sBase)
         lone->TakeBase(*facts.sBase);
     if (mOrphans && facts.sRefresh)
-        effects.refresh.emplace(place.sKey,
-                                ResolveFor(*facts.sRefresh, base, ResolutionRootOf(sRoot),
-                                           lone ? &*lone : nullptr));
+        effects.refresh.emplace(
+            place.sKey,
+            ResolveFor(*facts.sRefresh, base, ResolutionRootOf(sRoot), lone ? &*lone : nullptr));
     CheckReferences(sPage, sContent, false, sRoot, place.sKey, base, facts, out, effects,
-                    lone ? &*lone : nullptr, bAhead && job.bFound ? &job : nullptr);
+                    lone ? &*lone : nullptr, ahead);
     return out;
 }
 
@@ -382,15 +384,69 @@ std::optional<PageJob> SiteCheck::AheadJob(const PageJob& from, const std::strin
     return job;
 }
 
-void SiteCheck::CheckAhead(const PageJob& job, std::string_view sContent, const PageFacts& facts)
+namespace {
+
+// A page read for its ids while another page was checked ahead, waiting to be checked ahead in
+// turn: what it holds, and its cost against the budget.
+struct WaitingPage
 {
+    PageJob job;
+    std::string sContent;
+    PageFacts facts;
+    size_t nCost = 0;
+};
+
+size_t CostOf(const PageJob& job, std::string_view sContent, const PageFacts& facts)
+{
+    size_t n = sizeof(WaitingPage) + job.sPath.size() * 2 + job.sRelative.size() + sContent.size()
+        + (facts.sBase ? facts.sBase->size() : 0) + (facts.sRefresh ? facts.sRefresh->size() : 0);
+    for (const PageReference& r : facts.references)
+        n += sizeof(r) + r.sTarget.capacity();
+    for (const std::string& s : facts.ids)
+        n += sizeof(s) + s.capacity();
+    return n;
+}
+
+} // namespace
+
+void SiteCheck::CheckAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                           PageFacts& facts)
+{
+    // The pages waiting on this worker while one is checked ahead: set while it runs.
+    thread_local std::deque<WaitingPage>* waiting = nullptr;
     if (!mKept->StartMaking(job.sPath))
         return;
+    if (waiting) {
+        const size_t nCost = CostOf(job, sContent, facts);
+        if (!mKept->Hold(nCost)) {
+            mKept->Drop(job.sPath);
+            return;
+        }
+        waiting->push_back({ job, std::string(sContent), std::move(facts), nCost });
+        return;
+    }
+    std::deque<WaitingPage> pages;
+    struct Waiting
+    {
+        explicit Waiting(std::deque<WaitingPage>* pages) { waiting = pages; }
+        ~Waiting() { waiting = nullptr; }
+    } const scope(&pages);
+    MakeAhead(from, job, sContent, facts);
+    while (!pages.empty()) {
+        WaitingPage page = std::move(pages.front());
+        pages.pop_front();
+        MakeAhead(from, page.job, page.sContent, page.facts);
+        mKept->GiveBack(page.nCost);
+    }
+}
+
+void SiteCheck::MakeAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                          const PageFacts& facts)
+{
     auto kept = std::make_unique<KeptPage>();
     kept->job = job;
     kept->nLength = static_cast<int64_t>(sContent.size());
-    // Its own references read their targets for ids as any page's, without checking them ahead.
-    kept->out = CheckFacts(kept->job, sContent, facts, kept->effects, false);
+    kept->out = CheckFacts(kept->job, sContent, facts, kept->effects, &from);
     const size_t nCost = kept->Cost();
     mKept->Keep(job.sPath, std::move(kept), nCost);
 }

@@ -157,15 +157,22 @@ private:
     };
 
     // The page of job checked from its facts, read from sContent; its effects into effects.
-    // ahead: the page's references may check the pages they read for ids ahead (see above).
+    // ahead: the page whose turn runs, when the pages that the references read for ids may be
+    // checked ahead of theirs (see above).
     CheckOutput CheckFacts(const PageJob& job, std::string_view sContent, const PageFacts& facts,
-                           Effects& effects, bool bAhead);
+                           Effects& effects, const PageJob* ahead);
     void AddEffects(Effects& effects);
     // The job that the page at sKey (a reference's target) has in the walk that found from, when
     // it is one of that walk's pages still to come; else nothing.
     std::optional<PageJob> AheadJob(const PageJob& from, const std::string& sKey);
-    // The page of job, read as sContent with facts, checked and kept for its turn.
-    void CheckAhead(const PageJob& job, std::string_view sContent, const PageFacts& facts);
+    // The page of job, read as sContent with facts while the turn of from runs, checked and kept
+    // for its own turn; the pages that its check reads for ids in turn wait, with their bytes
+    // (held against the budget), until it is done, and are checked then, one after another.
+    void CheckAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                    PageFacts& facts);
+    // One page checked ahead and kept.
+    void MakeAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                   const PageFacts& facts);
 
     // The root that the references of a page found with job start from, as shown.
     std::string RootOf(const PageJob& job) const;
