@@ -287,7 +287,8 @@ const ReferenceRoot& SiteCheck::ResolutionRootOf(const std::string& sRoot)
 
 void SiteCheck::CheckPagesAhead()
 {
-    if (!mKept)
+    // Without fragments no page is read for its ids.
+    if (!mKept && mOptions.bFragments)
         mKept = std::make_unique<KeptChecks<KeptPage>>(kKeptCheckBytes);
 }
 
