@@ -672,8 +672,10 @@ void SiteCheck::EndReferences(ReferenceRun& run, CheckOutput& out, Effects& effe
             + text::EscapeControls(run.sPage) + "\n";
     }
     effects.linked = std::move(run.linked);
-    effects.sheets = std::move(run.sheets);
-    effects.sRoot = run.sRoot;
+    if (!run.sheets.empty()) {
+        effects.sheets = std::move(run.sheets);
+        effects.sRoot = run.sRoot;
+    }
 }
 
 void SiteCheck::EndProblems(ReferenceRun& run, CheckOutput& out, Effects& effects)
