@@ -33,7 +33,8 @@ public:
     // Asked before the page at sPath is read: whether Use is to have it.
     virtual bool Wants(const std::string& sPath) = 0;
     // The page's bytes and facts (with its references, to be moved from at will), its ids
-    // already kept; not called when it cannot be read.
+    // already kept, so that a worker waiting for them never waits for the use; not called when
+    // it cannot be read.
     virtual void Use(std::string_view sContent, PageFacts& facts) = 0;
 };
 
@@ -44,7 +45,9 @@ public:
 
     // The ids of the page at sPath (not readable when it cannot be read as the check reads a
     // page); nRead grows by the bytes read for it (none when known). whole, when given, is
-    // offered the page when it is read here (never from within its own Use).
+    // offered the page when it is read here. A page offered while another is being used (from
+    // within its Use) lies in a block that the next read takes again: its Use keeps what it
+    // needs of it before it returns.
     std::shared_ptr<const TargetIds> Of(const std::string& sPath, int64_t& nRead,
                                         WholeTarget* whole = nullptr);
 
