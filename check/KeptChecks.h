@@ -5,10 +5,13 @@
 // read again in its turn. Each page is made at most once while it waits (a dropped one leaves a
 // mark, counted against the budget too), and none is made for a page whose turn has begun; one
 // whose turn begins while it is made is dropped when done. A page's turn takes what is kept for
-// it, whatever becomes of it; what no turn takes is freed with the store.
+// it, whatever becomes of it; what no turn takes is freed with the store. In shards by path, so
+// that the workers, which all begin and end their pages' turns here, seldom wait for each other.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,19 +27,21 @@ public:
     // its turn has not begun, and the budget has room for its mark.
     bool MayMake(const std::string& sPath)
     {
-        std::lock_guard lock(mMutex);
-        return mBytes + MarkCost(sPath) <= mBudget && !mPages.contains(sPath);
+        Shard& shard = ShardOf(sPath);
+        std::lock_guard lock(shard.mutex);
+        return mBytes.load() + MarkCost(sPath) <= mBudget && !shard.pages.contains(sPath);
     }
     // As MayMake, and then the page is marked as being made: true when the caller is to make it
     // and hand it to Keep.
     bool StartMaking(const std::string& sPath)
     {
-        std::lock_guard lock(mMutex);
-        if (mBytes + MarkCost(sPath) > mBudget || mPages.contains(sPath))
+        Shard& shard = ShardOf(sPath);
+        std::lock_guard lock(shard.mutex);
+        if (shard.pages.contains(sPath) || !Take(MarkCost(sPath)))
             return false;
-        Entry& entry = mPages[sPath];
+        Entry& entry = shard.pages[sPath];
         entry.bMaking = true;
-        mBytes += entry.nCost = MarkCost(sPath);
+        entry.nCost = MarkCost(sPath);
         return true;
     }
     // The output made for sPath, nCost bytes in all: kept when it fits and no turn of its page
@@ -44,15 +49,15 @@ public:
     void Keep(const std::string& sPath, std::unique_ptr<Kept> kept, size_t nCost)
     {
         std::unique_ptr<Kept> dropped;
-        std::lock_guard lock(mMutex);
-        auto it = mPages.find(sPath);
-        if (it == mPages.end())
+        Shard& shard = ShardOf(sPath);
+        std::lock_guard lock(shard.mutex);
+        auto it = shard.pages.find(sPath);
+        if (it == shard.pages.end())
             return; // cleared meanwhile
         Entry& entry = it->second;
         entry.bMaking = false;
-        if (entry.nTurns == 0 && !entry.bDropped && mBytes + nCost <= mBudget) {
+        if (entry.nTurns == 0 && !entry.bDropped && Take(nCost)) {
             entry.kept = std::move(kept);
-            mBytes += nCost;
             entry.nCost += nCost;
             return;
         }
@@ -63,33 +68,24 @@ public:
     // The page at sPath, marked as being made, is not made after all: its mark stays.
     void Drop(const std::string& sPath)
     {
-        std::lock_guard lock(mMutex);
-        if (auto it = mPages.find(sPath); it != mPages.end()) {
+        Shard& shard = ShardOf(sPath);
+        std::lock_guard lock(shard.mutex);
+        if (auto it = shard.pages.find(sPath); it != shard.pages.end()) {
             it->second.bMaking = false;
             it->second.bDropped = true;
         }
     }
     // Bytes held for a while, outside the outputs kept (false: the budget has no room for them),
     // and given back.
-    bool Hold(size_t nBytes)
-    {
-        std::lock_guard lock(mMutex);
-        if (mBytes + nBytes > mBudget)
-            return false;
-        mBytes += nBytes;
-        return true;
-    }
-    void GiveBack(size_t nBytes)
-    {
-        std::lock_guard lock(mMutex);
-        mBytes -= std::min(mBytes, nBytes);
-    }
+    bool Hold(size_t nBytes) { return Take(nBytes); }
+    void GiveBack(size_t nBytes) { mBytes -= nBytes; }
     // The turn of the page at sPath begins: what is kept for it, taken out, or nothing. Until
     // End, no output is made for it.
     std::unique_ptr<Kept> Begin(const std::string& sPath)
     {
-        std::lock_guard lock(mMutex);
-        auto [it, bNew] = mPages.try_emplace(sPath);
+        Shard& shard = ShardOf(sPath);
+        std::lock_guard lock(shard.mutex);
+        auto [it, bNew] = shard.pages.try_emplace(sPath);
         Entry& entry = it->second;
         if (bNew)
             mBytes += entry.nCost = MarkCost(sPath);
@@ -105,20 +101,24 @@ public:
     // it (then that one is dropped when done, and its mark stays).
     void End(const std::string& sPath)
     {
-        std::lock_guard lock(mMutex);
-        auto it = mPages.find(sPath);
-        if (it == mPages.end() || --it->second.nTurns > 0 || it->second.bMaking)
+        Shard& shard = ShardOf(sPath);
+        std::lock_guard lock(shard.mutex);
+        auto it = shard.pages.find(sPath);
+        if (it == shard.pages.end() || --it->second.nTurns > 0 || it->second.bMaking)
             return;
         mBytes -= it->second.nCost;
-        mPages.erase(it);
+        shard.pages.erase(it);
     }
     // Frees everything kept, untaken.
     void Clear()
     {
-        std::unordered_map<std::string, Entry> pages;
-        std::lock_guard lock(mMutex);
-        pages.swap(mPages);
-        mBytes = 0;
+        for (Shard& shard : mShards) {
+            std::unordered_map<std::string, Entry> pages;
+            std::lock_guard lock(shard.mutex);
+            pages.swap(shard.pages);
+            for (const auto& [sPath, entry] : pages)
+                mBytes -= entry.nCost;
+        }
     }
 
 private:
@@ -130,10 +130,28 @@ private:
         bool bMaking = false; // an output is being made for it
         bool bDropped = false; // one was made and dropped, or made too late: none again
     };
+    struct Shard
+    {
+        std::mutex mutex; // guards pages
+        std::unordered_map<std::string, Entry> pages; // by path
+    };
+    static constexpr size_t kShards = 16;
+
     static size_t MarkCost(const std::string& sPath) { return sizeof(Entry) + sPath.size() + 64; }
+    Shard& ShardOf(const std::string& sPath)
+    {
+        return mShards[std::hash<std::string> {}(sPath) % kShards];
+    }
+    // Counts nBytes against the budget: false, counting nothing, when they would pass it.
+    bool Take(size_t nBytes)
+    {
+        if (mBytes.fetch_add(nBytes) + nBytes <= mBudget)
+            return true;
+        mBytes -= nBytes;
+        return false;
+    }
 
     const size_t mBudget;
-    std::mutex mMutex; // guards what follows
-    size_t mBytes = 0;
-    std::unordered_map<std::string, Entry> mPages; // by path
+    std::atomic<size_t> mBytes { 0 }; // of the marks and outputs kept and the bytes held
+    Shard mShards[kShards];
 };
