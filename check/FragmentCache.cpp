@@ -19,7 +19,8 @@ std::shared_future<std::shared_ptr<const TargetIds>> Ready(std::shared_ptr<const
 
 } // namespace
 
-std::shared_ptr<const TargetIds> FragmentCache::Of(const std::string& sPath, int64_t& nRead)
+std::shared_ptr<const TargetIds> FragmentCache::Of(const std::string& sPath, int64_t& nRead,
+                                                   WholeTarget* whole)
 {
     Shard& shard = ShardOf(sPath);
     std::promise<std::shared_ptr<const TargetIds>> promise;
@@ -35,18 +36,41 @@ std::shared_ptr<const TargetIds> FragmentCache::Of(const std::string& sPath, int
         shard.pages.emplace(sPath, Entry { promise.get_future().share(), shard.uses.begin() });
     }
     auto page = std::make_shared<TargetIds>();
-    thread_local platform::ContentBlock content;
+    // A page used whole is read into a block of its own: the pages that its use reads come into
+    // the other (a use takes what it keeps of them before it reads the next).
+    const bool bWhole = whole && whole->Wants(sPath);
+    thread_local bool bUsing = false; // a page read into wholeContent is being used
+    thread_local platform::ContentBlock idsContent;
+    thread_local platform::ContentBlock wholeContent;
+    const bool bOwnBlock = bWhole && !bUsing;
+    platform::ContentBlock& content = bOwnBlock ? wholeContent : idsContent;
     std::string sWhy;
     bool bFailed;
-    if (ReadWhole(mDisk, sPath, content, sWhy, bFailed)) {
+    PageFacts facts;
+    const bool bRead = ReadWhole(mDisk, sPath, content, sWhy, bFailed);
+    if (bRead) {
         nRead += static_cast<int64_t>(content.size());
-        PageFacts facts;
-        ReadPageFacts(std::string_view(content.data(), content.size()), false, facts);
+        ReadPageFacts(std::string_view(content.data(), content.size()), bWhole, facts);
         *page = IdsOf(facts);
-        ReleaseIfLarge(content);
     }
+    // Its ids are known before it is used: a worker that waits for them never waits for a use.
     promise.set_value(page);
     Keep(shard, sPath, page, true);
+    if (bRead && bWhole) {
+        struct Using
+        {
+            explicit Using(bool bOwn) : bOwn(bOwn) { bUsing = bUsing || bOwn; }
+            ~Using()
+            {
+                if (bOwn)
+                    bUsing = false;
+            }
+            const bool bOwn;
+        } const using_(bOwnBlock);
+        whole->Use(std::string_view(content.data(), content.size()), facts);
+    }
+    if (bRead)
+        ReleaseIfLarge(content);
     return page;
 }
 

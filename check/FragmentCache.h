@@ -6,6 +6,9 @@
 // several workers ask for at once is read by the first of them; the others wait for its ids instead
 // of reading it too (many pages name the same few large ones, and each would hold a copy). In
 // shards, so that the workers seldom wait for each other.
+//
+// A caller may use the whole of a page that the cache reads for it (WholeTarget): it is then read
+// with its references too, and handed over once its ids are known to every worker.
 
 #include "check/PageReferences.h"
 #include "check/TargetIds.h"
@@ -19,7 +22,21 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+
+// What a caller does with the whole of a target page that the cache reads.
+class WholeTarget
+{
+public:
+    virtual ~WholeTarget() = default;
+    // Asked before the page at sPath is read: whether Use is to have it.
+    virtual bool Wants(const std::string& sPath) = 0;
+    // The page's bytes and facts (with its references, to be moved from at will), its ids
+    // already kept, so that a worker waiting for them never waits for the use; not called when
+    // it cannot be read.
+    virtual void Use(std::string_view sContent, PageFacts& facts) = 0;
+};
 
 class FragmentCache
 {
@@ -27,8 +44,12 @@ public:
     explicit FragmentCache(platform::PageFiles& disk) : mDisk(disk) { }
 
     // The ids of the page at sPath (not readable when it cannot be read as the check reads a
-    // page); nRead grows by the bytes read for it (none when known).
-    std::shared_ptr<const TargetIds> Of(const std::string& sPath, int64_t& nRead);
+    // page); nRead grows by the bytes read for it (none when known). whole, when given, is
+    // offered the page when it is read here. A page offered while another is being used (from
+    // within its Use) lies in a block that the next read takes again: its Use keeps what it
+    // needs of it before it returns.
+    std::shared_ptr<const TargetIds> Of(const std::string& sPath, int64_t& nRead,
+                                        WholeTarget* whole = nullptr);
 
     // A page just checked gives its ids at no cost: kept for the pages that refer to it.
     void Put(const std::string& sPath, const PageFacts& facts);

@@ -3,6 +3,7 @@
 #include "check/BoundedSink.h"
 #include "check/CssReferences.h"
 #include "check/FragmentCache.h"
+#include "check/KeptChecks.h"
 #include "check/KindCache.h"
 #include "check/LonePage.h"
 #include "check/OrphanPages.h"
@@ -18,6 +19,7 @@
 #include "text/ControlEscape.h"
 #include "text/PathText.h"
 
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -26,6 +28,8 @@ namespace {
 constexpr const char* kName = platform::kReportCommandName;
 // A page that only redirects by meta refresh is followed this many times at most for a fragment.
 constexpr int kMaxRefreshes = 5;
+// The outputs of pages checked ahead of their turn are kept up to about this many bytes in all.
+constexpr size_t kKeptCheckBytes = size_t(64) << 20;
 
 std::vector<std::string> IndexNamesOf(const SiteCheckOptions& options)
 {
@@ -158,6 +162,7 @@ struct SiteCheck::ReferenceRun
     ReferenceExtents extents;
     std::vector<RemoteReference>& remote;
     const LonePage* lone = nullptr; // a page named alone, see LonePage.h
+    const PageJob* ahead = nullptr; // the page's job, when the pages it reads may be checked ahead
     const ProblemWriter& writer;
     BoundedSink sink; // into the page's output
     CheckProblem problem {}; // the one being written, its texts' room used again
@@ -178,6 +183,68 @@ struct SiteCheck::ReferenceRun
     // Counted here and added once: counters that every worker adds to at every reference
     // would keep their cache line moving between the cores.
     int64_t nReferences = 0, nExcluded = 0, nSkipped = 0, nRemote = 0;
+};
+
+struct SiteCheck::Effects
+{
+    int64_t nPages = 0, nReferences = 0, nExcluded = 0, nSkipped = 0, nRemote = 0,
+            nFragmentsNotChecked = 0;
+    bool bAnyProblem = false;
+    int64_t problems[kProblemKinds] {};
+    std::vector<std::string> linked; // the targets, for the orphans
+    std::vector<std::pair<std::string, std::string>> sheets; // path, URL path
+    std::string sRoot; // the sheets'
+    std::optional<std::pair<std::string, ResolvedReference>> refresh; // the page's key, its target
+};
+
+struct SiteCheck::KeptPage
+{
+    PageJob job;
+    CheckOutput out;
+    Effects effects;
+    int64_t nLength = 0;
+
+    // What it holds, in bytes, about.
+    size_t Cost() const
+    {
+        size_t n = sizeof(KeptPage) + job.sPath.capacity() + job.sRoot.capacity()
+            + job.sRelative.capacity() + out.sOut.capacity() + out.sErr.capacity()
+            + effects.sRoot.capacity();
+        for (const RemoteReference& r : out.remote)
+            n += sizeof(r) + r.sPage.capacity() + r.sTarget.capacity() + r.sUrl.capacity();
+        for (const std::string& s : effects.linked)
+            n += sizeof(s) + s.capacity();
+        for (const auto& [sPath, sUrlPath] : effects.sheets)
+            n += 2 * sizeof(std::string) + sPath.capacity() + sUrlPath.capacity();
+        if (effects.refresh) {
+            const ResolvedReference& r = effects.refresh->second;
+            n += effects.refresh->first.capacity() + r.sPath.capacity() + r.sUrlPath.capacity()
+                + r.sUrl.capacity() + r.sFragment.capacity();
+        }
+        return n;
+    }
+};
+
+// A target page that the fragment cache reads for a page's references: checked ahead when it is
+// one of the walk's pages still to come and none is kept or made for it yet.
+class SiteCheck::AheadUse final : public WholeTarget
+{
+public:
+    AheadUse(SiteCheck& check, const PageJob& from) : mCheck(check), mFrom(from) { }
+    bool Wants(const std::string& sKey) override
+    {
+        mJob = mCheck.AheadJob(mFrom, sKey);
+        return mJob && mCheck.mKept->MayMake(mJob->sPath);
+    }
+    void Use(std::string_view sContent, PageFacts& facts) override
+    {
+        mCheck.CheckAhead(mFrom, *mJob, sContent, facts);
+    }
+
+private:
+    SiteCheck& mCheck;
+    const PageJob& mFrom;
+    std::optional<PageJob> mJob;
 };
 
 SiteCheck::SiteCheck(platform::PageFiles& pages, platform::RealPaths& paths,
@@ -218,16 +285,50 @@ const ReferenceRoot& SiteCheck::ResolutionRootOf(const std::string& sRoot)
     return *root;
 }
 
+void SiteCheck::CheckPagesAhead()
+{
+    // Without fragments no page is read for its ids.
+    if (!mKept && mOptions.bFragments)
+        mKept = std::make_unique<KeptChecks<KeptPage>>(kKeptCheckBytes);
+}
+
 CheckOutput SiteCheck::CheckPage(const PageJob& job)
 {
     // One block per worker, used again for each page: no new memory to fault in.
     thread_local platform::ContentBlock content;
+    int64_t nLength;
+    CheckOutput out = CheckInTurn(job, content, nLength);
+    ReleaseIfLarge(content);
+    return out;
+}
+
+CheckOutput SiteCheck::CheckInTurn(const PageJob& job, platform::ContentBlock& content,
+                                   int64_t& nLength, const TurnRead& read)
+{
+    std::unique_ptr<KeptPage> kept = mKept ? mKept->Begin(job.sPath) : nullptr;
+    // Made for this job: it has the path, root and folder it was made with.
+    if (kept && kept->job.sRoot == job.sRoot && kept->job.bFound == job.bFound) {
+        mKept->End(job.sPath);
+        AddEffects(kept->effects);
+        nLength = kept->nLength;
+        return std::move(kept->out);
+    }
+    kept.reset();
+    if (read) {
+        if (std::optional<CheckOutput> out = read(nLength)) {
+            if (mKept)
+                mKept->End(job.sPath);
+            return std::move(*out);
+        }
+    }
     std::string sWhy;
     bool bFailed;
-    if (!ReadWhole(mDisk, job.sPath, content, sWhy, bFailed))
-        return NotChecked(job, sWhy, bFailed);
-    CheckOutput out = CheckPage(job, std::string_view(content.data(), content.size()));
-    ReleaseIfLarge(content);
+    CheckOutput out = ReadWhole(mDisk, job.sPath, content, sWhy, bFailed)
+        ? CheckPage(job, std::string_view(content.data(), content.size()))
+        : NotChecked(job, sWhy, bFailed);
+    nLength = static_cast<int64_t>(content.size());
+    if (mKept)
+        mKept->End(job.sPath);
     return out;
 }
 
@@ -235,12 +336,22 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
 {
     if (sContent.size() > static_cast<uint64_t>(kMaxCheckBytes))
         return NotChecked(job, TooLargeToCheck(), false);
-    ++mCounts.nPages;
+    PageFacts facts;
+    ReadPageFacts(sContent, true, facts);
+    Effects effects;
+    CheckOutput out
+        = CheckFacts(job, sContent, facts, effects, mKept && job.bFound ? &job : nullptr);
+    AddEffects(effects);
+    return out;
+}
+
+CheckOutput SiteCheck::CheckFacts(const PageJob& job, std::string_view sContent,
+                                  const PageFacts& facts, Effects& effects, const PageJob* ahead)
+{
+    effects.nPages = 1;
     CheckOutput out;
     const std::string sPage = text::WithSingleSlashes(job.sPath);
     const std::string sRoot = RootOf(job);
-    PageFacts facts;
-    ReadPageFacts(sContent, true, facts);
     const PagePlace place = PlaceOf(mPaths, sPage, sRoot);
     if (mOptions.bFragments && IsHtmlName(place.sKey))
         mFragments->Put(place.sKey, facts);
@@ -251,12 +362,125 @@ CheckOutput SiteCheck::CheckPage(const PageJob& job, std::string_view sContent)
     if (lone && facts.sBase)
         lone->TakeBase(*facts.sBase);
     if (mOrphans && facts.sRefresh)
-        mOrphans->AddRefresh(
+        effects.refresh.emplace(
             place.sKey,
             ResolveFor(*facts.sRefresh, base, ResolutionRootOf(sRoot), lone ? &*lone : nullptr));
-    CheckReferences(sPage, sContent, false, sRoot, place.sKey, base, facts, out,
-                    lone ? &*lone : nullptr);
+    CheckReferences(sPage, sContent, false, sRoot, place.sKey, base, facts, out, effects,
+                    lone ? &*lone : nullptr, ahead);
     return out;
+}
+
+std::optional<PageJob> SiteCheck::AheadJob(const PageJob& from, const std::string& sKey)
+{
+    if (!from.bFound)
+        return std::nullopt;
+    const std::optional<std::string> sBelow
+        = LexicallyBelow(sKey, text::WithSingleSlashes(from.sRoot));
+    if (!sBelow)
+        return std::nullopt;
+    // Spelled as the walk spells its pages: the folder given, "/" unless it ends in one, and the
+    // path below it.
+    PageJob job { from.sRoot, from.sRoot, sBelow->substr(1), true };
+    if (!job.sPath.ends_with('/'))
+        job.sPath += '/';
+    job.sPath += job.sRelative;
+    // The walk gives its pages in the byte order of their paths: one before this page has had
+    // its turn. And it must be the page that references to sKey reach.
+    if (job.sPath <= from.sPath
+        || PlaceOf(mPaths, text::WithSingleSlashes(job.sPath), RootOf(job)).sKey != sKey)
+        return std::nullopt;
+    return job;
+}
+
+namespace {
+
+// A page read for its ids while another page was checked ahead, waiting to be checked ahead in
+// turn: what it holds, and its cost against the budget.
+struct WaitingPage
+{
+    PageJob job;
+    std::string sContent;
+    PageFacts facts;
+    size_t nCost = 0;
+};
+
+size_t CostOf(const PageJob& job, std::string_view sContent, const PageFacts& facts)
+{
+    size_t n = sizeof(WaitingPage) + job.sPath.size() * 2 + job.sRelative.size() + sContent.size()
+        + (facts.sBase ? facts.sBase->size() : 0) + (facts.sRefresh ? facts.sRefresh->size() : 0);
+    for (const PageReference& r : facts.references)
+        n += sizeof(r) + r.sTarget.capacity();
+    for (const std::string& s : facts.ids)
+        n += sizeof(s) + s.capacity();
+    return n;
+}
+
+} // namespace
+
+void SiteCheck::CheckAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                           PageFacts& facts)
+{
+    // The pages waiting on this worker while one is checked ahead: set while it runs.
+    thread_local std::deque<WaitingPage>* waiting = nullptr;
+    if (!mKept->StartMaking(job.sPath))
+        return;
+    if (waiting) {
+        const size_t nCost = CostOf(job, sContent, facts);
+        if (!mKept->Hold(nCost)) {
+            mKept->Drop(job.sPath);
+            return;
+        }
+        waiting->push_back({ job, std::string(sContent), std::move(facts), nCost });
+        return;
+    }
+    std::deque<WaitingPage> pages;
+    struct Waiting
+    {
+        explicit Waiting(std::deque<WaitingPage>* pages) { waiting = pages; }
+        ~Waiting() { waiting = nullptr; }
+    } const scope(&pages);
+    MakeAhead(from, job, sContent, facts);
+    while (!pages.empty()) {
+        WaitingPage page = std::move(pages.front());
+        pages.pop_front();
+        MakeAhead(from, page.job, page.sContent, page.facts);
+        mKept->GiveBack(page.nCost);
+    }
+}
+
+void SiteCheck::MakeAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                          const PageFacts& facts)
+{
+    auto kept = std::make_unique<KeptPage>();
+    kept->job = job;
+    kept->nLength = static_cast<int64_t>(sContent.size());
+    kept->out = CheckFacts(kept->job, sContent, facts, kept->effects, &from);
+    const size_t nCost = kept->Cost();
+    mKept->Keep(job.sPath, std::move(kept), nCost);
+}
+
+void SiteCheck::AddEffects(Effects& effects)
+{
+    mCounts.nPages += effects.nPages;
+    mCounts.nReferences += effects.nReferences;
+    mCounts.nExcluded += effects.nExcluded;
+    mCounts.nSkipped += effects.nSkipped;
+    mCounts.nRemote += effects.nRemote;
+    if (effects.nFragmentsNotChecked > 0)
+        mCounts.nFragmentsNotChecked += effects.nFragmentsNotChecked;
+    if (effects.bAnyProblem)
+        for (int i = 0; i < kProblemKinds; ++i)
+            mCounts.problems[i] += effects.problems[i];
+    if (mOrphans) {
+        if (effects.refresh)
+            mOrphans->AddRefresh(effects.refresh->first, effects.refresh->second);
+        mOrphans->AddTargets(effects.linked);
+    }
+    if (!effects.sheets.empty()) {
+        std::lock_guard lock(mMutex);
+        for (auto& [sPath, sUrlPath] : effects.sheets)
+            mSheets.emplace(std::move(sPath), std::make_pair(std::move(sUrlPath), effects.sRoot));
+    }
 }
 
 CheckOutput SiteCheck::NotChecked(const PageJob& job, const std::string& sWhy, bool bFailed)
@@ -272,7 +496,7 @@ CheckOutput SiteCheck::NotChecked(const PageJob& job, const std::string& sWhy, b
 void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sContent, bool bSheet,
                                 const std::string& sRoot, const std::string& sOwnPath,
                                 const ReferenceBase& base, const PageFacts& facts, CheckOutput& out,
-                                const LonePage* lone)
+                                Effects& effects, const LonePage* lone, const PageJob* ahead)
 {
     ReferenceRun run { .sPage = sPage,
                        .bSheet = bSheet,
@@ -284,13 +508,14 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
                        .extents = ReferenceExtents(sContent),
                        .remote = out.remote,
                        .lone = lone,
+                       .ahead = ahead,
                        .writer = mWriter,
                        .sink = BoundedSink(out.sOut, static_cast<size_t>(kMaxCheckBytes)),
                        .nMayRead = kMaxCheckBytes + 16 * static_cast<int64_t>(sContent.size()) };
     for (const PageReference& ref : facts.references)
         CheckReference(ref, base, run);
-    EndReferences(run, out);
-    EndProblems(run, out);
+    EndReferences(run, out, effects);
+    EndProblems(run, out, effects);
 }
 
 bool SiteCheck::Excluded(const std::string& sTarget) const
@@ -417,7 +642,12 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
                               const std::string& sFragment, int nDepth, ReferenceRun& run)
 {
     if (run.sLastTarget != sPath || !run.lastTarget) {
-        run.lastTarget = mFragments->Of(sPath, run.nRead);
+        if (run.ahead) {
+            AheadUse ahead(*this, *run.ahead);
+            run.lastTarget = mFragments->Of(sPath, run.nRead, &ahead);
+        } else {
+            run.lastTarget = mFragments->Of(sPath, run.nRead);
+        }
         run.sLastTarget = sPath;
     }
     const std::shared_ptr<const TargetIds> page = run.lastTarget;
@@ -436,34 +666,33 @@ bool SiteCheck::FragmentFound(const std::string& sPath, const std::string& sUrlP
     return FragmentFound(next.sPath, next.sUrlPath, sFragment, nDepth + 1, run);
 }
 
-void SiteCheck::EndReferences(ReferenceRun& run, CheckOutput& out)
+void SiteCheck::EndReferences(ReferenceRun& run, CheckOutput& out, Effects& effects)
 {
-    mCounts.nReferences += run.nReferences;
-    mCounts.nExcluded += run.nExcluded;
-    mCounts.nSkipped += run.nSkipped;
-    mCounts.nRemote += run.nRemote;
+    effects.nReferences += run.nReferences;
+    effects.nExcluded += run.nExcluded;
+    effects.nSkipped += run.nSkipped;
+    effects.nRemote += run.nRemote;
     if (run.nFragmentsNotChecked > 0) {
-        mCounts.nFragmentsNotChecked += run.nFragmentsNotChecked;
+        effects.nFragmentsNotChecked += run.nFragmentsNotChecked;
         out.sErr += std::string(kName) + ": " + std::to_string(run.nFragmentsNotChecked)
             + " Anker nicht geprüft (ihre Zielseiten sind zusammen zu groß): "
             + text::EscapeControls(run.sPage) + "\n";
     }
-    if (mOrphans)
-        mOrphans->AddTargets(run.linked);
+    effects.linked = std::move(run.linked);
     if (!run.sheets.empty()) {
-        std::lock_guard lock(mMutex);
-        for (auto& [sPath, sUrlPath] : run.sheets)
-            mSheets.emplace(std::move(sPath), std::make_pair(std::move(sUrlPath), run.sRoot));
+        effects.sheets = std::move(run.sheets);
+        effects.sRoot = run.sRoot;
     }
 }
 
-void SiteCheck::EndProblems(ReferenceRun& run, CheckOutput& out)
+void SiteCheck::EndProblems(ReferenceRun& run, CheckOutput& out, Effects& effects)
 {
     if (!run.bAnyProblem)
         return;
     out.nExit = kExitMissing;
+    effects.bAnyProblem = true;
     for (int i = 0; i < kProblemKinds; ++i)
-        mCounts.problems[i] += run.problems[i];
+        effects.problems[i] += run.problems[i];
     if (run.sink.Over())
         RefuseOutput(run.sPage, out);
 }
@@ -503,6 +732,9 @@ std::string SiteCheck::InOrder(std::string sPageOut, std::vector<RemoteReference
 
 CheckOutput SiteCheck::Finish()
 {
+    // What no page's turn took is freed, neither counted nor written.
+    if (mKept)
+        mKept->Clear();
     CheckOutput all;
     CheckSheets(all);
     if (mOptions.remote)
@@ -556,8 +788,10 @@ void SiteCheck::CheckSheet(const LinkedSheet& sheet, CheckOutput& all)
     for (CssReference& r : css)
         facts.references.push_back({ std::move(r.sUrl), r.nOffset, r.bImport });
     CheckOutput out;
+    Effects effects;
     CheckReferences(sheet.sPath, sCss, true, sheet.sRoot, sheet.sPath,
-                    BaseOf(sheet.sPath, sheet.sUrlPath), facts, out);
+                    BaseOf(sheet.sPath, sheet.sUrlPath), facts, out, effects);
+    AddEffects(effects);
     all.sOut += InOrder(std::move(out.sOut), std::move(out.remote));
     all.sErr += out.sErr;
     JoinExit(all.nExit, out.nExit);

@@ -10,6 +10,12 @@
 // CheckPage runs on the pool's workers, several pages at once; Finish once all have run. A
 // caller that reads the pages itself reads each as the check would (ReadWhole, ReadWhole.h) and
 // hands its bytes to CheckPage, or what kept it from reading them to NotChecked.
+//
+// With CheckPagesAhead, a page that a worker reads for the ids that another page's fragments
+// name is checked whole then, on the bytes read, when its own turn is still to come in the same
+// walk; its output is kept for that turn (CheckInTurn, CheckPage(job)), so that it is read and
+// tokenized once. It is counted, and its targets, refresh and sheets noted, when its turn takes
+// it; one that no turn takes is freed by Finish, neither counted nor written.
 
 #include "analysis/PageList.h"
 #include "check/CheckProblem.h"
@@ -34,6 +40,7 @@
 #include <vector>
 
 class FragmentCache;
+template<typename Kept> class KeptChecks;
 class KindCache;
 class LonePage;
 class LonePages;
@@ -94,9 +101,22 @@ public:
               SiteCheckOptions options, const std::vector<PageJob>& jobs);
     ~SiteCheck();
 
+    // Pages linked with fragments are checked ahead of their turn, when read for their ids (see
+    // above). For a run that reads the pages for the check alone: one that reads them for other
+    // steps too would read them anyway.
+    void CheckPagesAhead();
+
     // Reads the page as ReadWhole reads it and checks it; a page that it cannot read is not
-    // checked (see NotChecked).
+    // checked (see NotChecked). As CheckInTurn.
     CheckOutput CheckPage(const PageJob& job);
+    // A caller's own way to read and check a page in its turn: the output, its bytes in nLength;
+    // nothing when it could not read the page so (it is then read as ReadWhole reads it).
+    using TurnRead = std::function<std::optional<CheckOutput>(int64_t& nLength)>;
+    // The page's turn: the output made for it ahead of its turn, when one was made for this job
+    // (one made for another is dropped), counted now; else the page read (by read, when given
+    // and it can, else into content as ReadWhole reads it) and checked. nLength: its bytes.
+    CheckOutput CheckInTurn(const PageJob& job, platform::ContentBlock& content, int64_t& nLength,
+                            const TurnRead& read = {});
     // Checks a page that the caller read as ReadWhole reads it: sContent of at most
     // kMaxCheckBytes (a longer one is not checked, as too large).
     CheckOutput CheckPage(const PageJob& job, std::string_view sContent);
@@ -124,6 +144,11 @@ public:
 
 private:
     struct ReferenceRun; // the references of one page or sheet as they are checked
+    // What a page's or sheet's check adds to the check's counts and to what it keeps for the
+    // end: added at once, or, for a page checked ahead, when its turn takes it.
+    struct Effects;
+    struct KeptPage; // a page checked ahead: its job, output, effects and length
+    class AheadUse; // a target page read for its ids, to be checked ahead
     struct Counts
     {
         std::atomic<int64_t> nPages { 0 }, nSheets { 0 }, nNotChecked { 0 }, nReferences { 0 },
@@ -134,6 +159,24 @@ private:
     {
         std::string sPath, sUrlPath, sRoot;
     };
+
+    // The page of job checked from its facts, read from sContent; its effects into effects.
+    // ahead: the page whose turn runs, when the pages that the references read for ids may be
+    // checked ahead of theirs (see above).
+    CheckOutput CheckFacts(const PageJob& job, std::string_view sContent, const PageFacts& facts,
+                           Effects& effects, const PageJob* ahead);
+    void AddEffects(Effects& effects);
+    // The job that the page at sKey (a reference's target) has in the walk that found from, when
+    // it is one of that walk's pages still to come; else nothing.
+    std::optional<PageJob> AheadJob(const PageJob& from, const std::string& sKey);
+    // The page of job, read as sContent with facts while the turn of from runs, checked and kept
+    // for its own turn; the pages that its check reads for ids in turn wait, with their bytes
+    // (held against the budget), until it is done, and are checked then, one after another.
+    void CheckAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                    PageFacts& facts);
+    // One page checked ahead and kept.
+    void MakeAhead(const PageJob& from, const PageJob& job, std::string_view sContent,
+                   const PageFacts& facts);
 
     // The root that the references of a page found with job start from, as shown.
     std::string RootOf(const PageJob& job) const;
@@ -146,7 +189,8 @@ private:
     void CheckReferences(const std::string& sPage, std::string_view sContent, bool bSheet,
                          const std::string& sRoot, const std::string& sOwnPath,
                          const ReferenceBase& base, const PageFacts& facts, CheckOutput& out,
-                         const LonePage* lone = nullptr);
+                         Effects& effects, const LonePage* lone = nullptr,
+                         const PageJob* ahead = nullptr);
     bool Excluded(const std::string& sTarget) const;
     void CheckReference(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run);
     // An excluded reference is not checked, but the page it names is not an orphan.
@@ -163,12 +207,11 @@ private:
                        const std::string& sHtml, ReferenceRun& run);
     bool FragmentFound(const std::string& sPath, const std::string& sUrlPath,
                        const std::string& sFragment, int nDepth, ReferenceRun& run);
-    // The counts of a run added to the check's, its targets and sheets to what the check keeps
-    // for the end.
-    void EndReferences(ReferenceRun& run, CheckOutput& out);
-    // The problems of a run, written as they were found, counted; the output refused when it
-    // would have passed the limit.
-    void EndProblems(ReferenceRun& run, CheckOutput& out);
+    // The counts of a run, its targets and sheets, into effects.
+    void EndReferences(ReferenceRun& run, CheckOutput& out, Effects& effects);
+    // The problems of a run, written as they were found, counted into effects; the output
+    // refused when it would have passed the limit.
+    void EndProblems(ReferenceRun& run, CheckOutput& out, Effects& effects);
     void RefuseOutput(const std::string& sPage, CheckOutput& out);
     // Problems found all at once (the orphans), written and counted.
     void Write(std::vector<CheckProblem>& problems, CheckOutput& out);
@@ -192,6 +235,7 @@ private:
     std::unique_ptr<KindCache> mKinds;
     std::unique_ptr<OrphanPages> mOrphans; // with --orphans
     std::unique_ptr<LonePages> mLonePages; // the pages named alone, without --root
+    std::unique_ptr<KeptChecks<KeptPage>> mKept; // with CheckPagesAhead
     Counts mCounts;
     ProblemStream mStream; // the pages' output in their order
 

@@ -8,13 +8,10 @@ bool PageCheck::ReadsAsTheScan(const std::string& sPath)
     return sPath.find('\0') == std::string::npos;
 }
 
-CheckOutput PageCheck::ReadAndCheck(const PageJob& job, platform::ContentBlock& content)
+CheckOutput PageCheck::ReadAndCheck(const PageJob& job, platform::ContentBlock& content,
+                                    int64_t& nLength, const SiteCheck::TurnRead& read)
 {
-    std::string sWhy;
-    bool bFailed;
-    if (!ReadWhole(mDisk, job.sPath, content, sWhy, bFailed))
-        return mCheck.NotChecked(job, sWhy, bFailed);
-    return mCheck.CheckPage(job, content);
+    return mCheck.CheckInTurn(job, content, nLength, read);
 }
 
 CheckOutput PageCheck::CheckRead(const PageJob& job, const platform::Status& status,

@@ -25,8 +25,11 @@ public:
     // reads: both take the path as named, but to the check a path holding a NUL names nothing.
     static bool ReadsAsTheScan(const std::string& sPath);
 
-    // Reads the page into content and checks it.
-    CheckOutput ReadAndCheck(const PageJob& job, platform::ContentBlock& content);
+    // Reads the page into content and checks it; nLength: its bytes. A page checked ahead of its
+    // turn (SiteCheck::CheckPagesAhead) is not read again: its kept output is taken. read, when
+    // given, is tried first (see SiteCheck::CheckInTurn).
+    CheckOutput ReadAndCheck(const PageJob& job, platform::ContentBlock& content, int64_t& nLength,
+                             const SiteCheck::TurnRead& read = {});
     // Checks the page from a read made for the scan as well: ReadContent(job.sPath,
     // kMaxCheckBytes, ...) of the regular file found there answered status and nLength, and
     // sContent holds what it read.

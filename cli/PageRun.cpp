@@ -33,6 +33,10 @@ PageRun::PageRun(const PageRunSetup& setup)
     }
     if (report)
         mSteps.push_back(std::move(report));
+    // Read for the check alone, a page that another one reads for its ids is checked then:
+    // read once. When a step scans the pages, each is read in its turn anyway.
+    if (setup.check && mMeasures.empty())
+        setup.check->CheckPagesAhead();
 }
 
 PageOutput PageRun::Run(const PageJob& job, size_t nPage)
@@ -43,9 +47,10 @@ PageOutput PageRun::Run(const PageJob& job, size_t nPage)
     thread_local platform::ContentBlock content;
     if (mMeasures.empty()) {
         // No step needs the page's findings: it is checked alone, not scanned.
-        PageCheck::AddTo(CheckAlone(job, content), page);
+        int64_t nLength = 0;
+        PageCheck::AddTo(CheckAlone(job, content, nLength), page);
         if (mProgress)
-            mProgress->PageDone(static_cast<int64_t>(content.size()));
+            mProgress->PageDone(nLength);
         ReleaseIfLarge(content);
         return page;
     }
@@ -100,17 +105,22 @@ platform::Status PageRun::WriteSummary(platform::ByteSink& sink)
 
 // A page a walk listed as a regular file of its own is read without asking its kind first while
 // it still is one; the check then takes the read as it takes its own.
-CheckOutput PageRun::CheckAlone(const PageJob& job, platform::ContentBlock& content)
+CheckOutput PageRun::CheckAlone(const PageJob& job, platform::ContentBlock& content,
+                                int64_t& nLength)
 {
-    if (job.bListedPlain && PageCheck::ReadsAsTheScan(job.sPath)) {
-        int64_t nLength = 0;
+    // A page the walk listed as a plain file is opened once, its kind asked of the open file;
+    // when it is no longer one, it is read as any other.
+    auto readListed = [&](int64_t& nRead) -> std::optional<CheckOutput> {
+        if (!job.bListedPlain || !PageCheck::ReadsAsTheScan(job.sPath))
+            return std::nullopt;
         bool bRead = false;
         const platform::Status status
-            = mDisk.ReadListedContent(job.sPath, kMaxCheckBytes, content, nLength, bRead);
-        if (bRead)
-            return mCheck->CheckRead(job, status, nLength, content);
-    }
-    return mCheck->ReadAndCheck(job, content);
+            = mDisk.ReadListedContent(job.sPath, kMaxCheckBytes, content, nRead, bRead);
+        if (!bRead)
+            return std::nullopt;
+        return mCheck->CheckRead(job, status, nRead, content);
+    };
+    return mCheck->ReadAndCheck(job, content, nLength, readListed);
 }
 
 // The check reads exactly the path given, the scan the file that FileExists finds: when that is
@@ -121,15 +131,16 @@ platform::Status PageRun::ReadCheckAndScan(const PageJob& job, platform::Content
                                            LargePageGate::Ticket& ticket)
 {
     const bool bShared = mCheck && PageCheck::ReadsAsTheScan(job.sPath);
+    int64_t nLength;
     if (mCheck && !bShared)
-        check = mCheck->ReadAndCheck(job, content);
+        check = mCheck->ReadAndCheck(job, content, nLength);
     platform::Status status
         = ReadPage(mDisk, job.sPath, findings, content, bShared ? kMaxCheckBytes : kMaxScannedBytes,
                    PagePath::AsNamed, job.bListedPlain);
     if (bShared) {
         const bool bFound = !status.ok() || findings.outcome != PageOutcome::NotFound;
         check = bFound ? mCheck->CheckRead(job, status, findings.nLength, content)
-                       : mCheck->ReadAndCheck(job, content);
+                       : mCheck->ReadAndCheck(job, content, nLength);
     }
     if (status.ok() && findings.outcome == PageOutcome::Scanned)
         status = ScanContent(content, findings, *mMeasures.front(), kMaxReportBytes, &ticket);

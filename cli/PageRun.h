@@ -64,7 +64,7 @@ public:
     platform::Status WriteSummary(platform::ByteSink& sink);
 
 private:
-    CheckOutput CheckAlone(const PageJob& job, platform::ContentBlock& content);
+    CheckOutput CheckAlone(const PageJob& job, platform::ContentBlock& content, int64_t& nLength);
     platform::Status ReadCheckAndScan(const PageJob& job, platform::ContentBlock& content,
                                       Findings& findings, std::optional<CheckOutput>& check,
                                       LargePageGate::Ticket& ticket);
