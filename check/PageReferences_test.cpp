@@ -13,7 +13,7 @@ std::vector<std::string> Targets(std::string_view sPage)
     ReadPageFacts(sPage, true, facts);
     std::vector<std::string> out;
     for (const PageReference& r : facts.references)
-        out.push_back(r.sTarget);
+        out.emplace_back(r.sTarget);
     return out;
 }
 
@@ -129,7 +129,7 @@ TEST(PageReferences, OtherAttributesChangeNothing)
     ReadPageFacts(sPage, true, facts);
     Strings targets;
     for (const PageReference& r : facts.references)
-        targets.push_back(r.sTarget);
+        targets.emplace_back(r.sTarget);
     EXPECT_EQ(targets, (Strings { "one.html", "a.png", "b.png" }));
     EXPECT_EQ(facts.references[0].nOffset, sPage.find("one.html"));
     // The font with a colour leaves the svg: its a is HTML's, and its name an id.

@@ -133,7 +133,7 @@ struct SiteCheck::ReferenceRun
     // A remote reference, with its place, for the remote check.
     void Remote(const PageReference& ref, const ResolvedReference& r)
     {
-        RemoteReference remoteRef { sPage, 0, 0, ref.sTarget, r.sUrl };
+        RemoteReference remoteRef { sPage, 0, 0, std::string(ref.sTarget), r.sUrl };
         Place(ref, remoteRef.nLine, remoteRef.nColumn, remoteRef.nEndLine, remoteRef.nEndColumn);
         remote.push_back(std::move(remoteRef));
     }
@@ -293,7 +293,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     EndProblems(run, out);
 }
 
-bool SiteCheck::Excluded(const std::string& sTarget) const
+bool SiteCheck::Excluded(std::string_view sTarget) const
 {
     for (const auto& regex : mOptions.excludes)
         if (regex->Search(sTarget))
@@ -554,7 +554,7 @@ void SiteCheck::CheckSheet(const LinkedSheet& sheet, CheckOutput& all)
     FindCssReferences(sCss, css);
     PageFacts facts;
     for (CssReference& r : css)
-        facts.references.push_back({ std::move(r.sUrl), r.nOffset, r.bImport });
+        facts.references.push_back(PageReference::Owning(std::move(r.sUrl), r.nOffset, r.bImport));
     CheckOutput out;
     CheckReferences(sheet.sPath, sCss, true, sheet.sRoot, sheet.sPath,
                     BaseOf(sheet.sPath, sheet.sUrlPath), facts, out);
