@@ -191,6 +191,9 @@ TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
         "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80"
         "abcdefghijk",
         "\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\n\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4", // not UTF-8
+        // CR LF across blocks of sixteen and eight, a CR last in a block, breaks close together.
+        "0123456789abcde\r\n123456789abcde\r0123456\r\n\n\r\r\n\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3"
+        "\xA4\xC3\xA4\xC3\xA4\xC3\xA4\nx\r",
     };
     for (const ColumnUnit unit : { ColumnUnit::Characters, ColumnUnit::Bytes })
         for (const std::string& s : texts) {
