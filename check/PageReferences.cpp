@@ -83,9 +83,9 @@ public:
         if (!mReferences)
             return;
         if (const text::HtmlAttribute* style = tag.Find("style")) {
-            std::vector<CssReference> css;
-            FindCssReferences(style->sValue, css);
-            for (CssReference& r : css)
+            mCss.clear();
+            FindCssReferences(style->sValue, mCss);
+            for (CssReference& r : mCss)
                 Add(std::move(r.sUrl), *style, r.nOffset, r.bImport);
         }
     }
@@ -96,26 +96,31 @@ public:
         tokenizer.AllowCdata(mOpen.InForeignContent());
         if (tag.name == text::HtmlName::Style && mStyleBegin && mReferences) {
             const size_t nBegin = *mStyleBegin;
-            std::vector<CssReference> css;
-            FindCssReferences(mPage.substr(nBegin, tag.nBegin - nBegin), css);
-            for (CssReference& r : css)
-                mFacts.references.push_back({ std::move(r.sUrl), nBegin + r.nOffset, r.bImport });
+            mCss.clear();
+            FindCssReferences(mPage.substr(nBegin, tag.nBegin - nBegin), mCss);
+            for (CssReference& r : mCss)
+                mFacts.references.push_back(
+                    PageReference::Owning(std::move(r.sUrl), nBegin + r.nOffset, r.bImport));
         }
         if (tag.name == text::HtmlName::Style)
             mStyleBegin.reset();
     }
 
 private:
+    // sTarget: a view of a's value. A verbatim value is a view of the page: so is the target.
     void Add(std::string_view sTarget, const text::HtmlAttribute& a, size_t nInValue, bool bSheet)
     {
-        Add(std::string(sTarget), a, nInValue, bSheet);
+        if (a.bVerbatim)
+            mFacts.references.emplace_back(sTarget, a.nValueBegin + nInValue, bSheet);
+        else
+            Add(std::string(sTarget), a, nInValue, bSheet);
     }
 
     void Add(std::string sTarget, const text::HtmlAttribute& a, size_t nInValue, bool bSheet)
     {
         // Past a character reference, offsets in the value no longer match the page's.
         const size_t nOffset = a.nValueBegin + (a.bVerbatim ? nInValue : 0);
-        mFacts.references.push_back({ std::move(sTarget), nOffset, bSheet });
+        mFacts.references.push_back(PageReference::Owning(std::move(sTarget), nOffset, bSheet));
     }
 
     void Attribute(const text::HtmlTag& tag, std::string_view sName, bool bSheet = false)
@@ -127,10 +132,10 @@ private:
     void Srcset(const text::HtmlTag& tag)
     {
         if (const text::HtmlAttribute* a = tag.Find("srcset")) {
-            std::vector<std::pair<std::string, size_t>> urls;
-            SrcsetUrls(a->sValue, urls);
-            for (auto& [sUrl, nOffset] : urls)
-                Add(std::move(sUrl), *a, nOffset, false);
+            mUrls.clear();
+            SrcsetUrls(a->sValue, mUrls);
+            for (const auto& [sUrl, nOffset] : mUrls)
+                Add(sUrl, *a, nOffset, false);
         }
     }
 
@@ -152,7 +157,7 @@ private:
                     if (const auto sUrl = RefreshUrlOf(c->sValue, nOffset)) {
                         mFacts.sRefresh = std::string(*sUrl);
                         if (mReferences)
-                            Add(std::string(*sUrl), *c, nOffset, false);
+                            Add(*sUrl, *c, nOffset, false);
                     }
                 }
         if (name == N::Style && !tag.bSelfClosing)
@@ -224,6 +229,9 @@ private:
     PageFacts& mFacts;
     text::HtmlOpenElements mOpen;
     std::optional<size_t> mStyleBegin;
+    // Kept from tag to tag, so that their room is made once per page.
+    std::vector<CssReference> mCss;
+    std::vector<std::pair<std::string_view, size_t>> mUrls;
 };
 
 } // namespace
@@ -268,7 +276,7 @@ std::optional<std::string_view> RefreshUrlOf(std::string_view s, size_t& nOffset
     return sUrl;
 }
 
-void SrcsetUrls(std::string_view s, std::vector<std::pair<std::string, size_t>>& out)
+void SrcsetUrls(std::string_view s, std::vector<std::pair<std::string_view, size_t>>& out)
 {
     size_t i = 0;
     while (i < s.size()) {
@@ -283,10 +291,10 @@ void SrcsetUrls(std::string_view s, std::vector<std::pair<std::string, size_t>>&
         if (sUrl.ends_with(',')) {
             while (sUrl.ends_with(','))
                 sUrl.remove_suffix(1);
-            out.emplace_back(std::string(sUrl), nStart);
+            out.emplace_back(sUrl, nStart);
             continue;
         }
-        out.emplace_back(std::string(sUrl), nStart);
+        out.emplace_back(sUrl, nStart);
         // The descriptors, up to a comma outside parentheses.
         int nDepth = 0;
         for (; i < s.size(); ++i) {

@@ -13,7 +13,7 @@ std::vector<std::string> Targets(std::string_view sPage)
     ReadPageFacts(sPage, true, facts);
     std::vector<std::string> out;
     for (const PageReference& r : facts.references)
-        out.push_back(r.sTarget);
+        out.emplace_back(r.sTarget);
     return out;
 }
 
@@ -129,7 +129,7 @@ TEST(PageReferences, OtherAttributesChangeNothing)
     ReadPageFacts(sPage, true, facts);
     Strings targets;
     for (const PageReference& r : facts.references)
-        targets.push_back(r.sTarget);
+        targets.emplace_back(r.sTarget);
     EXPECT_EQ(targets, (Strings { "one.html", "a.png", "b.png" }));
     EXPECT_EQ(facts.references[0].nOffset, sPage.find("one.html"));
     // The font with a colour leaves the svg: its a is HTML's, and its name an id.
@@ -191,6 +191,9 @@ TEST(TextPosition, LongTextsGiveWhatACountByteByByteGives)
         "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80"
         "abcdefghijk",
         "\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\n\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4", // not UTF-8
+        // CR LF across blocks of sixteen and eight, a CR last in a block, breaks close together.
+        "0123456789abcde\r\n123456789abcde\r0123456\r\n\n\r\r\n\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3"
+        "\xA4\xC3\xA4\xC3\xA4\xC3\xA4\nx\r",
     };
     for (const ColumnUnit unit : { ColumnUnit::Characters, ColumnUnit::Bytes })
         for (const std::string& s : texts) {

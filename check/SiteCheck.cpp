@@ -137,7 +137,7 @@ struct SiteCheck::ReferenceRun
     // A remote reference, with its place, for the remote check.
     void Remote(const PageReference& ref, const ResolvedReference& r)
     {
-        RemoteReference remoteRef { sPage, 0, 0, ref.sTarget, r.sUrl };
+        RemoteReference remoteRef { sPage, 0, 0, std::string(ref.sTarget), r.sUrl };
         Place(ref, remoteRef.nLine, remoteRef.nColumn, remoteRef.nEndLine, remoteRef.nEndColumn);
         remote.push_back(std::move(remoteRef));
     }
@@ -399,7 +399,9 @@ namespace {
 struct WaitingPage
 {
     PageJob job;
-    std::string sContent;
+    // A copy of the page, which the views of facts' references point into: kept where it is
+    // while the waiting page moves (a short text would move with the string itself).
+    std::unique_ptr<const std::string> content;
     PageFacts facts;
     size_t nCost = 0;
 };
@@ -409,7 +411,7 @@ size_t CostOf(const PageJob& job, std::string_view sContent, const PageFacts& fa
     size_t n = sizeof(WaitingPage) + job.sPath.size() * 2 + job.sRelative.size() + sContent.size()
         + (facts.sBase ? facts.sBase->size() : 0) + (facts.sRefresh ? facts.sRefresh->size() : 0);
     for (const PageReference& r : facts.references)
-        n += sizeof(r) + r.sTarget.capacity();
+        n += sizeof(r) + r.sTarget.size(); // a view or its own text: counted as its own
     for (const std::string& s : facts.ids)
         n += sizeof(s) + s.capacity();
     return n;
@@ -430,7 +432,10 @@ void SiteCheck::CheckAhead(const PageJob& from, const PageJob& job, std::string_
             mKept->Drop(job.sPath);
             return;
         }
-        waiting->push_back({ job, std::string(sContent), std::move(facts), nCost });
+        auto content = std::make_unique<const std::string>(sContent);
+        for (PageReference& r : facts.references)
+            r.PageCopied(sContent.data(), sContent.size(), content->data());
+        waiting->push_back({ job, std::move(content), std::move(facts), nCost });
         return;
     }
     std::deque<WaitingPage> pages;
@@ -443,7 +448,7 @@ void SiteCheck::CheckAhead(const PageJob& from, const PageJob& job, std::string_
     while (!pages.empty()) {
         WaitingPage page = std::move(pages.front());
         pages.pop_front();
-        MakeAhead(from, page.job, page.sContent, page.facts);
+        MakeAhead(from, page.job, *page.content, page.facts);
         mKept->GiveBack(page.nCost);
     }
 }
@@ -518,7 +523,7 @@ void SiteCheck::CheckReferences(const std::string& sPage, std::string_view sCont
     EndProblems(run, out, effects);
 }
 
-bool SiteCheck::Excluded(const std::string& sTarget) const
+bool SiteCheck::Excluded(std::string_view sTarget) const
 {
     for (const auto& regex : mOptions.excludes)
         if (regex->Search(sTarget))
@@ -786,7 +791,7 @@ void SiteCheck::CheckSheet(const LinkedSheet& sheet, CheckOutput& all)
     FindCssReferences(sCss, css);
     PageFacts facts;
     for (CssReference& r : css)
-        facts.references.push_back({ std::move(r.sUrl), r.nOffset, r.bImport });
+        facts.references.push_back(PageReference::Owning(std::move(r.sUrl), r.nOffset, r.bImport));
     CheckOutput out;
     Effects effects;
     CheckReferences(sheet.sPath, sCss, true, sheet.sRoot, sheet.sPath,

@@ -191,7 +191,7 @@ private:
                          const ReferenceBase& base, const PageFacts& facts, CheckOutput& out,
                          Effects& effects, const LonePage* lone = nullptr,
                          const PageJob* ahead = nullptr);
-    bool Excluded(const std::string& sTarget) const;
+    bool Excluded(std::string_view sTarget) const;
     void CheckReference(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run);
     // An excluded reference is not checked, but the page it names is not an orphan.
     void NoteExcluded(const PageReference& ref, const ReferenceBase& base, ReferenceRun& run);

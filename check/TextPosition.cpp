@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101;
@@ -25,6 +29,15 @@ int CharacterStarts(uint64_t w)
     // byte by one multiplication (std::popcount is a library call without POPCNT).
     const uint64_t continuations = (w & ~(w << 1) & kHighBits) >> 7;
     return 8 - static_cast<int>((continuations * kOnes) >> 56);
+}
+
+// The set bits of a 16-bit mask (std::popcount is a library call without POPCNT).
+int Bits16(unsigned m)
+{
+    m = m - ((m >> 1) & 0x5555);
+    m = (m & 0x3333) + ((m >> 2) & 0x3333);
+    m = (m + (m >> 4)) & 0x0F0F;
+    return static_cast<int>((m + (m >> 8)) & 0x1F);
 }
 
 } // namespace
@@ -87,6 +100,41 @@ void TextPosition::At(size_t nOffset, int64_t& nLine, int64_t& nColumn)
         }
         ++mPos;
     };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the line breaks among them by their masks (a CR ends a line
+    // unless an LF follows, also the first byte after the sixteen), the characters after the
+    // last break counted from the line's start, else added.
+    const char* p = mText.data();
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0xC0)),
+                  continuation = _mm_set1_epi8(static_cast<char>(0x80));
+    while (nOffset - mPos >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + mPos));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        const auto starts = bUtf8 ? ~static_cast<unsigned>(_mm_movemask_epi8(
+                                        _mm_cmpeq_epi8(_mm_and_si128(v, top), continuation)))
+                & 0xFFFF
+                                  : 0xFFFFu;
+        if ((lfs | crs) == 0) {
+            mCharacters += Bits16(starts);
+            mPos += 16;
+            continue;
+        }
+        const bool bLfAfter = mPos + 16 < mText.size() && mText[mPos + 16] == '\n';
+        const unsigned breaks = lfs | (crs & ~((lfs >> 1) | (bLfAfter ? 0x8000u : 0u)));
+        if (breaks == 0) { // a CR of a CR LF as the last byte
+            mCharacters += Bits16(starts);
+            mPos += 16;
+            continue;
+        }
+        const int nLast = 31 - __builtin_clz(breaks);
+        mLine += Bits16(breaks);
+        mLineStart = mPos + static_cast<size_t>(nLast) + 1;
+        mCharacters = Bits16(starts & (0xFFFFu << (nLast + 1)) & 0xFFFF);
+        mPos += 16;
+    }
+#endif
     // Eight bytes at a time where they end no line; those that do, byte by byte.
     while (nOffset - mPos >= 8) {
         uint64_t w;

@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(nLine >= 1 && nColumn >= 1 && nColumn <= static_cast<int64_t>(size) + 1,
                    "position %lld:%lld", static_cast<long long>(nLine),
                    static_cast<long long>(nColumn));
-        CheckBelowRoot(ref.sTarget, ResolveReference(ref.sTarget, page, kRoot));
-        CheckBelowRoot(ref.sTarget, ResolveReference(ref.sTarget, base, kRoot));
+        const std::string sTarget(ref.sTarget);
+        CheckBelowRoot(sTarget, ResolveReference(ref.sTarget, page, kRoot));
+        CheckBelowRoot(sTarget, ResolveReference(ref.sTarget, base, kRoot));
     }
     // The page's whole text as one reference too: the resolution on arbitrary bytes.
     CheckBelowRoot("(page)", ResolveReference(sPage, page, kRoot));

@@ -285,7 +285,11 @@ HtmlName HtmlNameOf(std::string_view sName)
         return HtmlName::Other;
     const Key key = KeyOf(sName);
     const unsigned char n = kTable.slots[Slot(key, kTable.nMultiplier)];
-    return kTable.keys[n] == key ? static_cast<HtmlName>(n) : HtmlName::Other;
+    // Compared without a branch per part: a name's number is mostly followed by a jump on it,
+    // which a mispredicted compare would only delay.
+    const Key& k = kTable.keys[n];
+    const uint64_t nDiffer = (k.a ^ key.a) | (k.b ^ key.b) | (k.nLength ^ key.nLength);
+    return static_cast<HtmlName>(nDiffer == 0 ? n : 0);
 }
 
 std::string_view HtmlNameText(HtmlName name)

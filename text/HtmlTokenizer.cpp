@@ -343,6 +343,8 @@ void HtmlTokenizer::StartTag(bool bEnd)
     mTag.bSelfClosing = false;
     // The "<" (and "/") are behind: the tag began where the "<" stands.
     mTag.nBegin = mPos - (bEnd ? 3 : 2);
+    mNameBegin = mPos - 1;
+    mNameVerbatim = true;
     mInAttribute = false;
 }
 
@@ -413,7 +415,10 @@ void HtmlTokenizer::EmitTag()
 {
     FinishAttribute();
     mTag.nEnd = mPos;
-    mTag.name = HtmlNameOf(mTag.sName);
+    // The number read from the input where the name stands there as it is: the name's own bytes
+    // were only just written, and reading them back whole would wait for those writes.
+    mTag.name = HtmlNameOf(mNameVerbatim ? mIn.substr(mNameBegin, mTag.sName.size())
+                                         : std::string_view(mTag.sName));
     FlushText();
     if (mEndTag) {
         mSink.OnEndTag(*this, mTag);
@@ -526,6 +531,7 @@ void HtmlTokenizer::Run()
             s += Lower(c);
     };
     // The rest of a tag or attribute name: bytes up to white space, "/", ">", "=" or NUL.
+    // Whether a byte was upper case (the name then differs from its bytes in the input).
     auto appendNameRun = [&](std::string& sName) {
         size_t q = mPos;
         bool bUpper = false;
@@ -542,11 +548,16 @@ void HtmlTokenizer::Run()
             for (size_t i = n; i < sName.size(); ++i)
                 sName[i] = Lower(static_cast<unsigned char>(sName[i]));
         mPos = q;
+        return bUpper;
     };
     // An attribute name from its byte c on, the cursor past c; then the usual way on,
     // name="value", straight into the quoted value, as the states between would go.
     auto attributeName = [&](int c) {
-        appendName(mAttribute.sName, c);
+        // A byte that is part of the run is taken with it.
+        if (kNameBytes[static_cast<unsigned char>(c)] & kEndsName)
+            appendName(mAttribute.sName, c);
+        else
+            Reconsume();
         appendNameRun(mAttribute.sName);
         mState = State::AttributeName;
         if (mPos + 1 < in.size() && in[mPos] == '='
@@ -592,6 +603,7 @@ void HtmlTokenizer::Run()
         }
         if (IsAlpha(c)) {
             mTag.sName += Lower(c);
+            mNameVerbatim &= !IsUpper(c);
             mBuffer += static_cast<char>(c);
             return;
         }
@@ -721,8 +733,15 @@ void HtmlTokenizer::Run()
                 FlushText();
                 return;
             } else {
-                appendName(mTag.sName, c);
-                appendNameRun(mTag.sName);
+                // A byte that is part of the run is taken with it.
+                if (kNameBytes[static_cast<unsigned char>(c)] & kEndsName) {
+                    appendName(mTag.sName, c);
+                    mNameVerbatim = false; // a NUL, or a byte that ends no name here ("=")
+                } else {
+                    Reconsume();
+                }
+                if (appendNameRun(mTag.sName))
+                    mNameVerbatim = false;
                 // The usual ways on, to the tag's end or its first attribute.
                 const int after = mPos < in.size() ? static_cast<unsigned char>(in[mPos]) : kEof;
                 if (after == '>') {

@@ -188,6 +188,8 @@ private:
     std::string mBuffer; // the temporary buffer
     HtmlTag mTag;
     bool mEndTag = false;
+    size_t mNameBegin = 0; // of the tag's name in the input
+    bool mNameVerbatim = true; // the tag's name stands from mNameBegin in the input as it is
     bool mCdataAllowed = false;
     std::unordered_set<std::string> mNames; // of a tag's attributes, once it has many
     HtmlAttribute mAttribute;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Whether a valid sequence of two to four bytes starts at p (p < end, *p at least 0x80); if so,
@@ -52,7 +56,20 @@ bool IsValidUtf8(std::string_view sText)
     const auto* p = Bytes(sText);
     const auto* end = p + sText.size();
     while (p < end) {
-        // Runs of ASCII, most of a page, eight bytes at a time.
+#if defined(__SSE2__)
+        // Runs of ASCII, most of a page, sixteen bytes at a time, and straight on to the first
+        // byte from 0x80 among them.
+        if (end - p >= 16) {
+            const auto mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+            if (mask == 0) {
+                p += 16;
+                continue;
+            }
+            p += __builtin_ctz(mask);
+        }
+#endif
+        // Runs of ASCII, eight bytes at a time.
         if (end - p >= 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);

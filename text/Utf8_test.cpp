@@ -33,6 +33,21 @@ TEST(IsValidUtf8, AcceptsWellFormedTextAndRefusesEveryMalformedKind)
           "89abcdef",
           true },
         { "cut short across eight bytes", "0123456\xe2\x82", false },
+        // Sixteen at a time, on to the first byte from 0x80 among them.
+        { "character across sixteen bytes",
+          "0123456789abcde\xf0\x9f\x98\x80"
+          "0123456789abcdef",
+          true },
+        { "lone continuation inside sixteen bytes",
+          "0123456789\x80"
+          "bcdef0123456789abcdef",
+          false },
+        { "characters then a malformed one inside sixteen",
+          "01\xc3\xa4"
+          "567\xe2\x82\xac"
+          "bc\xc3"
+          "f0123456789abcdef",
+          false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.name;
