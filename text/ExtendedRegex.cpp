@@ -1,5 +1,7 @@
 #include "text/ExtendedRegex.h"
 
+#include <string>
+
 #include <regex.h>
 
 namespace text {
@@ -34,12 +36,15 @@ std::unique_ptr<ExtendedRegex> ExtendedRegex::Compile(const std::string& sPatter
 
 bool ExtendedRegex::Search(std::string_view sText) const
 {
-    // REG_STARTEND: the text's end is given, not found at a NUL.
+    // REG_STARTEND: the text's end is given, not found at a NUL. The text is a view, often into
+    // a page, with no NUL after it: it is matched from a copy that has one, as some
+    // implementations (and the sanitizers' view of regexec) read up to a NUL all the same.
+    thread_local std::string sTerminated;
+    sTerminated.assign(sText);
     regmatch_t range[1];
     range[0].rm_so = 0;
-    range[0].rm_eo = static_cast<regoff_t>(sText.size());
-    const char* p = sText.empty() ? "" : sText.data();
-    return regexec(&mCompiled->regex, p, 1, range, REG_STARTEND) == 0;
+    range[0].rm_eo = static_cast<regoff_t>(sTerminated.size());
+    return regexec(&mCompiled->regex, sTerminated.c_str(), 1, range, REG_STARTEND) == 0;
 }
 
 } // namespace text
