@@ -64,8 +64,9 @@ TEST(RunInOrder, NeverRunsFurtherAheadThanItsWindow)
     // and waiting before item 0 is handed on.
     PoolRun r = RunPool(1000, 4);
     // The calling thread takes up to a window of results at once and hands them on while the
-    // workers fill the window again: two windows at most.
-    EXPECT_LE(r.nMostAhead, 2u * 16u * 4u);
+    // workers fill the window again: two windows at most, a window being the slots that may
+    // wait (8 per worker) and the batch each worker may have drawn (kMaxBatch).
+    EXPECT_LE(r.nMostAhead, 2u * (8u + ordered_pool::kMaxBatch) * 4u);
 }
 
 // Item 0 is slow and every other result holds 1,000 bytes: with a budget of 10,000 bytes, the

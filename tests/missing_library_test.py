@@ -111,18 +111,22 @@ with tempfile.TemporaryDirectory() as work:
                                                     "URL ung\u00fcltig: ") and icu_name in rows[1],
               rows)
         env = dict(os.environ, PYTHONPATH=module_dir)
+        # The Python module is built only where its headers are (not in every build).
+        has_module = subprocess.run([sys.executable, "-c", "import linzor"], env=env,
+                                    capture_output=True).returncode == 0
         script = ("import linzor\n"
                   "print(linzor.resolve('http://h/', 'x'))\n"
                   "try:\n"
                   "    linzor.resolve('http://h/', 'http://b\\u00fccher.example/')\n"
                   "except ValueError as e:\n"
                   "    print(e)\n")
-        p = without(icu_name, sys.executable, "-c", script, env=env)
-        lines = p.stdout.decode().splitlines()
-        check("resolve without ICU: ASCII hosts resolve", lines[:1] == ["http://h/x"], p)
-        check("resolve without ICU: the library named",
-              len(lines) == 2 and lines[1].startswith("not a URL against http://h/: ")
-              and icu_name in lines[1], p)
+        if has_module:
+            p = without(icu_name, sys.executable, "-c", script, env=env)
+            lines = p.stdout.decode().splitlines()
+            check("resolve without ICU: ASCII hosts resolve", lines[:1] == ["http://h/x"], p)
+            check("resolve without ICU: the library named",
+                  len(lines) == 2 and lines[1].startswith("not a URL against http://h/: ")
+                  and icu_name in lines[1], p)
 
     # ISA-L: the archive of gzip members is named as damaged once, with the library.
     p = without("libisal.so.2", program, "--format", "json", member_archive)

@@ -23,6 +23,8 @@ list=$(needed "$program") || { echo "FAIL: readelf could not read $program" >&2;
 while read -r library; do
     case $library in
         libc.so.* | libm.so.* | ld-linux*.so.*) ;;
+        # The runtimes of a sanitizer build belong to the build, not to a feature.
+        libasan.so.* | libubsan.so.* | libtsan.so.* | liblsan.so.*) ;;
         *)
             echo "FAIL: $program needs $library at its start; only libc, libm and the" \
                 "dynamic loader belong there (open it when first needed, as platform/ does)" >&2
@@ -32,6 +34,8 @@ while read -r library; do
 done <<<"$list"
 
 for other in "$@"; do
+    # A program or module this build does not make is named as an empty argument.
+    [[ -n $other ]] || continue
     while read -r library; do
         case $library in
             libicu* | libisal* | libbrotli* | libz.so.* | libcurl*)
