@@ -1,27 +1,14 @@
 #include "forms/HtmlText.h"
 
+#include "forms/ShownText.h"
 #include "forms/SummaryFacts.h"
-#include "text/Utf8.h"
 
 #include <filesystem>
 
 namespace {
 
-void AppendOctal(std::string& sOut, unsigned char c)
-{
-    sOut += '\\';
-    sOut += char('0' + (c >> 6));
-    sOut += char('0' + ((c >> 3) & 7));
-    sOut += char('0' + (c & 7));
-}
-
-// A character of several bytes that is shown by its bytes: a C1 control, a direction mark that
-// turns the text around, a line or paragraph separator.
-bool Hidden(char32_t c)
-{
-    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
-        || c == 0x2028 || c == 0x2029;
-}
+// How the form writes the backslash of an escape.
+constexpr std::string_view kBackslash = "\\";
 
 } // namespace
 
@@ -30,19 +17,7 @@ void AppendHtmlText(std::string& sOut, std::string_view sText)
     for (size_t i = 0; i < sText.size();) {
         const auto c = static_cast<unsigned char>(sText[i]);
         if (c >= 0x80) {
-            const size_t nLen = Utf8SequenceLength(sText, i);
-            if (nLen == 0) {
-                AppendOctal(sOut, c);
-                ++i;
-                continue;
-            }
-            const std::string_view sChar = sText.substr(i, nLen);
-            if (Hidden(Utf8CodePoint(sChar)))
-                for (const char b : sChar)
-                    AppendOctal(sOut, static_cast<unsigned char>(b));
-            else
-                sOut += sChar;
-            i += nLen;
+            i = AppendNonAscii(sOut, sText, i, kBackslash);
             continue;
         }
         switch (c) {
@@ -63,7 +38,7 @@ void AppendHtmlText(std::string& sOut, std::string_view sText)
             break;
         default:
             if (c < 0x20 || c == 0x7F)
-                AppendOctal(sOut, c);
+                AppendOctalEscape(sOut, c, kBackslash);
             else
                 sOut += char(c);
         }
