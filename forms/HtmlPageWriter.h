@@ -9,40 +9,19 @@
 // opening one. Pages' own reports are not among the HTML forms: the command asks for this
 // writer only for summaries, and a page's report, should it be asked for, is the text form's.
 
-#include "forms/PageWriter.h"
+#include "forms/PeopleFormWriter.h"
 #include "forms/ReportContext.h"
-#include "forms/TextPageWriter.h"
 
-class HtmlPageWriter final : public PageWriter
+class HtmlPageWriter final : public PeopleFormWriter
 {
 public:
     // The rows of the full table kept per kind.
     static constexpr size_t kTableBytes = size_t(1) << 20;
 
-    explicit HtmlPageWriter(ReportContext context) : mContext(std::move(context)) { }
+    explicit HtmlPageWriter(ReportContext context) : PeopleFormWriter(std::move(context)) { }
 
-    const OutputMeasure& Measure() const override { return mText.Measure(); }
-    bool WritePage(const Findings& findings, bool bFramed, platform::ByteSink& sink) const override
-    {
-        return mText.WritePage(findings, bFramed, sink);
-    }
-    bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override
-    {
-        return mText.WriteRefused(findings, sink);
-    }
-    bool WriteUnreadable(const Findings& findings, std::string_view sReason,
-                         platform::ByteSink& sink) const override
-    {
-        return mText.WriteUnreadable(findings, sReason, sink);
-    }
-    // A page's entries are held to what they take in the text summary: the HTML one is cut.
-    const OutputMeasure& InventoryMeasure() const override { return mText.InventoryMeasure(); }
     platform::Status WriteInventory(InventorySource& inventory,
                                     platform::ByteSink& sink) const override;
     bool ShowsLargestPages() const override { return true; }
     std::string_view FileSuffix() const override { return ".html"; }
-
-private:
-    ReportContext mContext;
-    TextPageWriter mText;
 };

@@ -6,9 +6,8 @@
 // alone, part of it when both run), and says what it left out and which command gives all.
 
 #include "check/ProblemWriter.h"
-#include "forms/PageWriter.h"
+#include "forms/PeopleFormWriter.h"
 #include "forms/ReportContext.h"
-#include "forms/TextPageWriter.h"
 
 #include <array>
 #include <atomic>
@@ -16,37 +15,18 @@
 // What a CI job's summary takes.
 inline constexpr size_t kJobSummaryBytes = size_t(1) << 20;
 
-// A page's own report, should it be asked for, is the text form's.
-class MarkdownPageWriter final : public PageWriter
+// The summary in Markdown; a page's own report is the text form's (PeopleFormWriter).
+class MarkdownPageWriter final : public PeopleFormWriter
 {
 public:
-    explicit MarkdownPageWriter(ReportContext context) : mContext(std::move(context)) { }
+    explicit MarkdownPageWriter(ReportContext context) : PeopleFormWriter(std::move(context)) { }
 
-    const OutputMeasure& Measure() const override { return mText.Measure(); }
-    bool WritePage(const Findings& findings, bool bFramed, platform::ByteSink& sink) const override
-    {
-        return mText.WritePage(findings, bFramed, sink);
-    }
-    bool WriteRefused(const Findings& findings, platform::ByteSink& sink) const override
-    {
-        return mText.WriteRefused(findings, sink);
-    }
-    bool WriteUnreadable(const Findings& findings, std::string_view sReason,
-                         platform::ByteSink& sink) const override
-    {
-        return mText.WriteUnreadable(findings, sReason, sink);
-    }
-    const OutputMeasure& InventoryMeasure() const override { return mText.InventoryMeasure(); }
     platform::Status WriteInventory(InventorySource& inventory,
                                     platform::ByteSink& sink) const override;
     std::string_view FileSuffix() const override { return ".md"; }
 
     // The bytes the summary may take in all.
     size_t MaxBytes() const;
-
-private:
-    ReportContext mContext;
-    TextPageWriter mText;
 };
 
 class MarkdownProblemWriter final : public ProblemWriter
